@@ -23,9 +23,16 @@
 
 namespace {
 
-const ListColumns styleColumns{
-    TextColumn(QStringLiteral("样式名称"), 110), TextColumn(QStringLiteral("自定义标题"), 70),
-    TextColumn(QStringLiteral("打印文件"), 90), TextColumn(QStringLiteral("默认样式"), 60)};
+// Titles centred over their columns.
+ListColumn centredTitle(ListColumn column) {
+    column.captionAlignment = Qt::AlignHCenter;
+    return column;
+}
+
+const ListColumns styleColumns{centredTitle(TextColumn(QStringLiteral("样式名称"), 110)),
+                               centredTitle(TextColumn(QStringLiteral("自定义标题"), 70)),
+                               centredTitle(TextColumn(QStringLiteral("打印文件"), 90)),
+                               centredTitle(TextColumn(QStringLiteral("默认样式"), 60))};
 
 const QString FileFilter = QStringLiteral("*.fr3 (*.fr3 *.FR3)");
 
@@ -55,7 +62,6 @@ TForm_PR_PrintConfig::TForm_PR_PrintConfig(QWidget *parent)
     DBGridEh6->setSelectionLook(ListRowPainter::Selection::Blue);
     // A grid over its query: the rows keep the query's order.
     DBGridEh6->header()->setSectionsClickable(false);
-    DBGridEh6->header()->setDefaultAlignment(Qt::AlignCenter);
 
     BitBtn1 = commandButton(this, "BitBtn1", QStringLiteral("编辑报表"));
     BitBtn2 = commandButton(this, "BitBtn2", QStringLiteral("新增样式"));

@@ -158,6 +158,9 @@ void PrintConfigTest::listsDefaultStylesFirstInRecIdOrder() {
     QCOMPARE(columns.size(), 4);
     QCOMPARE(columns[0].caption + QString::number(columns[0].width), QString("样式名称110"));
     QCOMPARE(columns[3].caption + QString::number(columns[3].width), QString("默认样式60"));
+    const auto titleAlignment =
+        m_window->DBGridEh6->listModel()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole);
+    QCOMPARE(titleAlignment.toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter));
 }
 
 void PrintConfigTest::mainWindowOpensTheWindow() {
