@@ -103,6 +103,11 @@ const PrintStyleRow *TForm_PR_PrintConfig::selectedStyle() const {
     return row >= 0 && row < m_styles.size() ? &m_styles.at(row) : nullptr;
 }
 
+const PrintStyleRow *TForm_PR_PrintConfig::confirmedStyle(const QString &question) const {
+    const PrintStyleRow *style = selectedStyle();
+    return style && AskYesNo(question) ? style : nullptr;
+}
+
 void TForm_PR_PrintConfig::reload(int selectRecId) {
     const int before = DBGridEh6->currentRow();
     m_styles = ReadPrintStyles(*ADOQuery1);
@@ -192,10 +197,8 @@ void TForm_PR_PrintConfig::BitBtn4Click() {
 }
 
 void TForm_PR_PrintConfig::BitBtn9Click() {
-    const PrintStyleRow *style = selectedStyle();
+    const PrintStyleRow *style = confirmedStyle(QStringLiteral("是否确定恢复默认样式？"));
     if (!style)
-        return;
-    if (!AskYesNo(QStringLiteral("是否确定恢复默认样式？")))
         return;
     switch (RestoreStyle(*style)) {
     case StyleFileResult::Done:
@@ -214,10 +217,8 @@ void TForm_PR_PrintConfig::BitBtn9Click() {
 }
 
 void TForm_PR_PrintConfig::BitBtn7Click() {
-    const PrintStyleRow *style = selectedStyle();
+    const PrintStyleRow *style = confirmedStyle(QStringLiteral("是否确定删除？"));
     if (!style)
-        return;
-    if (!AskYesNo(QStringLiteral("是否确定删除？")))
         return;
     const PrintStyleRow doomed = *style;
     RunCommand([&doomed] { DeleteStyle(doomed); });

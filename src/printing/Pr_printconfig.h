@@ -51,6 +51,9 @@ private:
     // Reads the list again and selects the style with that RecID (else the row at the same
     // place, else the first).
     void reload(int selectRecId);
+    // The selected style once the user answered Yes to the question; nullptr otherwise (and
+    // without asking when the list is empty).
+    const PrintStyleRow *confirmedStyle(const QString &question) const;
     void openEditor(StyleEditMode mode, const QString &importFile);
 
     std::unique_ptr<DbQuery> ADOQuery1;
