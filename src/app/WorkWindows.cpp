@@ -1,6 +1,7 @@
 #include "app/WorkWindows.h"
 
 #include "app/Main.h"
+#include "printing/Pr_printconfig.h"
 #include "queries/Ss_history.h"
 #include "receipts/Ss_sale.h"
 #include "ui/ChildTabHost.h"
@@ -11,6 +12,10 @@
 void RegisterWorkWindows(TForm_Main &main) {
     main.registerChildForm(EntryCaption, [] { return new TForm_SS_Sale; });
     main.registerChildForm(TForm_SS_History::Caption, [] { return new TForm_SS_History; });
+    main.registerDialog(TForm_PR_PrintConfig::Caption, [](QWidget *owner) {
+        TForm_PR_PrintConfig dialog(owner);
+        dialog.exec();
+    });
 }
 
 std::unique_ptr<TForm_Main> CreateMainForms() {

@@ -259,6 +259,14 @@ void UpgradeSchema() {
                                      QStringLiteral("alter table ss_saledetail add bw1 varchar(50)"),
                                      QStringLiteral("alter table ss_saledetail add qw1 varchar(50)")});
 
+    // Step 12: paper calibration of each print style, for pre-printed forms: a shift in
+    // millimetres and a scale in percent, applied only when printing on paper.
+    upgradeStep({"pr_printcfg", "offsetx"},
+                {QStringLiteral("alter table pr_printcfg add offsetx double default 0"),
+                 QStringLiteral("alter table pr_printcfg add offsety double default 0"),
+                 QStringLiteral("alter table pr_printcfg add scalex double default 100"),
+                 QStringLiteral("alter table pr_printcfg add scaley double default 100")});
+
     ensureIndexes();
     ShareDM1->ShareQuery1.close();
 }

@@ -59,7 +59,7 @@ void PrintBill(bool design, int receiptId, const QString &receiptNumber, int sty
     // A style without its file would print an empty page and count it: say so instead.
     const ReceiptStyle style = LoadReceiptStyle(styleId);
     if (!style.hasFile) {
-        ShowInfo(MissingReportFileText);
+        ShowInfo(MissingStyleText(style));
         return;
     }
     Report report = LoadReportFile(style.fileName);
@@ -74,6 +74,7 @@ void PrintBill(bool design, int receiptId, const QString &receiptNumber, int sty
         return;
     countPrint(receiptId, receiptNumber);
     SetCompanyMemos(report, style.customTitle);
+    report.paperCalibration = style.calibration;
     if (PrintPreview)
         PrintOutput::current().preview(report, dataSets);
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/report/PreparedReport.h"
 #include "printing/report/Report.h"
 #include "printing/report/ReportDataSet.h"
 
@@ -17,7 +18,12 @@ public:
     virtual void preview(const Report &report, const QList<ReportDataSet> &dataSets) = 0;
     // Prints at once, without a dialog, on the report's printer (the default one when it
     // names none). Raises ReportError when there is no printer to print on.
+    // The style's paper calibration (report.paperCalibration) moves what is printed.
     virtual void print(const Report &report, const QList<ReportDataSet> &dataSets) = 0;
+    // Prints pages already laid out (the calibration page), moved by the calibration, on the
+    // printer named (the default one when empty). Raises ReportError as print does.
+    virtual void printPages(const PreparedReport &pages, const QString &printerName,
+                            const PaperCalibration &calibration) = 0;
     // Opens the report file in the designer (modal), with the data sets' fields to choose from.
     virtual void design(const Report &report, const QList<ReportDataSet> &dataSets,
                         const QString &fileName) = 0;

@@ -2,6 +2,7 @@
 
 #include "printing/ReportPreview.h"
 #include "printing/report/FontTextMeasurer.h"
+#include "printing/report/PaperCalibration.h"
 #include "printing/report/ReportError.h"
 #include "printing/report/ReportLayout.h"
 #include "printing/report/ReportOutput.h"
@@ -16,15 +17,19 @@ void QtPrintOutput::preview(const Report &report, const QList<ReportDataSet> &da
 }
 
 void QtPrintOutput::print(const Report &report, const QList<ReportDataSet> &dataSets) {
-    const PreparedReport prepared = PrepareReport(report, dataSets, FontTextMeasurer());
-    QPrinterInfo info =
-        report.printerName.isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(report.printerName);
+    printPages(PrepareReport(report, dataSets, FontTextMeasurer()), report.printerName,
+               report.paperCalibration);
+}
+
+void QtPrintOutput::printPages(const PreparedReport &pages, const QString &printerName,
+                               const PaperCalibration &calibration) {
+    QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(printerName);
     if (info.isNull())
         info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         throw ReportError(QStringLiteral("没有可用的打印机，无法打印。"));
     QPrinter printer(info, QPrinter::HighResolution);
-    PrintPages(prepared, printer);
+    PrintPages(CalibratedForPaper(pages, calibration), printer);
 }
 
 void QtPrintOutput::design(const Report &report, const QList<ReportDataSet> &dataSets, const QString &) {

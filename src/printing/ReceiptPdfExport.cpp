@@ -13,7 +13,7 @@ bool ReceiptPdfExport::begin(int styleId) {
     m_begun = false;
     const ReceiptStyle style = LoadReceiptStyle(styleId);
     if (!style.hasFile) {
-        ShowInfo(MissingReportFileText);
+        ShowInfo(MissingStyleText(style));
         return false;
     }
     m_report = LoadReportFile(style.fileName);

@@ -58,8 +58,21 @@ ReceiptStyle LoadReceiptStyle(int styleId) {
     ReceiptStyle result;
     result.fileName = AppDir + QStringLiteral("/Print/") + printFile;
     result.customTitle = style.asText("MydefineName");
+    result.found = !style.eof();
     result.hasFile = !printFile.isEmpty() && QFileInfo(result.fileName).isFile();
+    result.calibration = PaperCalibration::fromStored(style.asDouble("offsetx"), style.asDouble("offsety"),
+                                                      style.asDouble("scalex"), style.asDouble("scaley"));
     return result;
+}
+
+QString MissingStyleText(const ReceiptStyle &style) {
+    if (!style.found) {
+        DbQuery &count = ShareDM1->ShareQuery1;
+        count.open(QStringLiteral("select count(RecID) as iCnt from pr_printcfg"));
+        if (count.asInteger("iCnt") == 0)
+            return NoPrintStyleText;
+    }
+    return MissingReportFileText;
 }
 
 QList<ReportDataSet> ReadReceiptData(int receiptId) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/report/PaperCalibration.h"
 #include "printing/report/Report.h"
 #include "printing/report/ReportDataSet.h"
 
@@ -15,9 +16,11 @@ inline const QString ReceiptHeaderDataSet = QStringLiteral("frxDBDataset1");
 inline const QString ReceiptLineDataSet = QStringLiteral("frxDBDataset2");
 
 struct ReceiptStyle {
-    QString fileName;     // AppDir/Print/PrintFile
-    QString customTitle;  // MydefineName
-    bool hasFile = false; // the style row exists and its report file is there
+    QString fileName;             // AppDir/Print/PrintFile
+    QString customTitle;          // MydefineName
+    bool found = false;           // the style row exists
+    bool hasFile = false;         // the style row exists and its report file is there
+    PaperCalibration calibration; // how printing on paper moves the pages
 };
 
 // Reads the style row of pr_printcfg on ShareQuery1 (empty when there is none).
@@ -34,3 +37,8 @@ void SetCompanyMemos(Report &report, const QString &customTitle);
 inline const QString MissingReportFileText = QStringLiteral("报表文件不存在或丢失！");
 inline const QString NoPrintStyleText =
     QStringLiteral("没有可用的打印样式，请先在工具->打印配置中增加打印样式！");
+
+// What to tell the user about a style that cannot print: that no style is left at all when
+// its row is gone with the last of them (a style box loaded before the deletion still offers
+// it), otherwise that its report file is missing.
+QString MissingStyleText(const ReceiptStyle &style);

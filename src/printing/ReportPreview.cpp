@@ -1,6 +1,7 @@
 #include "printing/ReportPreview.h"
 
 #include "printing/ReportPageView.h"
+#include "printing/report/PaperCalibration.h"
 #include "printing/report/ReportError.h"
 #include "printing/report/ReportLayout.h"
 #include "printing/report/ReportOutput.h"
@@ -215,6 +216,9 @@ void ReportPreview::printReport() {
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         chosen.pages = {m_prepared.pages.at(m_current)};
     }
+    // On paper the style's calibration applies; a print to a file is an export like the others.
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        chosen = CalibratedForPaper(chosen, m_report.paperCalibration);
     try {
         PrintPages(chosen, printer);
     } catch (const ReportError &error) {

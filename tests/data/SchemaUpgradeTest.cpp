@@ -39,7 +39,8 @@ const QList<std::pair<QString, QString>> currentLayout = {
     {"g_config", "recid,gridname,colname,colcaption,colwidth,alignment,colno,defaultcaption,defaultwidth,"
                  "defaultcolno"},
     {"xt_log", "logid,opname,opdate,opcontent,billcode,billid,logflag"},
-    {"pr_printcfg", "RecID,stylename,defaultstyle,DefaultName,MydefineName,PrintFile,curno"},
+    {"pr_printcfg",
+     "RecID,stylename,defaultstyle,DefaultName,MydefineName,PrintFile,curno,offsetx,offsety,scalex,scaley"},
     {"xt_userinfo", "userinfoid,username,linkman,phone,fax,zip,adr,remark"},
     {"xt_userloginpwd", "name,pwd"},
 };

@@ -28,6 +28,18 @@ void PdfPrintOutput::print(const Report &report, const QList<ReportDataSet> &dat
     record(QStringLiteral("print"), report, dataSets);
 }
 
+void PdfPrintOutput::printPages(const PreparedReport &pages, const QString &printerName,
+                                const PaperCalibration &calibration) {
+    Call call;
+    call.kind = QStringLiteral("print pages");
+    call.report.printerName = printerName;
+    call.report.paperCalibration = calibration;
+    call.prepared = pages;
+    call.pdf = QStringLiteral("%1/%2-%3.pdf").arg(m_folder, QStringLiteral("pages")).arg(m_calls.size() + 1);
+    WritePdf(call.prepared, call.pdf);
+    m_calls.append(call);
+}
+
 void PdfPrintOutput::design(const Report &report, const QList<ReportDataSet> &dataSets,
                             const QString &fileName) {
     record(QStringLiteral("design"), report, dataSets, fileName);

@@ -12,7 +12,7 @@
 class PdfPrintOutput : public PrintOutput {
 public:
     struct Call {
-        QString kind; // "preview", "print" or "design"
+        QString kind; // "preview", "print", "print pages" or "design"
         Report report;
         QList<ReportDataSet> dataSets;
         PreparedReport prepared;
@@ -29,6 +29,9 @@ public:
 
     void preview(const Report &report, const QList<ReportDataSet> &dataSets) override;
     void print(const Report &report, const QList<ReportDataSet> &dataSets) override;
+    // Recorded with the pages as given and the calibration in report.paperCalibration.
+    void printPages(const PreparedReport &pages, const QString &printerName,
+                    const PaperCalibration &calibration) override;
     void design(const Report &report, const QList<ReportDataSet> &dataSets, const QString &fileName) override;
 
 private:

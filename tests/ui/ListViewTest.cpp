@@ -93,6 +93,9 @@ void ListViewTest::backgroundRule_data() {
     QTest::newRow("ticked is aqua") << aqua << 2 << false << true << QColor(0, 255, 255);
     QTest::newRow("dark blue selection") << blue << 3 << true << false << QColor(10, 36, 106);
     QTest::newRow("dark blue look, odd unselected") << blue << 3 << false << false << stripe;
+    const int mid = int(ListRowPainter::Selection::Blue);
+    QTest::newRow("blue selection") << mid << 1 << true << false << QColor(49, 106, 197);
+    QTest::newRow("blue look, ticked unselected") << mid << 2 << false << true << QColor(0, 255, 255);
 }
 
 void ListViewTest::backgroundRule() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/report/PaperCalibration.h"
 #include "printing/report/ReportPage.h"
 
 #include <QList>
@@ -11,6 +12,8 @@ struct Report {
     QString printerName;   // empty: the system's default printer
     int previewZoom = 100; // percent
     QList<ReportPage> pages;
+    // Set by the print pipeline from the style's row; the file does not keep it.
+    PaperCalibration paperCalibration;
 
     // Finds an object of any page by name, letter case ignored; nullptr when there is none.
     ReportObject *findObject(const QString &name);

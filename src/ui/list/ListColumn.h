@@ -12,6 +12,7 @@ struct ListColumn {
     QString caption;
     int width = 100;
     Qt::Alignment alignment = Qt::AlignLeft;
+    Qt::Alignment captionAlignment = {}; // the header's; none: the cells' alignment
 
     bool numeric() const { return !(alignment & Qt::AlignLeft); }
 };

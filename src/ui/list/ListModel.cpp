@@ -324,8 +324,11 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
         return QVariant();
     if (role == Qt::DisplayRole)
         return m_columns[section].caption;
-    if (role == Qt::TextAlignmentRole)
-        return static_cast<int>(m_columns[section].alignment | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole) {
+        const ListColumn &column = m_columns[section];
+        const Qt::Alignment across = column.captionAlignment ? column.captionAlignment : column.alignment;
+        return static_cast<int>(across | Qt::AlignVCenter);
+    }
     return QVariant();
 }
 

@@ -10,6 +10,8 @@ ListRowPainter::ListRowPainter(QObject *parent)
 QColor ListRowPainter::background(int row, bool selected, bool ticked, const QColor &base) const {
     if (m_selection == Selection::DarkBlue && selected)
         return DarkBlue;
+    if (m_selection == Selection::Blue && selected)
+        return Blue;
     if (selected || ticked)
         return Aqua;
     return row % 2 == 1 ? m_stripe : base;
@@ -22,8 +24,7 @@ void ListRowPainter::paint(QPainter *painter, const QStyleOptionViewItem &option
     const bool selected = opt.state & QStyle::State_Selected;
     const bool ticked = index.siblingAtColumn(0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
     const QColor back = background(index.row(), selected, ticked, opt.palette.color(QPalette::Base));
-    const QColor text =
-        m_selection == Selection::DarkBlue && selected ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor text = m_selection != Selection::Aqua && selected ? QColor(Qt::white) : QColor(Qt::black);
     // The style paints our colours, never its own highlight.
     opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     opt.backgroundBrush = back;

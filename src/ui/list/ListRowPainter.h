@@ -5,19 +5,21 @@
 
 // Paints the rows of a list: rows at odd positions (1, 3, 5, ...) in the window's stripe
 // colour; a selected row, and in a checkable list a ticked row, in aqua RGB(0, 255, 255)
-// with black text, or, in the DarkBlue look, a selected row in RGB(10, 36, 106) with white
-// text. Thin grid lines separate the cells. A click on a row's check box is handed to the
-// view (tickClicked) instead of toggling the box itself, so the view can apply its rule.
+// with black text, or, in the DarkBlue look, a selected row in RGB(10, 36, 106) and in the
+// Blue look in RGB(49, 106, 197), both with white text. Thin grid lines separate the cells. A click on a
+// row's check box is handed to the view (tickClicked) instead of toggling the box itself, so the view can
+// apply its rule.
 class ListRowPainter : public QStyledItemDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ListRowPainter)
 
 public:
-    enum class Selection { Aqua, DarkBlue };
+    enum class Selection { Aqua, DarkBlue, Blue };
 
     static inline const QColor DefaultStripe{231, 242, 245};
     static inline const QColor Aqua{0, 255, 255};
     static inline const QColor DarkBlue{10, 36, 106};
+    static inline const QColor Blue{49, 106, 197};
 
     explicit ListRowPainter(QObject *parent = nullptr);
 
