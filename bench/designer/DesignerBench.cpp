@@ -1,15 +1,23 @@
 // Times the report designer on the delivered template (run with QT_QPA_PLATFORM=offscreen or
 // on a display): opening it until its first paint, dragging an object with the mouse (per
-// mouse move, painting included), and undoing 100 nudges.
+// mouse move, painting included), and undoing 100 nudges. With --design APPDIR [--style N] it
+// instead opens the designer as "编辑报表" does, through PrintBill on the runtime directory's
+// database and style file, for looking at it.
 #include "BenchTimer.h"
+#include "data/Globals.h"
+#include "data/SchemaUpgrade.h"
+#include "data/Sharedm2.h"
+#include "printing/PrintBill.h"
 #include "printing/designer/DesignerDocument.h"
 #include "printing/designer/DesignerScene.h"
 #include "printing/designer/DesignerView.h"
 #include "printing/designer/ObjectItem.h"
 #include "printing/designer/ReportDesigner.h"
+#include "printing/report/FontSubstitutions.h"
 #include "printing/report/ReportFile.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QTest>
 
 namespace {
@@ -38,6 +46,21 @@ ObjectRef priceMemo(const Report &report) {
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    InstallFontSubstitutions();
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("design"), QStringLiteral("Open the designer on APPDIR's style."),
+                      QStringLiteral("APPDIR")});
+    parser.addOption({QStringLiteral("style"), QStringLiteral("The style's RecID (1)."), QStringLiteral("N"),
+                      QStringLiteral("1")});
+    parser.process(app);
+    if (parser.isSet(QStringLiteral("design"))) {
+        AppDir = parser.value(QStringLiteral("design"));
+        ConnString = BuildConnString(AppDir);
+        ConnectDatabase();
+        UpgradeSchema(); // as the login does
+        PrintBill(true, 0, QString(), parser.value(QStringLiteral("style")).toInt());
+        return 0;
+    }
     QTextStream out(stdout);
     const QString file = QStringLiteral(QUILLO_SAMPLE_REPORT);
 

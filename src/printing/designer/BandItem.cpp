@@ -23,6 +23,8 @@ BandItem::BandItem(DesignerScene &scene, int band)
     , m_band(band) {
     setAcceptHoverEvents(true);
     setZValue(-1);
+    // The strip, the body and the grid change seldom: painted once per zoom, not per frame.
+    setCacheMode(DeviceCoordinateCache);
 }
 
 qreal BandItem::shownHeight() const {

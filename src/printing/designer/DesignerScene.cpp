@@ -35,7 +35,8 @@ int DesignerScene::bandWidth() const {
 
 void DesignerScene::setGridVisible(bool visible) {
     m_gridVisible = visible;
-    update();
+    for (BandItem *band : m_bands)
+        band->update(); // drawn anew, not from the item's cache
 }
 
 int DesignerScene::snap(int units) const {
@@ -52,24 +53,31 @@ ObjectRefs DesignerScene::selectedRefs() const {
 }
 
 void DesignerScene::select(const ObjectRefs &refs) {
-    const QSignalBlocker blocker(this);
-    clearSelection();
-    m_selectionOrder.clear();
-    for (const ObjectRef &ref : refs)
-        if (ObjectItem *item = objectItem(ref)) {
-            item->setSelected(true);
-            m_selectionOrder.append(item);
-        }
+    {
+        const QSignalBlocker blocker(this);
+        clearSelection();
+        for (ObjectItem *item : std::as_const(m_selectionOrder))
+            item->update();
+        m_selectionOrder.clear();
+        for (const ObjectRef &ref : refs)
+            if (ObjectItem *item = objectItem(ref)) {
+                item->setSelected(true);
+                m_selectionOrder.append(item);
+            }
+    }
     if (!refs.isEmpty())
-        m_currentBand = refs.first().band;
+        setCurrentBand(refs.first().band);
     emit selectionOrderChanged();
 }
 
 void DesignerScene::setCurrentBand(int band) {
     if (band == m_currentBand)
         return;
+    if (BandItem *old = bandItem(m_currentBand))
+        old->update();
     m_currentBand = band;
-    update();
+    if (BandItem *now = bandItem(band))
+        now->update();
     emit currentBandChanged(band);
 }
 
@@ -158,11 +166,14 @@ void DesignerScene::trackSelection() {
     for (QGraphicsItem *item : selectedItems())
         if (auto *object = dynamic_cast<ObjectItem *>(item); object && !order.contains(object))
             order.append(object);
+    // The resize handles show only on a single selected object.
+    for (ObjectItem *item : std::as_const(m_selectionOrder))
+        item->update();
+    for (ObjectItem *item : order)
+        item->update();
     m_selectionOrder = order;
-    if (!order.isEmpty() && order.first()->ref().band != m_currentBand) {
-        m_currentBand = order.first()->ref().band;
-        emit currentBandChanged(m_currentBand);
-    }
+    if (!order.isEmpty())
+        setCurrentBand(order.first()->ref().band);
     emit selectionOrderChanged();
 }
 

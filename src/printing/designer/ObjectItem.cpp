@@ -8,6 +8,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -35,6 +36,15 @@ int alignmentOf(const MemoObject &memo) {
     return flags;
 }
 
+// A field reference shows as [Field]: the data set's name would leave no room for the field's
+// in the narrow boxes of a receipt. The property editor shows the text as it is.
+QString shownText(const MemoObject &memo) {
+    if (!memo.allowExpressions)
+        return memo.text;
+    static const QRegularExpression field(QStringLiteral("\\[[^\\]\\[\"]+\\.\"([^\"]*)\"\\]"));
+    return QString(memo.text).replace(field, QStringLiteral("[\\1]"));
+}
+
 void paintMemo(QPainter *painter, const MemoObject &memo, const QRectF &box, qreal pixel) {
     if (memo.fill.isValid())
         painter->fillRect(box, memo.fill);
@@ -43,7 +53,7 @@ void paintMemo(QPainter *painter, const MemoObject &memo, const QRectF &box, qre
     painter->setFont(ReportQFont(memo.font));
     painter->setPen(memo.font.color);
     painter->drawText(box.adjusted(memo.gapX, memo.gapY, -memo.gapX, -memo.gapY), alignmentOf(memo),
-                      memo.text);
+                      shownText(memo));
     painter->restore();
     const QPen frame = penOf(memo.frame, pixel);
     if (frame.style() != Qt::NoPen &&
@@ -93,6 +103,7 @@ ObjectItem::ObjectItem(DesignerScene &scene, const ObjectRef &ref, QGraphicsItem
     , m_ref(ref) {
     setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges);
     setAcceptHoverEvents(true);
+    setCacheMode(DeviceCoordinateCache); // a drag moves the picture, the text is not drawn anew
     sync();
 }
 
