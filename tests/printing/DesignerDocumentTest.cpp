@@ -1,6 +1,7 @@
 // The designer's commands on the report model: every change undoable to the model it started
 // from, refused changes leaving no trace, saving that reads back equal.
 #include "printing/designer/DesignerDocument.h"
+#include "DesignerRefs.h"
 #include "ReceiptSamples.h"
 #include "printing/designer/DesignerClipboard.h"
 #include "printing/designer/DesignerProperties.h"
@@ -13,16 +14,6 @@
 
 namespace {
 
-// The place of the object of that name in the first page.
-ObjectRef refOf(const Report &report, const QString &name) {
-    const QList<ReportBand> &bands = report.pages.first().bands;
-    for (int b = 0; b < bands.size(); ++b)
-        for (int i = 0; i < bands[b].objects.size(); ++i)
-            if (ObjectName(bands[b].objects[i]) == name)
-                return {0, b, int(i)};
-    qFatal("no object %s", qPrintable(name));
-}
-
 int bandIndex(const Report &report, const QString &name) {
     const QList<ReportBand> &bands = report.pages.first().bands;
     for (int b = 0; b < bands.size(); ++b)
@@ -32,7 +23,7 @@ int bandIndex(const Report &report, const QString &name) {
 }
 
 const MemoObject &memo(const DesignerDocument &document, const QString &name) {
-    return std::get<MemoObject>(document.object(refOf(document.report(), name)));
+    return std::get<MemoObject>(document.object(DesignerRefOf(document.report(), name)));
 }
 
 } // namespace
@@ -58,7 +49,7 @@ private slots:
 void DesignerDocumentTest::everyChangeUndoesToTheFirstModelAndRedoes() {
     const Report first = ReceiptSamples::loadTemplate();
     DesignerDocument document(first);
-    const ObjectRef price = refOf(first, "Memo24");
+    const ObjectRef price = DesignerRefOf(first, "Memo24");
     const int detail = bandIndex(first, "DetailData1");
 
     MemoObject added;
@@ -68,7 +59,7 @@ void DesignerDocumentTest::everyChangeUndoesToTheFirstModelAndRedoes() {
     QCOMPARE(document.addObjects(0, detail, {added}, "add").size(), 1);
     QVERIFY(document.moveObjects({price}, 10, 0));  // Shift+arrow
     QVERIFY(document.moveObjects({price}, 0, 100)); // arrow
-    QVERIFY(document.setObjectProperty({price, refOf(first, "Memo23")}, "fontBold", true));
+    QVERIFY(document.setObjectProperty({price, DesignerRefOf(first, "Memo23")}, "fontBold", true));
     QVERIFY(document.setBandProperty(0, detail, "rowsPerPage", 6));
     QVERIFY(document.addBand(0, BandKind::PageFooter) >= 0);
     QVERIFY(document.setPageProperty(0, "paperHeight", 12000));
@@ -95,7 +86,7 @@ void DesignerDocumentTest::savedFileReadsBackEqual() {
     const QString file = dir.filePath("ss_sale1.fr3");
     QVERIFY(QFile::copy(ReceiptSamples::templatePath(), file));
     DesignerDocument document(LoadReportFile(file), file);
-    const ObjectRef price = refOf(document.report(), "Memo24");
+    const ObjectRef price = DesignerRefOf(document.report(), "Memo24");
     QVERIFY(document.moveObjects({price}, 200, 0));
     QVERIFY(document.setObjectProperty({price}, "text", "单价：[frxDBDataset2.\"单价\"]"));
     QVERIFY(document.save());
@@ -170,7 +161,7 @@ void DesignerDocumentTest::refusedChangesLeaveNoTrace() {
     QFETCH(QString, change);
     const Report first = ReceiptSamples::loadTemplate();
     DesignerDocument document(first);
-    const ObjectRef price = refOf(first, "Memo24");
+    const ObjectRef price = DesignerRefOf(first, "Memo24");
     bool ok = true;
     if (change == "width")
         ok = document.setObjectProperty({price}, "width", -100);
@@ -228,7 +219,7 @@ void DesignerDocumentTest::addedObjectsGetFreeNames() {
     const Report first = ReceiptSamples::loadTemplate();
     DesignerDocument document(first);
     QCOMPARE(document.freeName("Memo"), QString("Memo42"));
-    MemoObject copy = std::get<MemoObject>(document.object(refOf(first, "Memo24")));
+    MemoObject copy = std::get<MemoObject>(document.object(DesignerRefOf(first, "Memo24")));
     LineObject line;
     const ObjectRefs added = document.addObjects(0, 2, {copy, copy, line}, "paste");
     QCOMPARE(added.size(), 3);
@@ -258,7 +249,7 @@ void DesignerDocumentTest::bandsKeepTheirFillerReferences() {
 void DesignerDocumentTest::failedSaveIsReported() {
     QTemporaryDir dir;
     DesignerDocument document(ReceiptSamples::loadTemplate(), dir.filePath("missing/ss_sale1.fr3"));
-    QVERIFY(document.moveObjects({refOf(document.report(), "Memo24")}, 200, 0));
+    QVERIFY(document.moveObjects({DesignerRefOf(document.report(), "Memo24")}, 200, 0));
     QVERIFY(!document.save());
     QVERIFY2(document.lastError().contains("ss_sale1.fr3"), qPrintable(document.lastError()));
     QVERIFY(document.isModified()); // the close question still comes

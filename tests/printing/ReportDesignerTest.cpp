@@ -1,5 +1,6 @@
 // The designer window on the delivered template, driven through its widgets offscreen.
 #include "printing/designer/ReportDesigner.h"
+#include "DesignerRefs.h"
 #include "ReceiptSamples.h"
 #include "ScriptedUiServices.h"
 #include "printing/designer/BandItem.h"
@@ -21,15 +22,6 @@
 #include <QTest>
 
 namespace {
-
-ObjectRef refOf(const Report &report, const QString &name) {
-    const QList<ReportBand> &bands = report.pages.first().bands;
-    for (int b = 0; b < bands.size(); ++b)
-        for (int i = 0; i < bands[b].objects.size(); ++i)
-            if (ObjectName(bands[b].objects[i]) == name)
-                return {0, b, int(i)};
-    qFatal("no object %s", qPrintable(name));
-}
 
 QByteArray fileBytes(const QString &path) {
     QFile file(path);
@@ -148,8 +140,8 @@ void ReportDesignerTest::arrowKeysNudge() {
     QFETCH(int, dx);
     QFETCH(int, dy);
     DesignerDocument &document = m_designer->document();
-    const ObjectRef price = refOf(document.report(), "Memo24");
-    const ObjectRef quantity = refOf(document.report(), "Memo23");
+    const ObjectRef price = DesignerRefOf(document.report(), "Memo24");
+    const ObjectRef quantity = DesignerRefOf(document.report(), "Memo23");
     const ReportRect priceBefore = ObjectRect(document.object(price));
     const ReportRect quantityBefore = ObjectRect(document.object(quantity));
     m_designer->scene()->select({price, quantity});
@@ -165,7 +157,7 @@ void ReportDesignerTest::arrowKeysNudge() {
 void ReportDesignerTest::mouseDragMovesItemsWithoutRebuilding() {
     DesignerDocument &document = m_designer->document();
     DesignerScene *scene = m_designer->scene();
-    const ObjectRef price = refOf(document.report(), "Memo24");
+    const ObjectRef price = DesignerRefOf(document.report(), "Memo24");
     ObjectItem *item = scene->objectItem(price);
     const int rebuilds = scene->rebuildCount();
     const ReportRect before = ObjectRect(document.object(price));
@@ -186,8 +178,8 @@ void ReportDesignerTest::mouseDragMovesItemsWithoutRebuilding() {
 
 void ReportDesignerTest::propertyEditorEditsAllSelected() {
     DesignerDocument &document = m_designer->document();
-    const ObjectRef price = refOf(document.report(), "Memo24");
-    const ObjectRef quantity = refOf(document.report(), "Memo23");
+    const ObjectRef price = DesignerRefOf(document.report(), "Memo24");
+    const ObjectRef quantity = DesignerRefOf(document.report(), "Memo23");
     m_designer->scene()->select({price, quantity});
     QApplication::processEvents();
     auto *editor = m_designer->findChild<PropertyEditor *>("PropertyEditor");
@@ -226,7 +218,7 @@ void ReportDesignerTest::closingWithChangesAsks() {
     QFETCH(bool, saved);
     const QByteArray before = fileBytes(m_file);
     DesignerDocument &document = m_designer->document();
-    QVERIFY(document.moveObjects({refOf(document.report(), "Memo24")}, 200, 0));
+    QVERIFY(document.moveObjects({DesignerRefOf(document.report(), "Memo24")}, 200, 0));
     m_ui->answer(UiServices::Answer(answer));
     m_designer->reject();
     QCOMPARE(m_ui->texts(), QStringList{"报表已修改，是否保存？"});

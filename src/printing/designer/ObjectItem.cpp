@@ -3,6 +3,7 @@
 #include "printing/designer/DesignerDocument.h"
 #include "printing/designer/DesignerScene.h"
 #include "printing/report/ReportFonts.h"
+#include "printing/report/ReportPainter.h"
 
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
@@ -13,15 +14,12 @@
 
 namespace {
 
+// Printed rules thinner than a screen pixel still show.
 QPen penOf(const ReportPen &pen, qreal pixel) {
-    if (pen.width <= 0 || !pen.color.isValid())
-        return Qt::NoPen;
-    Qt::PenStyle style = Qt::SolidLine;
-    if (pen.style == LineStyle::Dash)
-        style = Qt::DashLine;
-    else if (pen.style == LineStyle::Dot)
-        style = Qt::DotLine;
-    return QPen(pen.color, std::max<qreal>(pen.width, pixel), style, Qt::FlatCap);
+    QPen shown = ReportQPen(pen);
+    if (shown.style() != Qt::NoPen)
+        shown.setWidthF(std::max<qreal>(pen.width, pixel));
+    return shown;
 }
 
 int alignmentOf(const MemoObject &memo) {
