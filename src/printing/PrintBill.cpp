@@ -7,6 +7,7 @@
 #include "printing/DigitFields.h"
 #include "printing/PrintOutput.h"
 #include "printing/ReceiptReport.h"
+#include "printing/report/ReportError.h"
 #include "printing/report/ReportFile.h"
 #include "ui/UiServices.h"
 
@@ -62,13 +63,21 @@ void PrintBill(bool design, int receiptId, const QString &receiptNumber, int sty
         ShowInfo(MissingStyleText(style));
         return;
     }
-    Report report = LoadReportFile(style.fileName);
-    const QList<ReportDataSet> dataSets = ReadReceiptData(receiptId);
-
     if (design) {
-        PrintOutput::current().design(report, dataSets, style.fileName);
+        // A file the designer cannot read opens no designer: the user learns which and why.
+        Report report;
+        try {
+            report = LoadReportFile(style.fileName);
+        } catch (const ReportError &error) {
+            ShowInfo(error.message());
+            return;
+        }
+        PrintOutput::current().design(report, ReadReceiptData(receiptId), style.fileName);
         return;
     }
+
+    Report report = LoadReportFile(style.fileName);
+    const QList<ReportDataSet> dataSets = ReadReceiptData(receiptId);
 
     if (!amountsFitOrPrintAnyway(report, dataSets))
         return;

@@ -5,7 +5,8 @@
 // Brings one saved receipt to paper, the preview or the designer, on a print style:
 // loads the style's report file from AppDir/Print, fills the data sets frxDBDataset1 (the
 // header row) and frxDBDataset2 (the lines) under their Chinese field names, and then
-// - design: opens the designer on the file (nothing counted or logged);
+// - design: opens the designer on the file (nothing counted or logged); a file that cannot be
+//   read opens nothing and the user is told which file and why;
 // - otherwise: when an amount has more digits than the digit fields the style prints, asks
 //   whether to print anyway ("询问"; on No nothing is printed, counted or logged); then counts
 //   the print in ss_sale.printqty and logs "【打印】单据" in one transaction (rolled back

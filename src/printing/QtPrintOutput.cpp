@@ -1,6 +1,7 @@
 #include "printing/QtPrintOutput.h"
 
 #include "printing/ReportPreview.h"
+#include "printing/designer/ReportDesigner.h"
 #include "printing/report/FontTextMeasurer.h"
 #include "printing/report/PaperCalibration.h"
 #include "printing/report/ReportError.h"
@@ -32,6 +33,11 @@ void QtPrintOutput::printPages(const PreparedReport &pages, const QString &print
     PrintPages(CalibratedForPaper(pages, calibration), printer);
 }
 
-void QtPrintOutput::design(const Report &report, const QList<ReportDataSet> &dataSets, const QString &) {
-    preview(report, dataSets);
+void QtPrintOutput::design(const Report &report, const QList<ReportDataSet> &dataSets,
+                           const QString &fileName) {
+    ReportDesigner designer(
+        report, dataSets, fileName,
+        [this](const Report &shown, const QList<ReportDataSet> &data) { preview(shown, data); },
+        QApplication::activeWindow());
+    designer.exec();
 }

@@ -2,8 +2,8 @@
 
 #include "printing/PrintOutput.h"
 
-// The program's output: the preview window, the system's printers. Until the report designer
-// exists, design shows the preview of the report on its (empty) data.
+// The program's output: the preview window, the system's printers, the report designer (whose
+// preview button shows this preview).
 class QtPrintOutput : public PrintOutput {
 public:
     void preview(const Report &report, const QList<ReportDataSet> &dataSets) override;

@@ -65,6 +65,7 @@ private slots:
     void missingStyleOrFilePrintsNothing_data();
     void missingStyleOrFilePrintsNothing();
     void brokenFileRaisesBeforeCounting();
+    void designOfABrokenFileSaysWhichAndWhy();
     void failedCountIsRolledBackSilently();
     void amountBeyondTheDigitBoxesAsks_data();
     void amountBeyondTheDigitBoxesAsks();
@@ -277,6 +278,18 @@ void PrintBillTest::brokenFileRaisesBeforeCounting() {
     QCOMPARE(m_output->calls().size(), 0);
     QCOMPARE(printCount(5), QString("0"));
     QCOMPARE(logRows(), QString());
+}
+
+void PrintBillTest::designOfABrokenFileSaysWhichAndWhy() {
+    QFile file(AppDir + "/Print/ss_sale1.fr3");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<QuilloReport version=\"2\"><Page name=\"Page1\"><Band name=\"B\" kind=\"Nowhere\"/></Page>");
+    file.close();
+    PrintBill(true, 0, QString(), 1); // no exception, no designer
+    QCOMPARE(m_output->calls().size(), 0);
+    QCOMPARE(m_ui->texts().size(), 1);
+    const QString text = m_ui->texts().first();
+    QVERIFY2(text.startsWith("报表文件“ss_sale1.fr3”无法读取") && text.contains("kind"), qPrintable(text));
 }
 
 void PrintBillTest::failedCountIsRolledBackSilently() {

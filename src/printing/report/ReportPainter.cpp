@@ -7,17 +7,6 @@
 
 namespace {
 
-QPen penFor(const ReportPen &pen) {
-    if (pen.width <= 0 || !pen.color.isValid())
-        return Qt::NoPen;
-    Qt::PenStyle style = Qt::SolidLine;
-    if (pen.style == LineStyle::Dash)
-        style = Qt::DashLine;
-    else if (pen.style == LineStyle::Dot)
-        style = Qt::DotLine;
-    return QPen(pen.color, pen.width, style, Qt::FlatCap, Qt::MiterJoin);
-}
-
 QRectF pictureBox(const PreparedItem &item) {
     const QRectF box(item.rect.left, item.rect.top, item.rect.width, item.rect.height);
     if (!item.keepAspect || item.image.isNull())
@@ -29,6 +18,17 @@ QRectF pictureBox(const PreparedItem &item) {
 }
 
 } // namespace
+
+QPen ReportQPen(const ReportPen &pen) {
+    if (pen.width <= 0 || !pen.color.isValid())
+        return Qt::NoPen;
+    Qt::PenStyle style = Qt::SolidLine;
+    if (pen.style == LineStyle::Dash)
+        style = Qt::DashLine;
+    else if (pen.style == LineStyle::Dot)
+        style = Qt::DotLine;
+    return QPen(pen.color, pen.width, style, Qt::FlatCap, Qt::MiterJoin);
+}
 
 void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target) {
     if (page.width <= 0 || page.height <= 0)
@@ -66,7 +66,7 @@ void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target
             break;
         }
         case PreparedItem::Kind::Line: {
-            const QPen pen = penFor(item.pen);
+            const QPen pen = ReportQPen(item.pen);
             if (pen.style() == Qt::NoPen)
                 break;
             painter.setPen(pen);
@@ -75,7 +75,7 @@ void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target
             break;
         }
         case PreparedItem::Kind::Rectangle:
-            painter.setPen(penFor(item.pen));
+            painter.setPen(ReportQPen(item.pen));
             painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
             painter.drawRect(QRectF(item.rect.left, item.rect.top, item.rect.width, item.rect.height));
             painter.setBrush(Qt::NoBrush);

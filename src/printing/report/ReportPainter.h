@@ -1,7 +1,9 @@
 #pragma once
 
 #include "printing/report/PreparedPage.h"
+#include "printing/report/ReportPen.h"
 
+#include <QPen>
 #include <QRectF>
 
 class QPainter;
@@ -10,3 +12,7 @@ class QPainter;
 // paper fills target (device coordinates). Paints the paper white first; nothing is drawn
 // outside it.
 void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target);
+
+// The QPen that draws a report pen in hundredths of a millimetre; Qt::NoPen for a pen of no
+// width or colour.
+QPen ReportQPen(const ReportPen &pen);

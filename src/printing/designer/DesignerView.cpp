@@ -1,0 +1,113 @@
+#include "printing/designer/DesignerView.h"
+
+#include "printing/designer/DesignerScene.h"
+
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+
+DesignerView::DesignerView(DesignerScene *scene, QWidget *parent)
+    : QGraphicsView(scene, parent)
+    , m_scene(scene) {
+    setDragMode(QGraphicsView::RubberBandDrag);
+    setRubberBandSelectionMode(Qt::IntersectsItemShape);
+    setAcceptDrops(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    setFocusPolicy(Qt::StrongFocus);
+    applyScale();
+}
+
+double DesignerView::pixelsPerUnit() const {
+    // True size: the screen's dots per inch over 25.4 mm, a unit being 0.01 mm.
+    return m_zoom * logicalDpiX() / 2540.0;
+}
+
+void DesignerView::setZoom(double zoom) {
+    m_fitWidth = false;
+    m_zoom = zoom;
+    applyScale();
+}
+
+void DesignerView::fitWidth() {
+    m_fitWidth = true;
+    const double width = m_scene->sceneRect().width();
+    const double available = viewport()->width() - 4;
+    if (width > 0 && available > 0)
+        m_zoom = available / width / (logicalDpiX() / 2540.0);
+    applyScale();
+}
+
+void DesignerView::applyScale() {
+    const double scale = pixelsPerUnit();
+    setTransform(QTransform::fromScale(scale, scale));
+    emit viewChanged();
+}
+
+void DesignerView::keyPressEvent(QKeyEvent *event) {
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 100;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        emit nudge(-step, 0);
+        return;
+    case Qt::Key_Right:
+        emit nudge(step, 0);
+        return;
+    case Qt::Key_Up:
+        emit nudge(0, -step);
+        return;
+    case Qt::Key_Down:
+        emit nudge(0, step);
+        return;
+    default:
+        QGraphicsView::keyPressEvent(event);
+    }
+}
+
+void DesignerView::resizeEvent(QResizeEvent *event) {
+    QGraphicsView::resizeEvent(event);
+    if (m_fitWidth)
+        fitWidth();
+    else
+        emit viewChanged();
+}
+
+void DesignerView::scrollContentsBy(int dx, int dy) {
+    QGraphicsView::scrollContentsBy(dx, dy);
+    emit viewChanged();
+}
+
+void DesignerView::dragEnterEvent(QDragEnterEvent *event) {
+    if (event->mimeData()->hasFormat(QLatin1String(FieldMimeType)))
+        event->acceptProposedAction();
+    else
+        QGraphicsView::dragEnterEvent(event);
+}
+
+void DesignerView::dragMoveEvent(QDragMoveEvent *event) {
+    if (!event->mimeData()->hasFormat(QLatin1String(FieldMimeType))) {
+        QGraphicsView::dragMoveEvent(event);
+        return;
+    }
+    if (m_scene->bandAt(mapToScene(event->position().toPoint())) >= 0)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DesignerView::dropEvent(QDropEvent *event) {
+    if (!event->mimeData()->hasFormat(QLatin1String(FieldMimeType))) {
+        QGraphicsView::dropEvent(event);
+        return;
+    }
+    QPointF local;
+    const int band = m_scene->bandAt(mapToScene(event->position().toPoint()), &local);
+    if (band < 0) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit fieldDropped(band, local, QString::fromUtf8(event->mimeData()->data(QLatin1String(FieldMimeType))));
+}

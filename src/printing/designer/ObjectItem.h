@@ -1,0 +1,46 @@
+#pragma once
+
+#include "printing/designer/ObjectRef.h"
+
+#include <QGraphicsItem>
+
+class DesignerScene;
+
+// One object of a band, drawn as it will print (memos show their text with the field
+// references as written). Moved with the mouse by the view (all selected objects together,
+// the move snapped to the grid); a single selected object shows handles on its right and
+// bottom edges to resize it. Changes reach the model on release, as one command.
+class ObjectItem : public QGraphicsItem {
+public:
+    ObjectItem(DesignerScene &scene, const ObjectRef &ref, QGraphicsItem *band);
+
+    const ObjectRef &ref() const { return m_ref; }
+    // Takes position and size from the model again.
+    void sync();
+    void setPressPos(const QPointF &pos) { m_pressPos = pos; }
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
+private:
+    enum Handle { NoHandle = 0, RightEdge = 1, BottomEdge = 2, Corner = 3 };
+    Handle handleAt(const QPointF &pos) const;
+    qreal handleSize() const; // scene units for a few screen pixels
+
+    DesignerScene &m_scene;
+    ObjectRef m_ref;
+    QSizeF m_size;
+    bool m_syncing = false;
+    QPointF m_pressPos;
+    Handle m_resizing = NoHandle;
+    QPointF m_resizeStart;
+    QSizeF m_resizeFrom;
+};

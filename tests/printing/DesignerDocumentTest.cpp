@@ -1,0 +1,267 @@
+// The designer's commands on the report model: every change undoable to the model it started
+// from, refused changes leaving no trace, saving that reads back equal.
+#include "printing/designer/DesignerDocument.h"
+#include "DesignerRefs.h"
+#include "ReceiptSamples.h"
+#include "printing/designer/DesignerClipboard.h"
+#include "printing/designer/DesignerProperties.h"
+#include "printing/report/ReportError.h"
+#include "printing/report/ReportFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+int bandIndex(const Report &report, const QString &name) {
+    const QList<ReportBand> &bands = report.pages.first().bands;
+    for (int b = 0; b < bands.size(); ++b)
+        if (bands[b].name == name)
+            return b;
+    return -1;
+}
+
+const MemoObject &memo(const DesignerDocument &document, const QString &name) {
+    return std::get<MemoObject>(document.object(DesignerRefOf(document.report(), name)));
+}
+
+} // namespace
+
+class DesignerDocumentTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyChangeUndoesToTheFirstModelAndRedoes();
+    void savedFileReadsBackEqual();
+    void propertiesOfSeveralObjects_data();
+    void propertiesOfSeveralObjects();
+    void refusedChangesLeaveNoTrace_data();
+    void refusedChangesLeaveNoTrace();
+    void alignment_data();
+    void alignment();
+    void addedObjectsGetFreeNames();
+    void bandsKeepTheirFillerReferences();
+    void failedSaveIsReported();
+    void clipboardTextRoundTrips();
+};
+
+void DesignerDocumentTest::everyChangeUndoesToTheFirstModelAndRedoes() {
+    const Report first = ReceiptSamples::loadTemplate();
+    DesignerDocument document(first);
+    const ObjectRef price = DesignerRefOf(first, "Memo24");
+    const int detail = bandIndex(first, "DetailData1");
+
+    MemoObject added;
+    added.name = "Memo99";
+    added.rect = {1000, 100, 2000, 500};
+    added.text = "[frxDBDataset2.\"规格型号\"]";
+    QCOMPARE(document.addObjects(0, detail, {added}, "add").size(), 1);
+    QVERIFY(document.moveObjects({price}, 10, 0));  // Shift+arrow
+    QVERIFY(document.moveObjects({price}, 0, 100)); // arrow
+    QVERIFY(document.setObjectProperty({price, DesignerRefOf(first, "Memo23")}, "fontBold", true));
+    QVERIFY(document.setBandProperty(0, detail, "rowsPerPage", 6));
+    QVERIFY(document.addBand(0, BandKind::PageFooter) >= 0);
+    QVERIFY(document.setPageProperty(0, "paperHeight", 12000));
+    QVERIFY(document.setPageProperty(0, "previewZoom", 150));
+    const Report last = document.report();
+
+    QCOMPARE(memo(document, "Memo24").rect.left, 7910);
+    QCOMPARE(memo(document, "Memo24").rect.top, 240);
+    QVERIFY(memo(document, "Memo23").font.bold);
+    QCOMPARE(document.undoStack().count(), 8);
+    QVERIFY(document.isModified());
+
+    while (document.undoStack().canUndo())
+        document.undoStack().undo();
+    QCOMPARE(document.report(), first);
+    QVERIFY(!document.isModified());
+    while (document.undoStack().canRedo())
+        document.undoStack().redo();
+    QCOMPARE(document.report(), last);
+}
+
+void DesignerDocumentTest::savedFileReadsBackEqual() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("ss_sale1.fr3");
+    QVERIFY(QFile::copy(ReceiptSamples::templatePath(), file));
+    DesignerDocument document(LoadReportFile(file), file);
+    const ObjectRef price = DesignerRefOf(document.report(), "Memo24");
+    QVERIFY(document.moveObjects({price}, 200, 0));
+    QVERIFY(document.setObjectProperty({price}, "text", "单价：[frxDBDataset2.\"单价\"]"));
+    QVERIFY(document.save());
+    QVERIFY(!document.isModified());
+    QCOMPARE(LoadReportFile(file), document.report());
+}
+
+void DesignerDocumentTest::propertiesOfSeveralObjects_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("changed"); // of a memo, a line and a rectangle
+    QTest::newRow("left: all") << "left" << QVariant(500) << 3;
+    QTest::newRow("font size: the memo") << "fontSize" << QVariant(12.5) << 1;
+    QTest::newRow("shrink to fit: the memo") << "shrinkToFit" << QVariant(true) << 1;
+    QTest::newRow("minimal font size: the memo") << "minFontSize" << QVariant(7.0) << 1;
+    QTest::newRow("line width: line and rectangle") << "lineWidth" << QVariant(50) << 2;
+    QTest::newRow("fill: memo and rectangle") << "fill" << QVariant(QColor(Qt::yellow)) << 2;
+    QTest::newRow("grows with its band: all") << "bandGrowth" << QVariant(int(BandGrowth::Stretch)) << 3;
+}
+
+void DesignerDocumentTest::propertiesOfSeveralObjects() {
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(int, changed);
+    Report report;
+    report.pages.append(ReportPage());
+    ReportBand band;
+    band.name = "Band1";
+    band.height = 3000;
+    MemoObject m;
+    m.name = "Memo1";
+    m.rect = {0, 0, 1000, 500};
+    LineObject l;
+    l.name = "Line1";
+    l.rect = {0, 600, 1000, 0};
+    RectangleObject r;
+    r.name = "Rect1";
+    r.rect = {0, 700, 1000, 800};
+    band.objects = {m, l, r};
+    report.pages[0].bands.append(band);
+    DesignerDocument document(report);
+    const ObjectRefs all = {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}};
+
+    // The editor shows the row when all have it, mixed where their values differ.
+    const QList<PropertyRow> rows = ObjectPropertyRows({m, l, r});
+    bool shown = false;
+    for (const PropertyRow &row : rows)
+        shown = shown || row.key == key;
+    QCOMPARE(shown, changed == 3);
+
+    QVERIFY(document.setObjectProperty(all, key, value));
+    int differ = 0;
+    for (int i = 0; i < 3; ++i)
+        differ += document.object(all[i]) != report.pages[0].bands[0].objects[i];
+    QCOMPARE(differ, changed);
+    QCOMPARE(document.undoStack().count(), 1); // one command for all of them
+    document.undoStack().undo();
+    QCOMPARE(document.report(), report);
+}
+
+void DesignerDocumentTest::refusedChangesLeaveNoTrace_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("negative width") << "width";
+    QTest::newRow("name of another object") << "name";
+    QTest::newRow("font size 0") << "fontSize";
+    QTest::newRow("band height negative") << "bandHeight";
+    QTest::newRow("filler that is no child band") << "filler";
+    QTest::newRow("paper smaller than its margins") << "paper";
+}
+
+void DesignerDocumentTest::refusedChangesLeaveNoTrace() {
+    QFETCH(QString, change);
+    const Report first = ReceiptSamples::loadTemplate();
+    DesignerDocument document(first);
+    const ObjectRef price = DesignerRefOf(first, "Memo24");
+    bool ok = true;
+    if (change == "width")
+        ok = document.setObjectProperty({price}, "width", -100);
+    else if (change == "name")
+        ok = document.setObjectProperty({price}, "name", "memo23");
+    else if (change == "fontSize")
+        ok = document.setObjectProperty({price}, "fontSize", 0.0);
+    else if (change == "bandHeight")
+        ok = document.setBandHeight(0, 0, -1);
+    else if (change == "filler")
+        ok = document.setBandProperty(0, bandIndex(first, "DetailData1"), "fillerBand", "ReportSummary1");
+    else
+        ok = document.setPageProperty(0, "paperWidth", 1000);
+    QVERIFY(!ok);
+    QVERIFY(!document.lastError().isEmpty());
+    QCOMPARE(document.report(), first);
+    QCOMPARE(document.undoStack().count(), 0);
+}
+
+void DesignerDocumentTest::alignment_data() {
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<QList<int>>("second"); // left, top, width, height of the second object after
+    QTest::newRow("left") << int(AlignEdge::Left) << QList<int>{1000, 3000, 500, 400};
+    QTest::newRow("right") << int(AlignEdge::Right) << QList<int>{2500, 3000, 500, 400};
+    QTest::newRow("top") << int(AlignEdge::Top) << QList<int>{5000, 200, 500, 400};
+    QTest::newRow("bottom") << int(AlignEdge::Bottom) << QList<int>{5000, 600, 500, 400};
+    QTest::newRow("same width") << int(AlignEdge::SameWidth) << QList<int>{5000, 3000, 2000, 400};
+    QTest::newRow("same height") << int(AlignEdge::SameHeight) << QList<int>{5000, 3000, 500, 800};
+}
+
+void DesignerDocumentTest::alignment() {
+    QFETCH(int, edge);
+    QFETCH(QList<int>, second);
+    Report report;
+    report.pages.append(ReportPage());
+    ReportBand band;
+    band.name = "Band1";
+    band.height = 5000;
+    MemoObject a;
+    a.name = "A";
+    a.rect = {1000, 200, 2000, 800}; // the anchor: selected first
+    MemoObject b;
+    b.name = "B";
+    b.rect = {5000, 3000, 500, 400};
+    band.objects = {b, a};
+    report.pages[0].bands.append(band);
+    DesignerDocument document(report);
+    QVERIFY(document.alignObjects({{0, 0, 1}, {0, 0, 0}}, AlignEdge(edge)));
+    const ReportRect r = ObjectRect(document.object({0, 0, 0}));
+    QCOMPARE((QList<int>{r.left, r.top, r.width, r.height}), second);
+    QCOMPARE(ObjectRect(document.object({0, 0, 1})), a.rect);
+}
+
+void DesignerDocumentTest::addedObjectsGetFreeNames() {
+    const Report first = ReceiptSamples::loadTemplate();
+    DesignerDocument document(first);
+    QCOMPARE(document.freeName("Memo"), QString("Memo42"));
+    MemoObject copy = std::get<MemoObject>(document.object(DesignerRefOf(first, "Memo24")));
+    LineObject line;
+    const ObjectRefs added = document.addObjects(0, 2, {copy, copy, line}, "paste");
+    QCOMPARE(added.size(), 3);
+    QCOMPARE(ObjectName(document.object(added[0])), QString("Memo42"));
+    QCOMPARE(ObjectName(document.object(added[1])), QString("Memo43"));
+    QVERIFY(!ObjectName(document.object(added[2])).isEmpty());
+    QCOMPARE(std::get<MemoObject>(document.object(added[0])).text, copy.text);
+}
+
+void DesignerDocumentTest::bandsKeepTheirFillerReferences() {
+    const Report first = ReceiptSamples::loadTemplate();
+    DesignerDocument document(first);
+    const int detail = bandIndex(first, "DetailData1");
+    const int child = bandIndex(first, "Child1");
+    QVERIFY(document.setBandProperty(0, child, "name", "Blank"));
+    QCOMPARE(document.band(0, detail).fillerBand, QString("Blank"));
+    QVERIFY(document.removeBand(0, child));
+    QCOMPARE(document.band(0, detail).fillerBand, QString());
+    QCOMPARE(document.band(0, detail).rowsPerPage, 4);
+    const int added = document.addBand(0, BandKind::Child);
+    QVERIFY(added > detail);
+    QVERIFY(document.setBandProperty(0, detail, "fillerBand", document.band(0, added).name));
+    QVERIFY(document.setBandProperty(0, detail, "rowsPerPage", 8));
+    QCOMPARE(document.band(0, detail).rowsPerPage, 8);
+}
+
+void DesignerDocumentTest::failedSaveIsReported() {
+    QTemporaryDir dir;
+    DesignerDocument document(ReceiptSamples::loadTemplate(), dir.filePath("missing/ss_sale1.fr3"));
+    QVERIFY(document.moveObjects({DesignerRefOf(document.report(), "Memo24")}, 200, 0));
+    QVERIFY(!document.save());
+    QVERIFY2(document.lastError().contains("ss_sale1.fr3"), qPrintable(document.lastError()));
+    QVERIFY(document.isModified()); // the close question still comes
+}
+
+void DesignerDocumentTest::clipboardTextRoundTrips() {
+    const Report report = ReceiptSamples::loadTemplate();
+    const QList<ReportObject> objects = report.pages[0].bands[0].objects.mid(0, 5);
+    QCOMPARE(ObjectsFromClipboardXml(ObjectsToClipboardXml(objects)), objects);
+    QVERIFY(ObjectsFromClipboardXml("<html>not ours</html>").isEmpty());
+    QVERIFY(ObjectsFromClipboardXml(WriteReportXml(report)).isEmpty()); // a whole report is no clipboard
+}
+
+QTEST_GUILESS_MAIN(DesignerDocumentTest)
+#include "DesignerDocumentTest.moc"

@@ -1,0 +1,243 @@
+// The designer window on the delivered template, driven through its widgets offscreen.
+#include "printing/designer/ReportDesigner.h"
+#include "DesignerRefs.h"
+#include "ReceiptSamples.h"
+#include "ScriptedUiServices.h"
+#include "printing/designer/BandItem.h"
+#include "printing/designer/DesignerDocument.h"
+#include "printing/designer/DesignerScene.h"
+#include "printing/designer/DesignerView.h"
+#include "printing/designer/FieldTree.h"
+#include "printing/designer/ObjectItem.h"
+#include "printing/designer/PropertyEditor.h"
+#include "printing/report/ReportFile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ReportDesignerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void dragsAFieldFromTheTreeOntoABand();
+    void arrowKeysNudge_data();
+    void arrowKeysNudge();
+    void mouseDragMovesItemsWithoutRebuilding();
+    void propertyEditorEditsAllSelected();
+    void closingWithChangesAsks_data();
+    void closingWithChangesAsks();
+    void previewShowsSampleData();
+
+private:
+    void open();
+    QPoint viewportPoint(int band, QPointF local) const;
+
+    std::unique_ptr<ScriptedUiServices> m_ui;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+    std::unique_ptr<ReportDesigner> m_designer;
+    QList<QList<ReportDataSet>> m_previews;
+};
+
+void ReportDesignerTest::init() {
+    m_ui = std::make_unique<ScriptedUiServices>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_file = m_dir->filePath("ss_sale1.fr3");
+    QVERIFY(QFile::copy(ReceiptSamples::templatePath(), m_file));
+    m_previews.clear();
+    open();
+}
+
+void ReportDesignerTest::cleanup() {
+    m_designer.reset();
+    m_ui.reset();
+}
+
+void ReportDesignerTest::open() {
+    QList<ReportDataSet> empty = ReceiptSamples::dataSets(0);
+    for (ReportDataSet &data : empty)
+        data.rows.clear();
+    m_designer = std::make_unique<ReportDesigner>(
+        LoadReportFile(m_file), empty, m_file,
+        [this](const Report &, const QList<ReportDataSet> &data) { m_previews.append(data); });
+    m_designer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_designer.get()));
+}
+
+QPoint ReportDesignerTest::viewportPoint(int band, QPointF local) const {
+    BandItem *item = m_designer->scene()->bandItem(band);
+    const QPointF scenePoint = item->mapToScene(local);
+    m_designer->view()->ensureVisible(QRectF(scenePoint, QSizeF(1, 1)), 50, 50);
+    return m_designer->view()->mapFromScene(scenePoint);
+}
+
+void ReportDesignerTest::dragsAFieldFromTheTreeOntoABand() {
+    auto *tree = m_designer->findChild<FieldTree *>("FieldTree");
+    QVERIFY(tree);
+    QTreeWidgetItem *field = tree->fieldItem("frxDBDataset2", "规格型号");
+    QVERIFY(field);
+    std::unique_ptr<QMimeData> mime(tree->mimeData({field}));
+    QVERIFY(mime);
+
+    DesignerDocument &document = m_designer->document();
+    const int detail = 2; // DetailData1
+    const int before = int(document.band(0, detail).objects.size());
+    QWidget *viewport = m_designer->view()->viewport();
+    const QPoint at = viewportPoint(detail, QPointF(3040, 130)); // snapped to 30 mm, 1 mm
+    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QVERIFY(move.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(drop.isAccepted());
+
+    const QList<ReportObject> &objects = document.band(0, detail).objects;
+    QCOMPARE(objects.size(), before + 1);
+    const auto &memo = std::get<MemoObject>(objects.last());
+    QCOMPARE(memo.text, QString("[frxDBDataset2.\"规格型号\"]"));
+    QCOMPARE(memo.rect.left, 3000);
+    QCOMPARE(memo.rect.top, 100);
+    QCOMPARE(memo.name, QString("Memo42"));
+    QCOMPARE(m_designer->scene()->selectedRefs(), (ObjectRefs{{0, detail, int(before)}}));
+    document.undoStack().undo();
+    QCOMPARE(document.report(), LoadReportFile(m_file));
+}
+
+void ReportDesignerTest::arrowKeysNudge_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dy");
+    QTest::newRow("right 1 mm") << int(Qt::Key_Right) << false << 100 << 0;
+    QTest::newRow("left 0.1 mm") << int(Qt::Key_Left) << true << -10 << 0;
+    QTest::newRow("down 1 mm") << int(Qt::Key_Down) << false << 0 << 100;
+    QTest::newRow("up 0.1 mm") << int(Qt::Key_Up) << true << 0 << -10;
+}
+
+void ReportDesignerTest::arrowKeysNudge() {
+    QFETCH(int, key);
+    QFETCH(bool, shift);
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    DesignerDocument &document = m_designer->document();
+    const ObjectRef price = DesignerRefOf(document.report(), "Memo24");
+    const ObjectRef quantity = DesignerRefOf(document.report(), "Memo23");
+    const ReportRect priceBefore = ObjectRect(document.object(price));
+    const ReportRect quantityBefore = ObjectRect(document.object(quantity));
+    m_designer->scene()->select({price, quantity});
+    QTest::keyClick(m_designer->view(), Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(ObjectRect(document.object(price)).left, priceBefore.left + dx);
+    QCOMPARE(ObjectRect(document.object(price)).top, priceBefore.top + dy);
+    QCOMPARE(ObjectRect(document.object(quantity)).left, quantityBefore.left + dx);
+    QCOMPARE(m_designer->scene()->objectItem(price)->pos(),
+             QPointF(priceBefore.left + dx, priceBefore.top + dy)); // the item followed
+    QCOMPARE(document.undoStack().count(), 1);
+}
+
+void ReportDesignerTest::mouseDragMovesItemsWithoutRebuilding() {
+    DesignerDocument &document = m_designer->document();
+    DesignerScene *scene = m_designer->scene();
+    const ObjectRef price = DesignerRefOf(document.report(), "Memo24");
+    ObjectItem *item = scene->objectItem(price);
+    const int rebuilds = scene->rebuildCount();
+    const ReportRect before = ObjectRect(document.object(price));
+    m_designer->view()->setZoom(2.0);
+    QWidget *viewport = m_designer->view()->viewport();
+    const QPoint from = viewportPoint(price.band, QPointF(before.left + 1000, before.top + 250));
+    const double perMm = m_designer->view()->pixelsPerUnit() * 100;
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(viewport, from + QPoint(int(std::lround(step * 0.21 * perMm)), 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(int(std::lround(2.1 * perMm)), 0));
+    QCOMPARE(ObjectRect(document.object(price)).left, before.left + 200); // snapped to whole millimetres
+    QCOMPARE(ObjectRect(document.object(price)).top, before.top);
+    QCOMPARE(scene->rebuildCount(), rebuilds);
+    QCOMPARE(scene->objectItem(price), item);
+    QCOMPARE(document.undoStack().count(), 1);
+}
+
+void ReportDesignerTest::propertyEditorEditsAllSelected() {
+    DesignerDocument &document = m_designer->document();
+    const ObjectRef price = DesignerRefOf(document.report(), "Memo24");
+    const ObjectRef quantity = DesignerRefOf(document.report(), "Memo23");
+    m_designer->scene()->select({price, quantity});
+    QApplication::processEvents();
+    auto *editor = m_designer->findChild<PropertyEditor *>("PropertyEditor");
+    auto *bold = qobject_cast<QCheckBox *>(editor->editor("fontBold"));
+    QVERIFY(bold);
+    bold->click();
+    QVERIFY(std::get<MemoObject>(document.object(price)).font.bold);
+    QVERIFY(std::get<MemoObject>(document.object(quantity)).font.bold);
+    QApplication::processEvents();
+    auto *format = qobject_cast<QLineEdit *>(editor->editor("displayFormat"));
+    QVERIFY(format);
+    QCOMPARE(format->text(), QString()); // %2.2f and %g: mixed
+    QCOMPARE(format->placeholderText(), QString("（多个值）"));
+    auto *left = qobject_cast<QLineEdit *>(editor->editor("left"));
+    left->setFocus();
+    left->selectAll();
+    QTest::keyClicks(left, "12.5");
+    QTest::keyClick(left, Qt::Key_Return);
+    QCOMPARE(ObjectRect(document.object(price)).left, 1250);
+    QCOMPARE(ObjectRect(document.object(quantity)).left, 1250);
+    QCOMPARE(document.undoStack().count(), 2);
+}
+
+void ReportDesignerTest::closingWithChangesAsks_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("yes: saved") << int(UiServices::Answer::Yes) << true << true;
+    QTest::newRow("no: closed as it was") << int(UiServices::Answer::No) << true << false;
+    QTest::newRow("cancel: stays open") << int(UiServices::Answer::Cancel) << false << false;
+}
+
+void ReportDesignerTest::closingWithChangesAsks() {
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    const QByteArray before = fileBytes(m_file);
+    DesignerDocument &document = m_designer->document();
+    QVERIFY(document.moveObjects({DesignerRefOf(document.report(), "Memo24")}, 200, 0));
+    m_ui->answer(UiServices::Answer(answer));
+    m_designer->reject();
+    QCOMPARE(m_ui->texts(), QStringList{"报表已修改，是否保存？"});
+    QCOMPARE(m_designer->isVisible(), !closed);
+    QCOMPARE(fileBytes(m_file) != before, saved);
+    if (saved)
+        QCOMPARE(LoadReportFile(m_file), document.report());
+}
+
+void ReportDesignerTest::previewShowsSampleData() {
+    auto *previewAction = m_designer->findChild<QAction *>("PreviewAction");
+    QVERIFY(previewAction);
+    previewAction->trigger();
+    QCOMPARE(m_previews.size(), 1);
+    const QList<ReportDataSet> &data = m_previews.first();
+    QCOMPARE(data.size(), 2);
+    QCOMPARE(data[1].rows.size(), 1);
+    QCOMPARE(data[1].rows[0].at(data[1].fieldIndex("单价")).toString(), QString("单价"));
+}
+
+QTEST_MAIN(ReportDesignerTest)
+#include "ReportDesignerTest.moc"
