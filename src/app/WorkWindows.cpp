@@ -1,7 +1,9 @@
 #include "app/WorkWindows.h"
 
 #include "app/Main.h"
+#include "queries/Ss_detail1.h"
 #include "queries/Ss_history.h"
+#include "queries/Ss_total1.h"
 #include "receipts/Ss_sale.h"
 #include "ui/ChildTabHost.h"
 #include "ui/Importprocess.h"
@@ -11,6 +13,8 @@
 void RegisterWorkWindows(TForm_Main &main) {
     main.registerChildForm(EntryCaption, [] { return new TForm_SS_Sale; });
     main.registerChildForm(TForm_SS_History::Caption, [] { return new TForm_SS_History; });
+    main.registerChildForm(TForm_SS_Total1::Caption, [] { return new TForm_SS_Total1; });
+    main.registerChildForm(TForm_SS_Detail1::Caption, [] { return new TForm_SS_Detail1; });
 }
 
 std::unique_ptr<TForm_Main> CreateMainForms() {
