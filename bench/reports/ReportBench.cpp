@@ -3,7 +3,7 @@
 // from the receipts of the period), with a check that both give the same rows; then the
 // windows: "单据汇总" opening on the month's goods, the paying-party summary of the year, the
 // chart alone, and "单据明细" of a month.
-//   quillo-bench-reports DIR   reads DIR/qlodata8.0.mdb (made by quillo-bench generate), read-only
+//   quillo-bench-reports DIR   reads DIR/qlodata8.0.mdb (made by quillo-bench generate); writes nothing
 #include "CpuTiming.h"
 #include "PrintingUiServices.h"
 #include "app/Main.h"
@@ -134,7 +134,7 @@ int main(int argc, char *argv[]) {
     try {
         out << "load average at start: " << LoadAverage() << '\n';
         AppDir = QDir(args[0]).absolutePath();
-        ConnString = BuildConnString(AppDir) + QStringLiteral(";Mode=Read");
+        ConnString = BuildConnString(AppDir);
         ConnectDatabase();
         OperatorName = QStringLiteral("管理员");
         OperatorType = QStringLiteral("管理员");

@@ -32,7 +32,8 @@ SummaryChart::SummaryChart(QWidget *parent)
     m_series->setLabelsVisible(true);
     m_series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
     m_series->setLabelsFormat(QStringLiteral("@value"));
-    m_values->setLabelFormat(QStringLiteral("%.10g"));
+    m_series->setLabelsPrecision(15);
+    m_values->setLabelFormat(QStringLiteral("%.0f"));
     m_values->setTickCount(3);
 
     SaveAction = new QAction(QStringLiteral("保存为图片(&S)..."), this);
