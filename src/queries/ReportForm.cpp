@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "queries/ReportFilterPanel.h"
+#include "ui/FormToolButton.h"
 #include "ui/ListExport.h"
 #include "ui/Xt_myhint.h"
 #include "ui/list/ListStatusBar.h"
@@ -15,27 +16,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text,
-                        QStyle::StandardPixmap icon) {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    return button;
-}
-
-} // namespace
-
 TReportForm::TReportForm(const QString &caption, ReportKind kind, const ListColumns &columns, QWidget *parent)
     : TChildForm(caption, parent) {
-    SpeedButton2 =
-        toolButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("导出"), QStyle::SP_DialogSaveButton);
-    SpBtClose =
-        toolButton(this, QStringLiteral("SpBtClose"), QStringLiteral("退出"), QStyle::SP_DialogCloseButton);
+    SpeedButton2 = FormToolButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("导出"),
+                                  QStyle::SP_DialogSaveButton);
+    SpBtClose = FormToolButton(this, QStringLiteral("SpBtClose"), QStringLiteral("退出"),
+                               QStyle::SP_DialogCloseButton);
 
     Filter = new ReportFilterPanel(kind, this);
     auto *filterArea = new QScrollArea(this);
