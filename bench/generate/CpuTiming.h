@@ -38,7 +38,7 @@ public:
                << QString::number(wallMs(), 'f', 2) << " ms";
         if (limitMs > 0)
             stream << " (limit " << limitMs << " ms)";
-        stream << '\n';
+        stream << Qt::endl; // a long run shows its figures as they come
     }
 
 private:
