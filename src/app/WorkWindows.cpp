@@ -2,7 +2,9 @@
 
 #include "app/Main.h"
 #include "printing/Pr_printconfig.h"
+#include "queries/Ss_detail1.h"
 #include "queries/Ss_history.h"
+#include "queries/Ss_total1.h"
 #include "receipts/Ss_sale.h"
 #include "ui/ChildTabHost.h"
 #include "ui/Importprocess.h"
@@ -16,6 +18,8 @@ void RegisterWorkWindows(TForm_Main &main) {
         TForm_PR_PrintConfig dialog(owner);
         dialog.exec();
     });
+    main.registerChildForm(TForm_SS_Total1::Caption, [] { return new TForm_SS_Total1; });
+    main.registerChildForm(TForm_SS_Detail1::Caption, [] { return new TForm_SS_Detail1; });
 }
 
 std::unique_ptr<TForm_Main> CreateMainForms() {

@@ -1,5 +1,6 @@
 #include "data/DbQuery.h"
 
+#include "data/ConnectionSchema.h"
 #include "data/DateText.h"
 #include "data/DbConnection.h"
 #include "data/DbError.h"
@@ -35,17 +36,36 @@ void DbQuery::fail(const QString &message) const {
     throw DbError(message, text());
 }
 
+namespace {
+
+// The engine names a column taken from a subquery as written ("a.companyname"); Jet names it
+// after the column alone, and the program reads it by that name.
+QString jetColumnName(const QString &name) {
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot <= 0 || dot + 1 >= name.size() || name.indexOf(u'.', dot + 1) >= 0)
+        return name;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (i != dot && !(c.isLetterOrNumber() || c == u'_'))
+            return name;
+    }
+    return name.mid(dot + 1);
+}
+
+} // namespace
+
 void DbQuery::open() {
     close();
     const QString jet = text();
-    const QString sql = JetDialect::translate(jet);
+    const ConnectionSchema schema(m_conn.handle());
+    const QString sql = JetDialect::translate(jet, &schema);
     if (sql.isEmpty())
         fail(QStringLiteral("查询语句为空。"));
     m_stmt = m_conn.prepare(sql, jet);
     const int columns = sqlite3_column_count(m_stmt);
     m_names.reserve(columns);
     for (int i = 0; i < columns; ++i)
-        m_names.append(QString::fromUtf8(sqlite3_column_name(m_stmt, i)));
+        m_names.append(jetColumnName(QString::fromUtf8(sqlite3_column_name(m_stmt, i))));
     m_eof = false;
     step();
 }

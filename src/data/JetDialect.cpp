@@ -8,6 +8,9 @@
 #include <QList>
 #include <QSet>
 
+#include <cmath>
+#include <optional>
+
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
@@ -359,6 +362,205 @@ bool rewriteTwoTableUpdate(Tokens &tokens) {
     return true;
 }
 
+// Left joins whose right rows the where clause rejects when they are missing.
+//
+// "from A a left join B b on … where … and b.col>='x' …": a line without its B row carries
+// nulls in b's columns, and a comparison of a null is never true, so the where clause drops
+// exactly the rows the left join added. The statement then means the same as with an inner
+// join, and an inner join lets the engine start from B (for example through an index on
+// b.col) instead of reading all of A. The engine here does not see this by itself. A bare
+// column name counts when the schema tells that only B has it.
+
+bool isComparison(const Tokens &tokens, const QList<qsizetype> &sig, qsizetype k, qsizetype end,
+                  qsizetype &after) {
+    if (k >= end)
+        return false;
+    const Token &t = tokens[sig[k]];
+    if (t.isWord(QLatin1StringView("like"))) {
+        after = k + 1;
+        return true;
+    }
+    if (t.isWord(QLatin1StringView("not")) && k + 1 < end &&
+        tokens[sig[k + 1]].isWord(QLatin1StringView("like"))) {
+        after = k + 2;
+        return true;
+    }
+    if (t.isPunct(u'=')) {
+        after = k + 1;
+        return true;
+    }
+    if (t.isPunct(u'<') || t.isPunct(u'>')) {
+        after = k + 1;
+        // "<=", ">=", "<>" are two tokens; the second must follow without a blank.
+        if (k + 1 < end && sig[k + 1] == sig[k] + 1 &&
+            (tokens[sig[k + 1]].isPunct(u'=') || (t.isPunct(u'<') && tokens[sig[k + 1]].isPunct(u'>'))))
+            after = k + 2;
+        return true;
+    }
+    return false;
+}
+
+bool isLiteral(const Token &t) {
+    return t.kind == Token::String || t.kind == Token::Number || t.kind == Token::Date;
+}
+
+// The column a comparison names when the significant tokens [from, to) are exactly
+// "column <comparison> literal" or "alias.column <comparison> literal"; empty otherwise.
+struct Compared {
+    QString alias; // empty for a bare column name
+    QString column;
+};
+
+QString bare(const QString &word) {
+    return word.startsWith(u'[') && word.endsWith(u']') ? word.mid(1, word.size() - 2) : word;
+}
+
+std::optional<Compared> comparedColumn(const Tokens &tokens, const QList<qsizetype> &sig, qsizetype from,
+                                       qsizetype to) {
+    if (from >= to || tokens[sig[from]].kind != Token::Word)
+        return std::nullopt;
+    Compared compared;
+    qsizetype op = from + 1;
+    if (op + 1 < to && tokens[sig[op]].isPunct(u'.') && tokens[sig[op + 1]].kind == Token::Word) {
+        compared.alias = bare(tokens[sig[from]].text);
+        compared.column = bare(tokens[sig[op + 1]].text);
+        op += 2;
+    } else {
+        compared.column = bare(tokens[sig[from]].text);
+    }
+    qsizetype after = 0;
+    if (!isComparison(tokens, sig, op, to, after) || after + 1 != to || !isLiteral(tokens[sig[after]]))
+        return std::nullopt;
+    return compared;
+}
+
+bool isClauseEnd(const Token &t) {
+    return t.isWord(QLatin1StringView("group")) || t.isWord(QLatin1StringView("order")) ||
+           t.isWord(QLatin1StringView("having")) || t.isWord(QLatin1StringView("union")) ||
+           t.isWord(QLatin1StringView("limit"));
+}
+
+// One "left join" of a select and what its where clause needs to know about it.
+struct LeftJoin {
+    qsizetype left = 0; // significant index of "left"
+    QString leftTable;  // when the select reads exactly "from T [t] left join …" (else empty)
+    QString rightTable;
+    QString rightAlias;
+};
+
+// The left join's tables, when its right side is a table (a subquery keeps its left join).
+std::optional<LeftJoin> leftJoinAt(const Tokens &tokens, const QList<qsizetype> &sig, qsizetype k,
+                                   qsizetype &next) {
+    if (!tokens[sig[k]].isWord(QLatin1StringView("left")))
+        return std::nullopt;
+    qsizetype join = k + 1;
+    if (join < sig.size() && tokens[sig[join]].isWord(QLatin1StringView("outer")))
+        ++join;
+    if (join + 1 >= sig.size() || !tokens[sig[join]].isWord(QLatin1StringView("join")) ||
+        tokens[sig[join + 1]].kind != Token::Word)
+        return std::nullopt;
+    LeftJoin found;
+    found.left = k;
+    found.rightTable = bare(tokens[sig[join + 1]].text);
+    found.rightAlias = found.rightTable;
+    next = join + 2;
+    if (next < sig.size() && tokens[sig[next]].isWord(QLatin1StringView("as")))
+        ++next;
+    if (next < sig.size() && tokens[sig[next]].kind == Token::Word &&
+        !tokens[sig[next]].isWord(QLatin1StringView("on")))
+        found.rightAlias = bare(tokens[sig[next]].text);
+    // "from T t left", "from T as t left", "from T left".
+    const auto isFrom = [&](qsizetype i) {
+        return i >= 0 && tokens[sig[i]].isWord(QLatin1StringView("from"));
+    };
+    const auto isTable = [&](qsizetype i) { return i >= 0 && tokens[sig[i]].kind == Token::Word; };
+    if (isFrom(k - 2) && isTable(k - 1))
+        found.leftTable = bare(tokens[sig[k - 1]].text);
+    else if (isFrom(k - 3) && isTable(k - 2) && isTable(k - 1))
+        found.leftTable = bare(tokens[sig[k - 2]].text);
+    else if (isFrom(k - 4) && isTable(k - 3) && tokens[sig[k - 2]].isWord(QLatin1StringView("as")))
+        found.leftTable = bare(tokens[sig[k - 3]].text);
+    return found;
+}
+
+void rewriteRejectedLeftJoins(Tokens &tokens, const JetSchema *schema) {
+    const QList<qsizetype> sig = significant(tokens);
+    QList<int> depth(sig.size());
+    int d = 0;
+    for (qsizetype k = 0; k < sig.size(); ++k) {
+        if (tokens[sig[k]].isPunct(u')'))
+            --d;
+        depth[k] = d;
+        if (tokens[sig[k]].isPunct(u'('))
+            ++d;
+    }
+    QList<qsizetype> innerJoins; // significant index of each "left" to rewrite
+    for (qsizetype k = 0; k + 2 < sig.size(); ++k) {
+        qsizetype next = 0;
+        const std::optional<LeftJoin> join = leftJoinAt(tokens, sig, k, next);
+        if (!join)
+            continue;
+        // The where clause of the same select: at the same depth, before the select ends.
+        const int level = depth[k];
+        qsizetype where = -1;
+        qsizetype end = sig.size();
+        bool moreJoins = false;
+        for (qsizetype j = next; j < sig.size(); ++j) {
+            if (depth[j] < level) {
+                end = j;
+                break;
+            }
+            if (depth[j] != level)
+                continue;
+            if (where < 0 && tokens[sig[j]].isWord(QLatin1StringView("join")))
+                moreJoins = true;
+            if (where < 0 && tokens[sig[j]].isWord(QLatin1StringView("where"))) {
+                where = j;
+            } else if (isClauseEnd(tokens[sig[j]])) {
+                end = j;
+                break;
+            }
+        }
+        if (where < 0)
+            continue;
+        // A bare column name is the right table's when the select reads these two tables
+        // alone and only the right one has the column.
+        const bool bareNamesKnown = schema && !moreJoins && !join->leftTable.isEmpty() &&
+                                    schema->hasTable(join->leftTable) && schema->hasTable(join->rightTable);
+        const auto rightOnly = [&](const Compared &c) {
+            if (!c.alias.isEmpty())
+                return c.alias.compare(join->rightAlias, Qt::CaseInsensitive) == 0;
+            return bareNamesKnown && schema->hasColumn(join->rightTable, c.column) &&
+                   !schema->hasColumn(join->leftTable, c.column);
+        };
+        // Its conditions joined by "and" at the top; an "or" there, and nothing is certain.
+        bool rejects = false;
+        bool plainAnd = true;
+        qsizetype start = where + 1;
+        for (qsizetype j = where + 1; j <= end && plainAnd; ++j) {
+            const bool atTop = j < end && depth[j] == level;
+            if (atTop && tokens[sig[j]].isWord(QLatin1StringView("or")))
+                plainAnd = false;
+            if (j == end || (atTop && tokens[sig[j]].isWord(QLatin1StringView("and")))) {
+                if (!rejects) {
+                    const std::optional<Compared> compared = comparedColumn(tokens, sig, start, j);
+                    rejects = compared && rightOnly(*compared);
+                }
+                start = j + 1;
+            }
+        }
+        if (plainAnd && rejects)
+            innerJoins.append(k);
+    }
+    // From the back, so that the indexes in front stay valid.
+    for (qsizetype i = innerJoins.size() - 1; i >= 0; --i) {
+        const qsizetype k = innerJoins[i];
+        if (tokens[sig[k + 1]].isWord(QLatin1StringView("outer")))
+            tokens.remove(sig[k] + 1, sig[k + 1] - sig[k]); // the blank and "outer"
+        tokens[sig[k]].text = QStringLiteral("inner");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Functions
 
@@ -592,9 +794,64 @@ void fnFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     resultText(ctx, valueText(argv[0]));
 }
 
+// sum() with a compensated running total (Neumaier's variant of Kahan summation). The plain
+// running total of the engine loses the low bits of every addition, so a thousand lines of
+// 0.1 add up to 99.9999999999986 and the result depends on the order the rows come in; the
+// compensated total is the double nearest to the exact sum of the values for any amounts a
+// receipt holds, whatever the order. Everything else is the engine's own sum(): nulls are
+// skipped, no value gives null, integers alone give an integer (an overflow is an error), and
+// a value that is not an integer makes the result a double.
+struct SumState {
+    double sum;
+    double compensation;
+    sqlite3_int64 integer;
+    sqlite3_int64 count;
+    bool approximate;
+    bool overflow;
+};
+
+void addCompensated(SumState &state, double x) {
+    const double t = state.sum + x;
+    if (std::fabs(state.sum) >= std::fabs(x))
+        state.compensation += (state.sum - t) + x;
+    else
+        state.compensation += (x - t) + state.sum;
+    state.sum = t;
+}
+
+void fnSumStep(sqlite3_context *ctx, int, sqlite3_value **argv) {
+    auto *state = static_cast<SumState *>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    const int type = sqlite3_value_numeric_type(argv[0]);
+    if (!state || type == SQLITE_NULL)
+        return;
+    ++state->count;
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_value_int64(argv[0]);
+        addCompensated(*state, static_cast<double>(v));
+        if (!state->approximate && !state->overflow &&
+            __builtin_add_overflow(state->integer, v, &state->integer))
+            state->overflow = true;
+    } else {
+        addCompensated(*state, sqlite3_value_double(argv[0]));
+        state->approximate = true;
+    }
+}
+
+void fnSumFinal(sqlite3_context *ctx) {
+    const auto *state = static_cast<SumState *>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || state->count == 0)
+        return; // null
+    if (state->overflow)
+        sqlite3_result_error(ctx, "integer overflow", -1);
+    else if (state->approximate)
+        sqlite3_result_double(ctx, state->sum + state->compensation);
+    else
+        sqlite3_result_int64(ctx, state->integer);
+}
+
 } // namespace
 
-QString JetDialect::translate(const QString &jetStatement) {
+QString JetDialect::translate(const QString &jetStatement, const JetSchema *schema) {
     Tokens tokens = tokenize(jetStatement);
     const QList<qsizetype> sig = significant(tokens);
     if (sig.isEmpty())
@@ -613,9 +870,10 @@ QString JetDialect::translate(const QString &jetStatement) {
     rewriteWords(tokens, isAlter || isCreate);
     if (isCreate)
         rewriteAutoincrement(tokens);
-    else if (isSelect)
+    else if (isSelect) {
         rewriteTop(tokens);
-    else if (isUpdate)
+        rewriteRejectedLeftJoins(tokens, schema);
+    } else if (isUpdate)
         rewriteTwoTableUpdate(tokens);
     return join(tokens);
 }
@@ -638,4 +896,6 @@ void JetDialect::registerFunctions(sqlite3 *db) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, fnSumStep,
+                               fnSumFinal, nullptr);
 }

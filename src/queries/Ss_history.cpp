@@ -15,6 +15,7 @@
 #include "receipts/Ss_edit1.h"
 #include "ui/ChildTabHost.h"
 #include "ui/CommandGuard.h"
+#include "ui/FormToolButton.h"
 #include "ui/Importprocess.h"
 #include "ui/UiServices.h"
 #include "ui/Xt_myhint.h"
@@ -54,17 +55,6 @@ constexpr int MoreMs = 15;
 
 const QColor LineStripe{255, 240, 244};
 
-QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text,
-                        QStyle::StandardPixmap icon) {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    return button;
-}
-
 QLabel *label(QWidget *parent, const QString &text, QWidget *buddy) {
     auto *l = new QLabel(text, parent);
     l->setBuddy(buddy);
@@ -87,16 +77,16 @@ TForm_SS_History::TForm_SS_History(QWidget *parent)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMinimumWidth(180);
-    SpeedButton3 = toolButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("查询"),
-                              QStyle::SP_FileDialogContentsView);
+    SpeedButton3 = FormToolButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("查询"),
+                                  QStyle::SP_FileDialogContentsView);
     BoxPrintStyle = new QComboBox(this);
     BoxPrintStyle->setObjectName(QStringLiteral("BoxPrintStyle"));
     BoxPrintStyle->setToolTip(QStringLiteral("打印样式"));
     BoxPrintStyle->setMinimumWidth(140);
-    SpdOperator = toolButton(this, QStringLiteral("SpdOperator"), QStringLiteral("其它操作"),
-                             QStyle::SP_FileDialogDetailedView);
-    SpeedButton2 = toolButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("退出"),
-                              QStyle::SP_DialogCloseButton);
+    SpdOperator = FormToolButton(this, QStringLiteral("SpdOperator"), QStringLiteral("其它操作"),
+                                 QStyle::SP_FileDialogDetailedView);
+    SpeedButton2 = FormToolButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("退出"),
+                                  QStyle::SP_DialogCloseButton);
 
     ListView1 = new ListView(ListColumnsOf(ReceiptColumns), this);
     ListView1->setObjectName(QStringLiteral("ListView1"));

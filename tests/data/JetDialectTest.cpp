@@ -2,12 +2,17 @@
 #include "TestAppDir.h"
 
 #include "data/Clock.h"
+#include "data/ConnectionSchema.h"
 #include "data/DbError.h"
+#include "data/DbQuery.h"
 #include "data/Globals.h"
 #include "data/JetDialect.h"
 #include "data/Sharedm2.h"
 
 #include <QTest>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
 
 class JetDialectTest : public QObject {
     Q_OBJECT
@@ -26,6 +31,12 @@ private slots:
     void textTypeLengths();
     void unclosedTextTypeLengthIsRefused();
     void upgradeStatementsOnAnOldFile();
+    void leftJoinsAnEmptyPartnerCannotPass_data();
+    void leftJoinsAnEmptyPartnerCannotPass();
+    void periodSummaryStartsFromTheDateIndex();
+    void sumsDoNotDrift_data();
+    void sumsDoNotDrift();
+    void subqueryColumnsKeepTheirJetNames();
 
 private:
     std::unique_ptr<TestAppDir> m_app;
@@ -376,3 +387,159 @@ void JetDialectTest::upgradeStatementsOnAnOldFile() {
 
 QTEST_GUILESS_MAIN(JetDialectTest)
 #include "JetDialectTest.moc"
+
+// Which left joins run as inner joins: only where the where clause of the same select drops
+// every row without a partner. The rows must be those of the left join either way.
+void JetDialectTest::leftJoinsAnEmptyPartnerCannotPass_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("joins");
+    QTest::addColumn<QString>("expected");
+
+    const QString head =
+        "select a.saledetailid from ss_saledetail a left join ss_sale b on a.saleid=b.saleid ";
+    // Line 5 has no receipt; it is listed whenever the where clause lets a missing b through.
+    QTest::newRow("date range") << head +
+                                       "where 1=1  and b.billdate>=#2014-01-01# and b.billdate<=#2014-12-31#"
+                                << "inner"
+                                << "1;2;4";
+    QTest::newRow("like on the receipt") << head + "where 1=1  and b.companyname like '%甲%'"
+                                         << "inner"
+                                         << "1;3";
+    QTest::newRow("not equal, in an outer join")
+        << "select a.saledetailid from ss_saledetail a left outer join ss_sale b on a.saleid=b.saleid "
+           "where b.saleid <> 2"
+        << "inner"
+        << "1;3;4";
+    QTest::newRow("bracketed alias") << head + "where [b].zgname = '张三'"
+                                     << "inner"
+                                     << "1;3";
+    QTest::newRow("only the line's own columns") << head + "where 1=1  and a.tablecode like '%SP00%'"
+                                                 << "left"
+                                                 << "1;2;3;4;5";
+    QTest::newRow("no where clause") << head + "order by a.saledetailid"
+                                     << "left"
+                                     << "1;2;3;4;5";
+    QTest::newRow("an or at the top") << head + "where b.billcode='0000001' or a.saleid=9"
+                                      << "left"
+                                      << "1;5";
+    QTest::newRow("is null keeps the missing receipt") << head + "where b.billcode is null"
+                                                       << "left"
+                                                       << "5";
+    QTest::newRow("a not before the comparison") << head + "where not b.billcode = '0000001'"
+                                                 << "left"
+                                                 << "2;3;4";
+    QTest::newRow("the condition in a subquery only")
+        << head + "where a.saleid in (select b.saleid from ss_sale b where b.saleid=1)"
+        << "left"
+        << "1";
+    QTest::newRow("comparison with a column") << head + "where b.saleid=a.saleid"
+                                              << "left"
+                                              << "1;2;3;4";
+    QTest::newRow("the inner select of the goods summary")
+        << "select a.tablecode from (select a.tablecode,sum(qty) as qty from ss_saledetail a left join "
+           "ss_sale b on a.saleid=b.saleid where 1=1  and b.billdate>=#2014-01-01# group by a.tablecode) a "
+           "left join aa_goods b on a.tablecode=b.tablecode order by b.tablecode"
+        << "inner,left"
+        << "SP003;SP001;SP002";
+    // A bare column name: only the receipt has billdate, both tables have remark.
+    QTest::newRow("bare column of the receipt only")
+        << head + "where 1=1  and billdate>=#2014-02-01# and billdate<=#2014-12-31#"
+        << "inner"
+        << "1;2;4";
+    QTest::newRow("bare column both tables have")
+        << "select a.saledetailid from ss_saledetail a left join ss_sale b on a.saleid=b.saleid where "
+           "a.remark is null and saledetailid>=1"
+        << "left"
+        << "1;2;3;4;5";
+    QTest::newRow("bare column with a third table")
+        << head + "left join aa_goods g on a.tablecode=g.tablecode where billdate>=#2014-02-01#"
+        << "left,left"
+        << "1;2;4";
+    QTest::newRow("an in list before the period")
+        << head + "where a.saleid in (1,2,3,4,9) and b.billdate>=#2014-02-01#"
+        << "inner"
+        << "1;2;4";
+}
+
+void JetDialectTest::leftJoinsAnEmptyPartnerCannotPass() {
+    QFETCH(QString, statement);
+    QFETCH(QString, joins);
+    QFETCH(QString, expected);
+    TestAppDir::exec(
+        "insert into ss_saledetail(saledetailid,saleid,tablecode,qty,amt)values(5,9,'SP009',1,1)");
+    const ConnectionSchema schema(ShareDM1->ShareConn.handle());
+    const QString sql = JetDialect::translate(statement, &schema);
+    QStringList kinds;
+    for (const QString &word : sql.split(' ', Qt::SkipEmptyParts))
+        if (word == "inner" || word == "left")
+            kinds << word;
+    QCOMPARE(kinds.join(','), joins);
+    QVERIFY(!sql.contains("outer"));
+    QString rows = TestAppDir::rows(statement);
+    if (!statement.contains("order by")) {
+        QStringList sorted = rows.split(';');
+        std::sort(sorted.begin(), sorted.end());
+        rows = sorted.join(';');
+    }
+    QCOMPARE(rows, expected);
+}
+
+// The summary of a period reads the receipts of the period through their date index and finds
+// their lines through the receipt key, instead of reading every line.
+void JetDialectTest::periodSummaryStartsFromTheDateIndex() {
+    const ConnectionSchema schema(ShareDM1->ShareConn.handle());
+    const QString sql = JetDialect::translate(
+        "select b.companyname,sum(qty) as qty,sum(amt) as amt from ss_saledetail a left join ss_sale b on "
+        "a.saleid=b.saleid where 1=1  and billdate>=#2014-02-01# and billdate<=#2014-02-28# group by "
+        "b.companyname",
+        &schema);
+    sqlite3 *db = ShareDM1->ShareConn.handle();
+    sqlite3_stmt *stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, ("explain query plan " + sql).toUtf8().constData(), -1, &stmt, nullptr),
+             SQLITE_OK);
+    QStringList plan;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        plan << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3)));
+    sqlite3_finalize(stmt);
+    QVERIFY2(plan.value(0).contains("ix_ss_sale_billdate"), qPrintable(plan.join(" / ")));
+    QVERIFY2(plan.value(1).contains("ix_ss_saledetail_saleid"), qPrintable(plan.join(" / ")));
+}
+
+void JetDialectTest::sumsDoNotDrift_data() {
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a thousand times 0.1") << QStringList(1000, "0.1") << "100";
+    QStringList mixed;
+    for (int i = 0; i < 3000; ++i)
+        mixed << (i % 2 ? "0.2" : "0.1");
+    QTest::newRow("0.1 and 0.2 by turns") << mixed << "450";
+    QTest::newRow("cancelling amounts") << QStringList{"1e16", "1", "-1e16"} << "1";
+    QTest::newRow("integers stay integers") << QStringList{"2", "3", "null"} << "5";
+    QTest::newRow("nothing but null") << QStringList{"null"} << "";
+    QTest::newRow("no rows") << QStringList() << "";
+}
+
+void JetDialectTest::sumsDoNotDrift() {
+    QFETCH(QStringList, values);
+    QFETCH(QString, expected);
+    TestAppDir::exec("create table t(v)");
+    ShareDM1->ShareConn.beginTrans();
+    for (const QString &v : values)
+        TestAppDir::exec("insert into t(v)values(" + v + ")");
+    ShareDM1->ShareConn.commitTrans();
+    QCOMPARE(TestAppDir::rows("select sum(v) from t"), expected);
+    // The same values in the opposite order give the same double.
+    QCOMPARE(TestAppDir::rows("select sum(v) from (select v from t order by rowid desc)"), expected);
+}
+
+// A column taken from a subquery by its alias is named after the column, as Jet names it.
+void JetDialectTest::subqueryColumnsKeepTheirJetNames() {
+    DbQuery q(ShareDM1->ShareConn);
+    q.open("select IIF(a.qty is null,0,a.qty) as by_qty,a.companyname from (select b.companyname,sum(qty) as "
+           "qty "
+           "from ss_saledetail a left join ss_sale b on a.saleid=b.saleid where 1=1  group by b.companyname) "
+           "a ");
+    QCOMPARE(q.fieldName(1), QString("companyname"));
+    QCOMPARE(q.asText("companyname"), QString("丙公司"));
+    QCOMPARE(q.asText("by_qty"), QString("1"));
+}

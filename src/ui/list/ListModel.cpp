@@ -181,6 +181,15 @@ void ListModel::setRows(std::vector<ListRow> rows) {
         QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
 }
 
+void ListModel::setColumns(const ListColumns &columns) {
+    setRows({});
+    beginResetModel();
+    m_columns = columns;
+    m_keys.clear();
+    m_keys.resize(static_cast<size_t>(m_columns.size()));
+    endResetModel();
+}
+
 void ListModel::appendRows(std::vector<ListRow> rows) {
     if (rows.empty())
         return;

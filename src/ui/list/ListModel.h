@@ -23,9 +23,9 @@ struct ListRow {
 //
 // Fill it with setRows() (one reset), or with setRows() for the first screen and appendRows()
 // for the rest in chunks. A QTreeView lays out all its rows again after each appended chunk,
-// so a long stream should let its chunks grow (10,000 rows, then doubling). sort() orders the rows by the list sorting rule: text columns
-// ignore the case of a-z and otherwise compare UTF-16 code units; numeric columns compare
-// numbers, two numbers closer than 0.0001 counting as equal, and a cell that is not a number
+// so a long stream should let its chunks grow (10,000 rows, then doubling). sort() orders the rows by the
+// list sorting rule: text columns ignore the case of a-z and otherwise compare UTF-16 code units; numeric
+// columns compare numbers, two numbers closer than 0.0001 counting as equal, and a cell that is not a number
 // comes before every number in ascending order. Equal rows keep their order. The sort keys
 // of a column are computed once, at its first sort after a fill, not per comparison.
 class ListModel : public QAbstractTableModel {
@@ -40,6 +40,8 @@ public:
     ~ListModel() override;
 
     const ListColumns &columns() const { return m_columns; }
+    // Other columns (a report whose kind decides its columns): every row goes with the old ones.
+    void setColumns(const ListColumns &columns);
 
     // Check boxes in column 0. Switching them off clears every tick.
     void setCheckable(bool checkable);

@@ -26,9 +26,7 @@ ListView::ListView(const ListColumns &columns, QWidget *parent)
     head->setSectionsClickable(true);
     head->setStretchLastSection(false);
     head->setSortIndicatorShown(false);
-    for (int c = 0; c < columns.size(); ++c) {
-        head->resizeSection(c, columns[c].width);
-    }
+    applyWidths();
     connect(head, &QHeaderView::sectionClicked, this, &ListView::headerClicked);
     connect(m_painter, &ListRowPainter::tickClicked, this, &ListView::toggleTick);
     // A reload or a removal can change the current row without currentChanged().
@@ -44,6 +42,17 @@ ListView::ListView(const ListColumns &columns, QWidget *parent)
     connect(m_model, &QAbstractItemModel::layoutChanged, this, follow);
     connect(m_model, &QAbstractItemModel::modelReset, this,
             [this] { header()->setSortIndicatorShown(false); }); // a new load is in query order
+}
+
+void ListView::applyWidths() {
+    const ListColumns &columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c)
+        header()->resizeSection(c, columns[c].width);
+}
+
+void ListView::setColumns(const ListColumns &columns) {
+    m_model->setColumns(columns);
+    applyWidths();
 }
 
 void ListView::setStripe(const QColor &stripe) {

@@ -31,6 +31,8 @@ public:
     ListRowPainter *painter() const { return m_painter; }
     ListSortRule &sortRule() { return m_sortRule; }
 
+    // Replaces the columns (captions, widths, alignment) and clears the rows.
+    void setColumns(const ListColumns &columns);
     // A new sorting rule state (call before the first click).
     void setFirstClick(ListSortRule::FirstClick first) { m_sortRule = ListSortRule(first); }
     void setStripe(const QColor &stripe);
@@ -66,6 +68,7 @@ protected:
 
 private:
     void headerClicked(int section);
+    void applyWidths();
 
     ListModel *m_model;
     ListRowPainter *m_painter;

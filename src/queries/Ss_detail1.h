@@ -1,0 +1,24 @@
+#pragma once
+
+#include "queries/ReportForm.h"
+
+class QAction;
+class QMenu;
+
+// "单据明细": the receipt lines of a period one per row with their receipt's header fields,
+// ordered by receipt number and goods code, with a totals row for 数量 and 金额.
+class TForm_SS_Detail1 : public TReportForm {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TForm_SS_Detail1)
+
+public:
+    static inline const QString Caption = QStringLiteral("单据明细");
+
+    explicit TForm_SS_Detail1(QWidget *parent = nullptr);
+
+    QMenu *PopupMenu1;
+    QAction *N1; // 刷新 (F5)
+
+protected:
+    std::vector<ListRow> readRows() override;
+};

@@ -1,0 +1,87 @@
+#include "queries/SummaryChart.h"
+
+#include "data/Globals.h"
+#include "ui/UiServices.h"
+
+#include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QHorizontalBarSeries>
+#include <QSaveFile>
+#include <QValueAxis>
+
+#include <algorithm>
+
+SummaryChart::SummaryChart(QWidget *parent)
+    : QChartView(parent)
+    , m_series(new QHorizontalBarSeries)
+    , m_categories(new QBarCategoryAxis)
+    , m_values(new QValueAxis) {
+    setObjectName(QStringLiteral("Chart1"));
+    setRenderHint(QPainter::Antialiasing);
+    setMinimumWidth(260);
+    QChart *c = chart();
+    c->setAnimationOptions(QChart::NoAnimation);
+    c->legend()->hide();
+    c->setMargins(QMargins(4, 4, 4, 4));
+    c->addSeries(m_series);
+    c->addAxis(m_categories, Qt::AlignLeft);
+    c->addAxis(m_values, Qt::AlignBottom);
+    m_series->attachAxis(m_categories);
+    m_series->attachAxis(m_values);
+    m_series->setLabelsVisible(true);
+    m_series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    m_series->setLabelsFormat(QStringLiteral("@value"));
+    m_series->setLabelsPrecision(15);
+    m_values->setLabelFormat(QStringLiteral("%.0f"));
+    m_values->setTickCount(3);
+
+    SaveAction = new QAction(QStringLiteral("保存为图片(&S)..."), this);
+    SaveAction->setObjectName(QStringLiteral("SaveAction"));
+    addAction(SaveAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(SaveAction, &QAction::triggered, this, &SummaryChart::savePicture);
+}
+
+void SummaryChart::setBars(const QString &title, const QList<SummaryBar> &bars) {
+    m_bars = bars;
+    chart()->setTitle(title + QStringLiteral("：金额前%1名").arg(SummaryTopBars));
+    m_series->clear();
+    m_categories->clear();
+    // The category axis counts from the bottom: the largest bar goes in last, at the top.
+    auto *set = new QBarSet(QStringLiteral("金额"));
+    QStringList labels;
+    double low = 0;
+    double high = 0;
+    for (auto bar = bars.crbegin(); bar != bars.crend(); ++bar) {
+        *set << bar->amount;
+        // Two groups may carry the same label (two goods of one name): the axis needs each once.
+        QString label = bar->label;
+        while (labels.contains(label))
+            label += u' ';
+        labels << label;
+        low = std::min(low, bar->amount);
+        high = std::max(high, bar->amount);
+    }
+    set->setLabelColor(Qt::black);
+    m_series->append(set);
+    m_categories->append(labels);
+    if (high <= low)
+        high = low + 1;
+    m_values->setRange(low, high * 1.05);
+}
+
+QImage SummaryChart::picture() {
+    return grab().toImage();
+}
+
+void SummaryChart::savePicture() {
+    QString fileName = SaveFileName(QStringLiteral("保存为图片"), AppDir, QStringLiteral("PNG图片 (*.png)"));
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        fileName += QStringLiteral(".png");
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !picture().save(&file, "PNG") || !file.commit())
+        ShowInfo(QStringLiteral("保存失败！\r\n") + fileName);
+}
