@@ -49,9 +49,9 @@ EditField field(const char *control, const char *label, const char *column, int 
                      false};
 }
 
-CatalogueSpec companyCatalogue() {
-    CatalogueSpec spec;
-    EditEntity &e = spec.entity;
+CatalogueDescription companyCatalogue() {
+    CatalogueDescription description;
+    EditEntity &e = description.entity;
     e.table = QStringLiteral("aa_company");
     e.key = QStringLiteral("companyid");
     e.listTable = QStringLiteral("aa_company a");
@@ -79,7 +79,7 @@ CatalogueSpec companyCatalogue() {
 
     const QString code = QStringLiteral(" a.tablecode like '%{k}%'");
     const QString name = QStringLiteral(" (a.name like '%{k}%' or a.namecode like '%{k}%')");
-    spec.searches = {
+    description.searches = {
         {QStringLiteral("按编号查询"), code},
         {QStringLiteral("按名称查询"), name},
         {QStringLiteral("按联系人查询"), QStringLiteral(" a.linkman like '%{k}%'")},
@@ -90,12 +90,12 @@ CatalogueSpec companyCatalogue() {
                                              " a.adr like '%{k}%')")},
         {ShowAllText, QString()},
     };
-    return spec;
+    return description;
 }
 
-CatalogueSpec staffCatalogue() {
-    CatalogueSpec spec;
-    EditEntity &e = spec.entity;
+CatalogueDescription staffCatalogue() {
+    CatalogueDescription description;
+    EditEntity &e = description.entity;
     e.table = QStringLiteral("aa_staff");
     e.insertTable = QStringLiteral("aa_Staff");
     e.key = QStringLiteral("staffid");
@@ -120,10 +120,10 @@ CatalogueSpec staffCatalogue() {
     e.duplicateText = QStringLiteral("编号重复！");
     e.codeRule = 3;
     e.newDuplicateFocus = 1;
-    spec.checkable = false;
-    spec.waitBanner = false;
-    spec.minimum = QSize(430, 500);
-    return spec;
+    description.checkable = false;
+    description.waitBanner = false;
+    description.minimum = QSize(430, 500);
+    return description;
 }
 
 } // namespace
@@ -146,12 +146,12 @@ const EditEntity &ChargetypeEntity() {
     return entity;
 }
 
-const CatalogueSpec &CompanyCatalogue() {
-    static const CatalogueSpec spec = companyCatalogue();
-    return spec;
+const CatalogueDescription &CompanyCatalogue() {
+    static const CatalogueDescription description = companyCatalogue();
+    return description;
 }
 
-const CatalogueSpec &StaffCatalogue() {
-    static const CatalogueSpec spec = staffCatalogue();
-    return spec;
+const CatalogueDescription &StaffCatalogue() {
+    static const CatalogueDescription description = staffCatalogue();
+    return description;
 }

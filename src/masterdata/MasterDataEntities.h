@@ -11,5 +11,5 @@ const EditEntity &RemarkEntity();     // aa_remark, 收据备注
 const EditEntity &ChargetypeEntity(); // aa_chargetype, 收款方式
 
 // The catalogues: coded rows.
-const CatalogueSpec &CompanyCatalogue(); // aa_company, 交款单位, numbering rule 2
-const CatalogueSpec &StaffCatalogue();   // aa_staff, 员工目录, numbering rule 3
+const CatalogueDescription &CompanyCatalogue(); // aa_company, 交款单位, numbering rule 2
+const CatalogueDescription &StaffCatalogue();   // aa_staff, 员工目录, numbering rule 3

@@ -26,20 +26,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TCatalogueWindow::TCatalogueWindow(const CatalogueSpec &spec, EditorFactory editor, QWidget *parent)
-    : TChildForm(spec.entity.listCaption, parent)
-    , m_spec(spec)
+TCatalogueWindow::TCatalogueWindow(const CatalogueDescription &description, EditorFactory editor,
+                                   QWidget *parent)
+    : TChildForm(description.entity.listCaption, parent)
+    , m_description(description)
     , m_editor(std::move(editor)) {
-    const EditEntity &entity = m_spec.entity;
+    const EditEntity &entity = m_description.entity;
     setObjectName(entity.listName);
-    setMinimumSize(spec.minimum);
+    setMinimumSize(description.minimum);
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(6);
-    if (!spec.searches.isEmpty()) {
+    if (!description.searches.isEmpty()) {
         ComboBox1 = new QComboBox(this);
         ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-        for (const SearchEntry &entry : spec.searches)
+        for (const SearchEntry &entry : description.searches)
             ComboBox1->addItem(entry.text);
         ComboBox1->setMaxVisibleItems(ComboBox1->count());
         Edit1 = new QLineEdit(this);
@@ -65,8 +66,8 @@ TCatalogueWindow::TCatalogueWindow(const CatalogueSpec &spec, EditorFactory edit
     }
     ListView1 = new ListView(entity.columns, this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setCheckable(spec.checkable);
-    ListView1->setMultiSelection(spec.checkable);
+    ListView1->setCheckable(description.checkable);
+    ListView1->setMultiSelection(description.checkable);
     const ListCommands commands =
         MakeListCommands(this, ListView1, QStringLiteral("N1"),
                          {[this] { SpBtAddClick(); }, [this] { SpBtEditClick(); },
@@ -78,14 +79,14 @@ TCatalogueWindow::TCatalogueWindow(const CatalogueSpec &spec, EditorFactory edit
     PopupMenu1 = commands.popup;
     for (QToolButton *button : {SpBtAdd, SpBtEdit, SpBtDelete, SpBtClose})
         bar->addWidget(button);
-    if (spec.searches.isEmpty())
+    if (description.searches.isEmpty())
         bar->addStretch();
-    StatusBar1 = new ListStatusBar(spec.checkable, this);
+    StatusBar1 = new ListStatusBar(description.checkable, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->follow(ListView1);
 
     N1 = commands.refresh;
-    if (spec.checkable) {
+    if (description.checkable) {
         const QList<QAction *> ticks = MakeTickCommands(ListView1, this);
         N2 = ticks.at(0);
         N3 = ticks.at(1);
@@ -135,13 +136,13 @@ void TCatalogueWindow::FormShow() {
 }
 
 QString TCatalogueWindow::listCondition() const {
-    return m_spec.searches.isEmpty() ? QString() : QStringLiteral(" and ") + CurrentFilter;
+    return m_description.searches.isEmpty() ? QString() : QStringLiteral(" and ") + CurrentFilter;
 }
 
 void TCatalogueWindow::LoadList() {
-    if (m_spec.waitBanner)
+    if (m_description.waitBanner)
         ShowWaitBanner();
-    std::optional<std::vector<ListRow>> rows = ReadEntityRows(m_spec.entity, listCondition());
+    std::optional<std::vector<ListRow>> rows = ReadEntityRows(m_description.entity, listCondition());
     if (rows) {
         ListView1->listModel()->setRows(std::move(*rows));
         const bool any = ListView1->listModel()->rowCount() > 0;
@@ -149,7 +150,7 @@ void TCatalogueWindow::LoadList() {
         if (!any)
             CurrentRow = 0;
     }
-    if (m_spec.waitBanner)
+    if (m_description.waitBanner)
         HideWaitBanner();
 }
 
@@ -185,7 +186,7 @@ void TCatalogueWindow::ComboBox1Change() {
 }
 
 std::optional<QString> TCatalogueWindow::searchFilter(int entry, const QString &typed) const {
-    return SearchFilter(m_spec.searches, entry, typed);
+    return SearchFilter(m_description.searches, entry, typed);
 }
 
 void TCatalogueWindow::SpeedButton3Click() {

@@ -18,7 +18,7 @@ class QToolButton;
 // What a catalogue shows besides its entity: the entries of its search bar (none: no search
 // bar, and the list loads without a condition), whether rows carry check boxes with the
 // batch commands, whether a load shows the wait banner, and its smallest size.
-struct CatalogueSpec {
+struct CatalogueDescription {
     EditEntity entity;
     QList<SearchEntry> searches;
     bool checkable = true;
@@ -37,9 +37,10 @@ class TCatalogueWindow : public TChildForm {
     Q_DISABLE_COPY_MOVE(TCatalogueWindow)
 
 public:
-    TCatalogueWindow(const CatalogueSpec &spec, EditorFactory editor, QWidget *parent = nullptr);
+    TCatalogueWindow(const CatalogueDescription &description, EditorFactory editor,
+                     QWidget *parent = nullptr);
 
-    const EditEntity &entity() const { return m_spec.entity; }
+    const EditEntity &entity() const { return m_description.entity; }
 
     QComboBox *ComboBox1 = nullptr;      // 字段名
     QLineEdit *Edit1 = nullptr;          // 条件
@@ -94,7 +95,7 @@ protected:
 private:
     void rowSelected(int row);
 
-    CatalogueSpec m_spec;
+    CatalogueDescription m_description;
     EditorFactory m_editor;
     bool m_shownOnce = false;
 };

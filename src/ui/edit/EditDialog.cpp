@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -164,6 +165,8 @@ void TEditDialog::showEvent(QShowEvent *event) {
     m_shownOnce = true;
     LoadRecord(EditMode == 1 ? 1 : 0);
     Cancelled = false;
+    // The window system's activation comes after this and would select the whole text.
+    QTimer::singleShot(0, this, [this] { focusField(0); });
 }
 
 void TEditDialog::LoadRecord(int L) {
