@@ -1,6 +1,11 @@
 #include "app/WorkWindows.h"
 
 #include "app/Main.h"
+#include "masterdata/Aa_chargetype.h"
+#include "masterdata/Aa_company.h"
+#include "masterdata/Aa_remark.h"
+#include "masterdata/Aa_staff.h"
+#include "masterdata/Aa_unit.h"
 #include "printing/Pr_printconfig.h"
 #include "queries/Ss_detail1.h"
 #include "queries/Ss_history.h"
@@ -11,15 +16,29 @@
 #include "ui/Xt_myhint.h"
 #include "ui/Xt_sharecontrol.h"
 
+namespace {
+
+// A command that shows a form modally, owned by the main window, and frees it afterwards.
+template <typename Form> TForm_Main::DialogRunner modalForm() {
+    return [](QWidget *owner) {
+        Form form(owner);
+        form.exec();
+    };
+}
+
+} // namespace
+
 void RegisterWorkWindows(TForm_Main &main) {
     main.registerChildForm(EntryCaption, [] { return new TForm_SS_Sale; });
     main.registerChildForm(TForm_SS_History::Caption, [] { return new TForm_SS_History; });
-    main.registerDialog(TForm_PR_PrintConfig::Caption, [](QWidget *owner) {
-        TForm_PR_PrintConfig dialog(owner);
-        dialog.exec();
-    });
+    main.registerDialog(TForm_PR_PrintConfig::Caption, modalForm<TForm_PR_PrintConfig>());
     main.registerChildForm(TForm_SS_Total1::Caption, [] { return new TForm_SS_Total1; });
     main.registerChildForm(TForm_SS_Detail1::Caption, [] { return new TForm_SS_Detail1; });
+    main.registerChildForm(TForm_AA_Company::Caption, [] { return new TForm_AA_Company; });
+    main.registerChildForm(TForm_AA_Staff::Caption, [] { return new TForm_AA_Staff; });
+    main.registerDialog(QStringLiteral("商品单位"), modalForm<TForm_AA_Unit>());
+    main.registerDialog(QStringLiteral("收款方式"), modalForm<TForm_AA_Chargetype>());
+    main.registerDialog(QStringLiteral("收据备注"), modalForm<TForm_AA_Remark>());
 }
 
 std::unique_ptr<TForm_Main> CreateMainForms() {

@@ -397,6 +397,12 @@ void MainWindowTest::dialogCommandsOpenTheirDialogModally_data() {
                            << "关于...";
     QTest::newRow("company") << "公司信息"
                              << "公司信息";
+    QTest::newRow("units") << "商品单位"
+                           << "商品单位";
+    QTest::newRow("payment methods") << "收款方式"
+                                     << "收款方式";
+    QTest::newRow("remarks") << "收据备注"
+                             << "收据备注";
 }
 
 void MainWindowTest::dialogCommandsOpenTheirDialogModally() {

@@ -6,8 +6,10 @@
 #include "ui/list/ListModel.h"
 #include "ui/list/ListView.h"
 
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -22,11 +24,31 @@ void showProgress(int count) {
     Form_Importprocess->repaint();
 }
 
-void advanceProgress(int done) {
+// Moves the bar; paints it when it has moved by a pixel's worth or the last paint is 30 ms
+// old, so that a batch of thousands of quick rows does not spend its time painting the bar.
+void advanceProgress(int done, int count, QElapsedTimer &sincePaint) {
     if (!Form_Importprocess)
         return;
-    Form_Importprocess->ProgressBar1->setValue(done);
-    Form_Importprocess->ProgressBar1->repaint();
+    QProgressBar *bar = Form_Importprocess->ProgressBar1;
+    const int pixels = std::max(1, bar->width());
+    const bool moved = (qint64(done) * pixels) / count != (qint64(bar->value()) * pixels) / count;
+    bar->setValue(done);
+    if (done == count || (moved && sincePaint.elapsed() >= 30)) {
+        bar->repaint();
+        sincePaint.restart();
+    }
+}
+
+// Removes the rows from the model, in as few contiguous runs as they make.
+void removeRows(ListModel *model, QList<int> rows) {
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i + 1;
+        while (j < rows.size() && rows[j] == rows[j - 1] - 1)
+            ++j;
+        model->removeRows(rows[j - 1], static_cast<int>(j - i));
+        i = j;
+    }
 }
 
 void hideProgress() {
@@ -49,14 +71,15 @@ BatchResult RunBatch(ListView *list, QList<int> rows, const BatchCommand &comman
     if (command.bottomUp)
         std::reverse(rows.begin(), rows.end());
 
-    showProgress(static_cast<int>(rows.size()));
-    bool removed = false;
-    int done = 0;
-    // Walking bottom-up, a removed row never moves the rows still to come; walking down, each
-    // removal moves them up by one.
-    int shift = 0;
-    for (const int listed : rows) {
-        const int row = listed - shift;
+    const int count = static_cast<int>(rows.size());
+    showProgress(count);
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    // The rows done leave the list together at the end: the indices of the rows still to come
+    // stay as they were, and the view relays itself out once instead of once per row.
+    QList<int> done;
+    int walked = 0;
+    for (const int row : rows) {
         bool ok = false;
         try {
             ok = command.step(row);
@@ -65,20 +88,18 @@ BatchResult RunBatch(ListView *list, QList<int> rows, const BatchCommand &comman
         }
         if (ok) {
             ++result.handled;
-            if (command.removeDone) {
-                model->removeRows(row, 1);
-                removed = true;
-                if (!command.bottomUp)
-                    ++shift;
-            }
+            if (command.removeDone)
+                done.append(row);
         } else {
             const QString name = command.failedName ? command.failedName(row) : QString();
             result.failureText += name + command.failureSuffix + QStringLiteral("\r\n");
         }
-        advanceProgress(++done);
+        advanceProgress(++walked, count, sincePaint);
     }
-    if (removed)
+    if (!done.isEmpty()) {
+        removeRows(model, done);
         list->selectRow(model->rowCount() > 0 ? 0 : -1);
+    }
     hideProgress();
     if (command.showFailures && !result.failureText.isEmpty())
         ShowBillInfo(result.failureText, list->window());

@@ -1,0 +1,322 @@
+#include "ui/edit/EditDialog.h"
+
+#include "data/SpellCode.h"
+#include "ui/EnterWalk.h"
+#include "ui/UiServices.h"
+#include "ui/edit/EditRecord.h"
+#include "ui/list/ListModel.h"
+#include "ui/list/ListView.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *lineEditOf(QWidget *field) {
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        return edit;
+    if (auto *box = qobject_cast<QComboBox *>(field))
+        return box->lineEdit();
+    return nullptr;
+}
+
+QWidget *makeField(const EditField &field, QWidget *parent) {
+    QLineEdit *edit = nullptr;
+    QWidget *widget = nullptr;
+    if (!field.choices.isEmpty()) {
+        auto *box = new QComboBox(parent);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->addItems(field.choices);
+        box->setCompleter(nullptr);
+        edit = box->lineEdit();
+        widget = box;
+    } else {
+        edit = new QLineEdit(parent);
+        widget = edit;
+    }
+    widget->setObjectName(field.control);
+    edit->setMaxLength(field.limit);
+    if (!field.hint.isEmpty()) {
+        widget->setToolTip(field.hint);
+        edit->setPlaceholderText(field.hint);
+    }
+    widget->setMinimumWidth(220);
+    return widget;
+}
+
+} // namespace
+
+TEditDialog::TEditDialog(const EditEntity &entity, ListView *list, int editMode, QWidget *parent)
+    : QDialog(parent)
+    , EditMode(editMode)
+    , m_entity(entity)
+    , m_list(list) {
+    setObjectName(entity.dialogName);
+    setWindowTitle(entity.dialogCaption);
+
+    auto *form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setHorizontalSpacing(8);
+    form->setVerticalSpacing(8);
+    for (const EditField &field : entity.fields) {
+        QWidget *widget = makeField(field, this);
+        Fields.append(widget);
+        auto *label = new QLabel(field.label, this);
+        label->setBuddy(widget);
+        form->addRow(label, widget);
+        if (QLineEdit *edit = lineEditOf(widget))
+            edit->installEventFilter(this);
+    }
+    LoadedText.resize(Fields.size());
+
+    const auto toolButton = [this](const QString &name, const QString &text, QStyle::StandardPixmap icon) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(name);
+        button->setText(text);
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        return button;
+    };
+    SpeedButton1 =
+        toolButton(QStringLiteral("SpeedButton1"), QStringLiteral("前一记录(&B)"), QStyle::SP_ArrowBack);
+    SpeedButton2 =
+        toolButton(QStringLiteral("SpeedButton2"), QStringLiteral("后一记录(&N)"), QStyle::SP_ArrowForward);
+    const auto pushButton = [this](const QString &name, const QString &text, QStyle::StandardPixmap icon) {
+        auto *button = new QPushButton(style()->standardIcon(icon), text, this);
+        button->setObjectName(name);
+        button->setAutoDefault(true);
+        return button;
+    };
+    BitBtn1 =
+        pushButton(QStringLiteral("BitBtn1"), QStringLiteral("保存新增(&S)"), QStyle::SP_FileDialogNewFolder);
+    BitBtn2 =
+        pushButton(QStringLiteral("BitBtn2"), QStringLiteral("保存退出(&A)"), QStyle::SP_DialogSaveButton);
+    BitBtn3 =
+        pushButton(QStringLiteral("BitBtn3"), QStringLiteral("取消退出(&C)"), QStyle::SP_DialogCancelButton);
+
+    auto *steps = new QHBoxLayout;
+    steps->addWidget(SpeedButton1);
+    steps->addWidget(SpeedButton2);
+    steps->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn3);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 12);
+    layout->setSpacing(10);
+    layout->addLayout(form);
+    layout->addLayout(steps);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // the dialog keeps its size
+
+    for (int i = 0; i + 1 < Fields.size(); ++i)
+        setTabOrder(Fields[i], Fields[i + 1]);
+    if (!Fields.isEmpty())
+        setTabOrder(Fields.last(), BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn3);
+
+    m_walk = new EnterWalk(Fields, this);
+    if (!Fields.isEmpty())
+        m_walk->setStep(Fields.last(), [this] {
+            QPushButton *next = BitBtn1->isEnabled() ? BitBtn1 : BitBtn2->isEnabled() ? BitBtn2 : BitBtn3;
+            next->setFocus(Qt::TabFocusReason);
+            return true;
+        });
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TEditDialog::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TEditDialog::SpeedButton2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TEditDialog::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TEditDialog::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TEditDialog::BitBtn3Click);
+}
+
+QStringList TEditDialog::fieldTexts() const {
+    QStringList texts;
+    for (QWidget *field : Fields) {
+        const QLineEdit *edit = lineEditOf(field);
+        texts.append(edit ? edit->text() : QString());
+    }
+    return texts;
+}
+
+void TEditDialog::setFieldText(int field, const QString &text) {
+    if (QLineEdit *edit = lineEditOf(Fields.value(field)))
+        edit->setText(text);
+}
+
+void TEditDialog::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (m_shownOnce || event->spontaneous())
+        return;
+    m_shownOnce = true;
+    LoadRecord(EditMode == 1 ? 1 : 0);
+    Cancelled = false;
+    // The window system's activation comes after this and would select the whole text.
+    QTimer::singleShot(0, this, [this] { focusField(0); });
+}
+
+void TEditDialog::LoadRecord(int L) {
+    m_current = m_list->currentRow();
+    const ListModel *model = m_list->listModel();
+    if (L == 1 && m_current >= 0)
+        for (int i = 0; i < Fields.size(); ++i)
+            setFieldText(i, model->cell(m_current, i));
+    if ((L == 1 || L == 2) && m_current >= 0) {
+        RecordId = model->hidden(m_current, 0).toInt();
+        for (int i = 0; i < Fields.size(); ++i)
+            LoadedText[i] = model->cell(m_current, i);
+    }
+    if (L == 0) {
+        // A field with entries starts on its first one, which alone is no change.
+        for (int i = 0; i < Fields.size(); ++i) {
+            LoadedText[i] = m_entity.fields[i].choices.value(0);
+            setFieldText(i, LoadedText[i]);
+        }
+    }
+    focusField(0);
+}
+
+void TEditDialog::focusField(int field) {
+    QWidget *widget = Fields.value(field);
+    if (!widget)
+        return;
+    widget->setFocus(Qt::OtherFocusReason);
+    if (QLineEdit *edit = lineEditOf(widget)) {
+        edit->deselect();
+        edit->end(false);
+    }
+}
+
+bool TEditDialog::CheckModified() {
+    if (Cancelled || fieldTexts() == LoadedText)
+        return true;
+    const QPushButton *save = EditMode == 0 ? BitBtn1 : BitBtn2;
+    if (!save->isEnabled())
+        return true;
+    switch (AskYesNoCancel(QStringLiteral("当前数据已更改，是否保存？"))) {
+    case UiServices::Answer::Yes:
+        return SaveRecord(EditMode);
+    case UiServices::Answer::No:
+        return true;
+    case UiServices::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool TEditDialog::SaveRecord(int S) {
+    ListModel *model = m_list->listModel();
+    if (S == 1) {
+        if (m_current < 0 || m_current >= model->rowCount())
+            return false; // nothing to save into
+        RecordId = model->hidden(m_current, 0).toInt();
+    }
+    fillSpellCode(); // also when the name was typed and saved without leaving its field
+    const SaveOutcome outcome = SaveEditRecord(m_entity, S, fieldTexts(), LoadedText, RecordId);
+    if (!outcome.ok) {
+        if (S == 0)
+            RecordId = 0;
+        ShowInfo(outcome.message);
+        focusField(outcome.focusField);
+        return false;
+    }
+    RecordId = outcome.recordId;
+    if (S == 1) {
+        for (int i = 0; i < Fields.size(); ++i)
+            setFieldText(i, outcome.texts.value(i)); // the code as stored, trimmed
+        if (outcome.wrote)
+            model->setRow(m_current, EntityRow(m_entity, outcome.texts, RecordId));
+        LoadRecord(2);
+        return true;
+    }
+    model->appendRow(EntityRow(m_entity, outcome.texts, RecordId));
+    m_list->selectRow(model->rowCount() - 1);
+    LoadRecord(0);
+    return true;
+}
+
+void TEditDialog::step(int delta) {
+    const int rows = m_list->listModel()->rowCount();
+    if (rows == 0 || !CheckModified())
+        return;
+    EditMode = 1;
+    const int current = m_list->currentRow();
+    const int target = current < 0 ? 0 : current + delta;
+    if (target < 0 || target >= rows)
+        return;
+    m_list->selectRow(target);
+    LoadRecord(1);
+}
+
+void TEditDialog::SpeedButton1Click() {
+    step(-1);
+}
+
+void TEditDialog::SpeedButton2Click() {
+    step(1);
+}
+
+void TEditDialog::BitBtn1Click() {
+    SaveRecord(0);
+}
+
+void TEditDialog::BitBtn2Click() {
+    if (SaveRecord(EditMode))
+        leaveBy(QDialog::Accepted);
+}
+
+void TEditDialog::BitBtn3Click() {
+    Cancelled = true;
+    leaveBy(QDialog::Rejected);
+}
+
+void TEditDialog::reject() {
+    leaveBy(QDialog::Rejected);
+}
+
+bool TEditDialog::leaveBy(int result) {
+    if (!CheckModified())
+        return false;
+    QDialog::done(result);
+    return true;
+}
+
+void TEditDialog::fillSpellCode() {
+    const int name = m_entity.fieldOf(EditField::Role::Name);
+    const int spell = m_entity.fieldOf(EditField::Role::SpellCode);
+    if (name < 0 || spell < 0)
+        return;
+    const QStringList texts = fieldTexts();
+    if (texts[spell].isEmpty() && !texts[name].isEmpty())
+        setFieldText(spell, GetSpellCode(texts[name]));
+}
+
+bool TEditDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusOut) {
+        const int name = m_entity.fieldOf(EditField::Role::Name);
+        const int spell = m_entity.fieldOf(EditField::Role::SpellCode);
+        QLineEdit *left = qobject_cast<QLineEdit *>(watched);
+        if (left && (left == lineEditOf(Fields.value(name)) || left == lineEditOf(Fields.value(spell))))
+            fillSpellCode();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ShowEditDialog(const EditEntity &entity, ListView *list, int editMode, QWidget *parent) {
+    TEditDialog dialog(entity, list, editMode, parent);
+    dialog.exec();
+}

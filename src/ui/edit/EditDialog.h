@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/edit/EditEntity.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class EnterWalk;
+class ListView;
+class QPushButton;
+class QToolButton;
+
+// The modal edit dialog of a master-data list: shows one row of the list behind it, saves
+// its fields as a new row ("保存新增(&S)") or into the row ("保存退出(&A)"), steps to the
+// previous or next row of the list in its current order, and asks "当前数据已更改，是否保存？"
+// before it leaves changed fields (by stepping, Esc, the close box or "保存退出(&A)");
+// "取消退出(&C)" leaves without asking. What it changes in the database it changes in the list
+// at once. The fields, texts and statements come from the entity's description; an entity
+// dialog is this class with its description.
+class TEditDialog : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TEditDialog)
+
+public:
+    // editMode 0 opens on empty fields for a new row, 1 on the list's selected row.
+    TEditDialog(const EditEntity &entity, ListView *list, int editMode, QWidget *parent = nullptr);
+
+    const EditEntity &entity() const { return m_entity; }
+
+    int EditMode;     // 0 new, 1 edit; stepping sets it to 1
+    int RecordId = 0; // key of the row edited or just inserted
+    bool Cancelled = false;
+    QStringList LoadedText; // per field, as last loaded or saved
+
+    QList<QWidget *> Fields;   // the field controls, in focus order
+    QToolButton *SpeedButton1; // 前一记录(&B)
+    QToolButton *SpeedButton2; // 后一记录(&N)
+    QPushButton *BitBtn1;      // 保存新增(&S)
+    QPushButton *BitBtn2;      // 保存退出(&A)
+    QPushButton *BitBtn3;      // 取消退出(&C)
+
+    // The texts of the fields, in field order.
+    QStringList fieldTexts() const;
+    void setFieldText(int field, const QString &text);
+
+    // L = 0 empties the fields, 1 fills them from the list's selected row, 2 takes the row as
+    // it now stands as the loaded state after a save.
+    void LoadRecord(int L);
+    // Whether the dialog may leave the fields as they are (asking when they changed).
+    bool CheckModified();
+    // S = 0 saves the fields as a new row, 1 into the current row.
+    bool SaveRecord(int S);
+
+public slots:
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void step(int delta);
+    void fillSpellCode();
+    void focusField(int field);
+    bool leaveBy(int result);
+
+    EditEntity m_entity;
+    ListView *m_list;
+    int m_current = -1; // the list row the dialog stands on
+    EnterWalk *m_walk;
+    bool m_shownOnce = false;
+};
+
+// Opens the entity's edit dialog on the list modally and frees it when it closes.
+void ShowEditDialog(const EditEntity &entity, ListView *list, int editMode, QWidget *parent);

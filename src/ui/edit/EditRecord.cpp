@@ -1,0 +1,159 @@
+#include "ui/edit/EditRecord.h"
+
+#include "data/BillNumbering.h"
+#include "data/DbTransaction.h"
+#include "data/Sharedm2.h"
+#include "data/StatementRoutines.h"
+
+namespace {
+
+const QString EmptyCodeText = QStringLiteral("编号不能为空！");
+const QString SaveFailedText = QStringLiteral("保存失败！");
+
+QString valueText(const EditField &field, const QString &text) {
+    return field.numeric ? text : u'\'' + QuoteSql(text) + u'\'';
+}
+
+// The count of rows whose column holds value; -1 when the count could not be read.
+int countOf(const EditEntity &entity, const QString &column, const QString &value) {
+    DbQuery &query = ShareDM1->ShareQuery1;
+    try {
+        query.open(DuplicateStatement(entity, column, value));
+        const int count = static_cast<int>(query.asInteger("iCnt"));
+        query.close();
+        return count;
+    } catch (const std::exception &) {
+        query.close();
+        return -1;
+    }
+}
+
+SaveOutcome failure(const QString &message, int focus) {
+    SaveOutcome outcome;
+    outcome.message = message;
+    outcome.focusField = focus;
+    return outcome;
+}
+
+} // namespace
+
+ListRow EntityRow(const EditEntity &entity, const QStringList &texts, int key) {
+    ListRow row;
+    row.cells = texts;
+    for (const QString &column : entity.hiddenColumns) {
+        if (column == entity.key)
+            row.hidden.append(QString::number(key));
+        else
+            row.hidden.append(texts.value(static_cast<int>(entity.cellColumns.indexOf(column))));
+    }
+    return row;
+}
+
+std::optional<std::vector<ListRow>> ReadEntityRows(const EditEntity &entity, const QString &condition) {
+    if (!SelectRows(entity.listSource(), QStringLiteral("*"), entity.listOrder, condition))
+        return std::nullopt;
+    DbQuery &query = ShareDM1->ShareQuery1;
+    std::vector<ListRow> rows;
+    try {
+        std::vector<int> cells, hidden;
+        for (const QString &column : entity.cellColumns)
+            cells.push_back(query.fieldIndex(column));
+        for (const QString &column : entity.hiddenColumns)
+            hidden.push_back(query.fieldIndex(column));
+        for (; !query.eof(); query.next()) {
+            ListRow row;
+            row.cells.reserve(static_cast<qsizetype>(cells.size()));
+            for (const int index : cells)
+                row.cells.append(index < 0 ? QString() : query.textAt(index));
+            for (const int index : hidden)
+                row.hidden.append(index < 0 ? QString() : query.textAt(index));
+            rows.push_back(std::move(row));
+        }
+    } catch (const std::exception &) {
+        query.close();
+        return std::nullopt;
+    }
+    query.close();
+    return rows;
+}
+
+QString DuplicateStatement(const EditEntity &entity, const QString &column, const QString &value) {
+    return QStringLiteral("select count(") + entity.key + QStringLiteral(") as iCnt from ") + entity.table +
+           QStringLiteral(" where ") + column + QStringLiteral("='") + QuoteSql(value) + u'\'';
+}
+
+SaveOutcome SaveEditRecord(const EditEntity &entity, int mode, const QStringList &texts,
+                           const QStringList &loaded, int recordId) {
+    QStringList values = texts;
+    const int codeField = entity.fieldOf(EditField::Role::Code);
+    const int nameField = entity.fieldOf(EditField::Role::Name);
+    const int unique = entity.uniqueField();
+    if (codeField >= 0) {
+        values[codeField] = values[codeField].trimmed();
+        if (values[codeField].isEmpty() && mode == 1)
+            return failure(EmptyCodeText, codeField);
+    }
+    // A name of blanks is no name.
+    if (nameField >= 0 && values[nameField].trimmed().isEmpty())
+        return failure(entity.emptyNameText, nameField);
+
+    const QString uniqueColumn = entity.fields[unique].column;
+    if (mode == 1) {
+        bool changed = false;
+        for (int i = 0; i < values.size(); ++i)
+            changed = changed || values[i] != loaded.value(i);
+        SaveOutcome outcome;
+        outcome.recordId = recordId;
+        outcome.texts = values;
+        if (!changed) {
+            outcome.ok = true;
+            return outcome;
+        }
+        QString set;
+        for (int i = 0; i < values.size(); ++i) {
+            if (values[i] == loaded.value(i))
+                continue;
+            if (i == unique) {
+                const int count = countOf(entity, uniqueColumn, values[i]);
+                if (count != 0)
+                    return failure(count < 0 ? SaveFailedText : entity.duplicateText, unique);
+            }
+            set += entity.fields[i].column + u'=' + valueText(entity.fields[i], values[i]) + u',';
+        }
+        set.chop(1);
+        if (!UpdateRows(entity.table, set, entity.key + u'=' + QString::number(recordId)))
+            return failure(SaveFailedText, nameField);
+        outcome.ok = outcome.wrote = true;
+        return outcome;
+    }
+
+    // A new row. An empty code is to be generated: no stored code can stand in its way.
+    if (!(entity.coded() && values[unique].isEmpty())) {
+        const int count = countOf(entity, uniqueColumn, values[unique]);
+        if (count != 0)
+            return failure(count < 0 ? SaveFailedText : entity.duplicateText,
+                           entity.newDuplicateFocus >= 0 ? entity.newDuplicateFocus : unique);
+    }
+    SaveOutcome outcome;
+    try {
+        DbTransaction transaction(ShareDM1->ShareConn);
+        if (entity.coded() && values[codeField].isEmpty())
+            values[codeField] = MakeBillCode(entity.codeRule);
+        const int key = NextKey(entity.table);
+        QString fields, list;
+        for (int i = 0; i < values.size(); ++i) {
+            fields += entity.fields[i].column + u',';
+            list += valueText(entity.fields[i], values[i]) + u',';
+        }
+        ShareDM1->ShareUpdate1.execSql(QStringLiteral("insert into ") + entity.insertName() + u'(' + fields +
+                                       entity.key + QStringLiteral(")values(") + list + QString::number(key) +
+                                       u')');
+        transaction.commit();
+        outcome.recordId = key;
+    } catch (const std::exception &) {
+        return failure(SaveFailedText, nameField);
+    }
+    outcome.ok = outcome.wrote = true;
+    outcome.texts = values;
+    return outcome;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/edit/EditEntity.h"
+#include "ui/list/ListModel.h"
+
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// What the edit dialogs do with the database, without widgets: reading a list, testing a
+// value for a duplicate, and saving the fields of a dialog as a new row or into a row.
+
+// The list row of a record: the field texts as cells, then the hidden values (the key, and
+// any cell the entity keeps once more behind its cells).
+ListRow EntityRow(const EditEntity &entity, const QStringList &texts, int key);
+
+// The rows of the entity's list through SelectRows on ShareQuery1 (closed afterwards), in its
+// order; condition is the where text after "where 1=1 " (" and " + filter, or empty).
+// Nothing when the select fails.
+std::optional<std::vector<ListRow>> ReadEntityRows(const EditEntity &entity, const QString &condition);
+
+// "select count(key) as iCnt from table where column='value'".
+QString DuplicateStatement(const EditEntity &entity, const QString &column, const QString &value);
+
+struct SaveOutcome {
+    bool ok = false;
+    bool wrote = false;  // a statement ran (a save without change writes nothing)
+    QString message;     // why it failed, as the user is told
+    int focusField = -1; // the field to focus after a failure
+    int recordId = 0;
+    QStringList texts; // the texts as stored: the code trimmed, or generated for a new row
+};
+
+// Saves the dialog's texts. mode 0 inserts a new row; mode 1 writes the fields that differ
+// from loaded into the row recordId (nothing at all when none does; the unique value is
+// tested only when it changed). A failure leaves the table and xt_tablekey as they were.
+SaveOutcome SaveEditRecord(const EditEntity &entity, int mode, const QStringList &texts,
+                           const QStringList &loaded, int recordId);

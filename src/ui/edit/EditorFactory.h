@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class ListView;
+class TEditDialog;
+
+// How a list window makes its edit dialog: on its list, in a mode (0 new, 1 edit).
+using EditorFactory =
+    std::function<std::unique_ptr<TEditDialog>(ListView *list, int editMode, QWidget *parent)>;
+
+// The factory of an entity's dialog class, whose constructor takes (list, editMode, parent).
+template <typename Dialog> EditorFactory EditorOf() {
+    return [](ListView *list, int editMode, QWidget *parent) {
+        return std::unique_ptr<TEditDialog>(new Dialog(list, editMode, parent));
+    };
+}

@@ -1,0 +1,39 @@
+#include "ui/edit/ListCommands.h"
+
+#include "ui/edit/ToolBarButton.h"
+#include "ui/list/ListView.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+ListCommands MakeListCommands(QWidget *window, ListView *list, const QString &refreshName,
+                              const ListCommandHandlers &handlers) {
+    ListCommands commands{
+        ToolBarButton(window, QStringLiteral("SpBtAdd"), QStringLiteral("新增"),
+                      QStyle::SP_FileDialogNewFolder),
+        ToolBarButton(window, QStringLiteral("SpBtEdit"), QStringLiteral("修改"),
+                      QStyle::SP_FileDialogDetailedView),
+        ToolBarButton(window, QStringLiteral("SpBtDelete"), QStringLiteral("删除"), QStyle::SP_TrashIcon),
+        ToolBarButton(window, QStringLiteral("SpBtClose"), QStringLiteral("退出"),
+                      QStyle::SP_DialogCloseButton),
+        new QMenu(window),
+        nullptr};
+    commands.popup->setObjectName(QStringLiteral("PopupMenu1"));
+    commands.refresh = commands.popup->addAction(QStringLiteral("刷新"));
+    commands.refresh->setObjectName(refreshName);
+    commands.refresh->setShortcut(Qt::Key_F5);
+    commands.refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    window->addAction(commands.refresh);
+    QObject::connect(commands.refresh, &QAction::triggered, window, handlers.refresh);
+    QObject::connect(commands.add, &QToolButton::clicked, window, handlers.add);
+    QObject::connect(commands.edit, &QToolButton::clicked, window, handlers.edit);
+    QObject::connect(commands.remove, &QToolButton::clicked, window, handlers.remove);
+    QObject::connect(commands.close, &QToolButton::clicked, window, handlers.close);
+    QObject::connect(list, &QAbstractItemView::doubleClicked, window, handlers.edit);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QMenu *popup = commands.popup;
+    QObject::connect(list, &QWidget::customContextMenuRequested, popup,
+                     [list, popup](const QPoint &pos) { popup->popup(list->viewport()->mapToGlobal(pos)); });
+    return commands;
+}
