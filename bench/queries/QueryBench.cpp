@@ -3,6 +3,7 @@
 // receipt, "今日业务", a field search, the memory of the loaded list, and a full read of the
 // receipts through ShareQuery1.
 //   quillo-bench-queries DIR   reads DIR/qlodata8.0.mdb (made by quillo-bench generate); writes nothing
+#include "BenchCpuTimer.h"
 #include "PrintingUiServices.h"
 #include "app/Main.h"
 #include "app/WorkWindows.h"
@@ -24,7 +25,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <ctime>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
@@ -33,41 +33,8 @@ namespace {
 
 QTextStream out(stdout);
 
-qint64 cpuNow() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-// Wall time and the user-interface thread's CPU time of repeated runs, reported as medians. On a machine
-// shared with other work the CPU time is the figure that does not depend on the load.
-class Timing {
-public:
-    void start() {
-        m_wall.start();
-        m_cpu0 = cpuNow();
-    }
-    void stop() {
-        m_walls.append(m_wall.nsecsElapsed());
-        m_cpus.append(cpuNow() - m_cpu0);
-    }
-    static qint64 median(QList<qint64> s) {
-        std::sort(s.begin(), s.end());
-        return s.isEmpty() ? 0 : s[s.size() / 2];
-    }
-    void report(QTextStream &stream, const QString &what, double limitMs = 0) const {
-        stream << what << ": cpu " << QString::number(median(m_cpus) / 1e6, 'f', 2) << " ms, wall "
-               << QString::number(median(m_walls) / 1e6, 'f', 2) << " ms";
-        if (limitMs > 0)
-            stream << " (limit " << limitMs << " ms)";
-        stream << '\n';
-    }
-
-private:
-    QElapsedTimer m_wall;
-    qint64 m_cpu0 = 0;
-    QList<qint64> m_walls, m_cpus;
-};
+// Wall time and the user-interface thread's CPU time of repeated runs, as medians.
+using Timing = BenchCpuTimer;
 
 // Resident memory of the process in MB.
 double residentMb() {
