@@ -1,5 +1,6 @@
 #include "app/WorkWindows.h"
 
+#include "app/AccountSettings.h"
 #include "app/Main.h"
 #include "masterdata/Aa_chargetype.h"
 #include "masterdata/Aa_company.h"
@@ -11,6 +12,10 @@
 #include "queries/Ss_history.h"
 #include "queries/Ss_total1.h"
 #include "receipts/Ss_sale.h"
+#include "settings/Xt_billconfig.h"
+#include "settings/Xt_gridconfig.h"
+#include "settings/Xt_myconfig.h"
+#include "settings/Xt_syslog.h"
 #include "ui/ChildTabHost.h"
 #include "ui/Importprocess.h"
 #include "ui/Xt_myhint.h"
@@ -39,6 +44,16 @@ void RegisterWorkWindows(TForm_Main &main) {
     main.registerDialog(QStringLiteral("商品单位"), modalForm<TForm_AA_Unit>());
     main.registerDialog(QStringLiteral("收款方式"), modalForm<TForm_AA_Chargetype>());
     main.registerDialog(QStringLiteral("收据备注"), modalForm<TForm_AA_Remark>());
+    main.registerChildForm(TForm_XT_SysLog::Caption, [] { return new TForm_XT_SysLog; });
+    main.registerDialog(QStringLiteral("系统设置"), [&main](QWidget *owner) {
+        TForm_XT_Billconfig form(owner);
+        form.exec();
+        // Only a save changes what the main window keeps in memory.
+        if (form.saved())
+            main.setWindowTitle(LoadAccountSettings());
+    });
+    main.registerDialog(QStringLiteral("表格列配置"), modalForm<TForm_XT_GridConfig>());
+    main.registerDialog(QStringLiteral("我的设置"), modalForm<TForm_XT_MyConfig>());
 }
 
 std::unique_ptr<TForm_Main> CreateMainForms() {

@@ -190,6 +190,38 @@ qint64 highestSerialOfAnyDate(const CodeIndex &index, const Prefix &prefix, int 
     return highest;
 }
 
+// The prefix of a rule's numbers on a day: letters, separator, the date parts of its kind.
+Prefix prefixOf(const BillRule &rule, const QDate &today) {
+    const QString year = QString::number(today.year()).rightJustified(4, u'0');
+    const QString month = QString::number(today.month()).rightJustified(2, u'0');
+    const QString day = QString::number(today.day()).rightJustified(2, u'0');
+    const QString dateGap = rule.dateSeparator ? rule.separator : QString();
+
+    Prefix prefix;
+    prefix.add(rule.billMark + rule.separator, false);
+    auto addDate = [&](std::initializer_list<QString> parts) {
+        bool first = true;
+        for (const QString &part : parts) {
+            if (!first)
+                prefix.add(dateGap, false);
+            prefix.add(part, true);
+            first = false;
+        }
+        prefix.add(rule.separator, false);
+    };
+    if (rule.codeType == u"年")
+        addDate({year});
+    else if (rule.codeType == u"年月")
+        addDate({year, month});
+    else if (rule.codeType == u"月年")
+        addDate({month, year});
+    else if (rule.codeType == u"年月日")
+        addDate({year, month, day});
+    else if (rule.codeType == u"月日年")
+        addDate({month, day, year});
+    return prefix;
+}
+
 } // namespace
 
 QString PadSerial(qint64 serial, int width) {
@@ -203,50 +235,36 @@ QString PadSerial(qint64 serial, int width) {
     return padded.right(width);
 }
 
-QString MakeBillCode(int rule) {
-    const QDate today = Clock::today();
-    const QString year = QString::number(today.year()).rightJustified(4, u'0');
-    const QString month = QString::number(today.month()).rightJustified(2, u'0');
-    const QString day = QString::number(today.day()).rightJustified(2, u'0');
-
+BillRule ReadBillRule(int rule) {
     DbQuery &query = ShareDM1->ShareQuery1;
     query.open(QStringLiteral("select * from xt_billconfig where billconfigid=") + QString::number(rule));
-    const QString mark = query.asText("billmark");
-    const QString codeType = query.asText("codetype");
-    const QString separator = query.asText("separator");
-    const int width = static_cast<int>(query.asText("startno").size());
-    const QString table = query.asText("tablename");
-    const bool dateSeparator = query.asBool("dateseparator");
-    const bool noType = query.asBool("notype");
+    BillRule read;
+    read.billMark = query.asText("billmark");
+    read.codeType = query.asText("codetype");
+    read.separator = query.asText("separator");
+    read.startNo = query.asText("startno");
+    read.tableName = query.asText("tablename");
+    read.dateSeparator = query.asBool("dateseparator");
+    read.noType = query.asBool("notype");
+    query.close();
+    return read;
+}
 
-    const QString column = table.left(3) == u"aa_" ? QStringLiteral("tablecode") : QStringLiteral("billcode");
-    const QString dateGap = dateSeparator ? separator : QString();
+QString BillCodePrefix(const BillRule &rule, const QDate &today) {
+    return prefixOf(rule, today).text;
+}
 
-    Prefix prefix;
-    prefix.add(mark + separator, false);
-    auto addDate = [&](std::initializer_list<QString> parts) {
-        bool first = true;
-        for (const QString &part : parts) {
-            if (!first)
-                prefix.add(dateGap, false);
-            prefix.add(part, true);
-            first = false;
-        }
-        prefix.add(separator, false);
-    };
-    if (codeType == u"年")
-        addDate({year});
-    else if (codeType == u"年月")
-        addDate({year, month});
-    else if (codeType == u"月年")
-        addDate({month, year});
-    else if (codeType == u"年月日")
-        addDate({year, month, day});
-    else if (codeType == u"月日年")
-        addDate({month, day, year});
-
-    const CodeIndex index(column, table);
-    const qint64 found = noType || !prefix.hasDate() ? highestSerial(index, prefix.text, width)
-                                                     : highestSerialOfAnyDate(index, prefix, width);
+QString NextBillCode(const BillRule &rule) {
+    const Prefix prefix = prefixOf(rule, Clock::today());
+    const int width = static_cast<int>(rule.startNo.size());
+    const QString column =
+        rule.tableName.left(3) == u"aa_" ? QStringLiteral("tablecode") : QStringLiteral("billcode");
+    const CodeIndex index(column, rule.tableName);
+    const qint64 found = rule.noType || !prefix.hasDate() ? highestSerial(index, prefix.text, width)
+                                                          : highestSerialOfAnyDate(index, prefix, width);
     return prefix.text + PadSerial(found + 1, width);
+}
+
+QString MakeBillCode(int rule) {
+    return NextBillCode(ReadBillRule(rule));
 }

@@ -1,10 +1,33 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // Receipt numbers and the codes of goods, paying parties and staff, from the four numbering
 // rules of xt_billconfig: 1 goods (aa_goods), 2 paying parties (aa_company), 3 staff
 // (aa_staff), 4 receipts (ss_sale).
+
+// One numbering rule, as a row of xt_billconfig holds it.
+struct BillRule {
+    QString billMark;
+    QString codeType;
+    QString separator;
+    QString startNo;
+    QString tableName;
+    bool dateSeparator = false;
+    bool noType = false;
+};
+
+// The rule of billconfigid rule, read on ShareQuery1 (an empty rule when there is no such row).
+BillRule ReadBillRule(int rule);
+
+// What a rule's numbers begin with on a day: letters, separator, the date parts, separator
+// (letters and separator only for "自定义").
+QString BillCodePrefix(const BillRule &rule, const QDate &today);
+
+// The next number of a rule as given (stored or still being edited), counted over the codes
+// its table holds now. MakeBillCode(n) is NextBillCode(ReadBillRule(n)).
+QString NextBillCode(const BillRule &rule);
 
 // The next number of a rule: its prefix (letters, separator, today's date parts from Clock)
 // followed by the serial one higher than the highest stored under that prefix (notype yes) or

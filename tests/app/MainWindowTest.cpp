@@ -48,6 +48,7 @@ private slots:
     void toolBarInOrder();
     void refusedCommands_data();
     void refusedCommands();
+    void administratorAmongOtherRoles();
     void firstShowLoadsSettingsAndStatus();
     void accountSettings_data();
     void accountSettings();
@@ -198,7 +199,6 @@ void MainWindowTest::refusedCommands_data() {
     QTest::addColumn<QString>("message");
     const QString refusal =
         "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请在基础数据->员工目录->员工资料中增加管理员权限！";
-    const QString notYet = "此功能尚未提供，敬请期待！";
     QTest::newRow("supervisor: settings") << "主管"
                                           << "系统设置" << refusal;
     QTest::newRow("supervisor: system log") << "主管"
@@ -213,8 +213,6 @@ void MainWindowTest::refusedCommands_data() {
                                          << "公司信息"
                                          << "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基"
                                             "础数据->员工目录->员工资料中增加管理员权限！";
-    QTest::newRow("administrator among other roles") << "会计,管理员"
-                                                     << "系统设置" << notYet;
     QTest::newRow("everyone: compaction") << "主管"
                                           << "压缩数据库" << QString("压缩成功！");
 }
@@ -233,6 +231,16 @@ void MainWindowTest::refusedCommands() {
     // Only the receipt entry window, opened at the first show, is there.
     QCOMPARE(m_main->childWindows().size(), 1);
     QCOMPARE(m_main->activeChild()->windowTitle(), QString("单据录入"));
+}
+
+void MainWindowTest::administratorAmongOtherRoles() {
+    TestAppDir::exec("insert into aa_staff(staffid,name,type,loginpwd)values(9,'测试员','会计,管理员','')");
+    m_fx->login("测试员");
+    m_main = m_fx->mainWindow();
+    m_fx->ui.clear();
+    m_main->runCommand("系统日志");
+    QVERIFY(m_fx->ui.texts().isEmpty());
+    QCOMPARE(m_main->activeChild()->windowTitle(), QString("系统日志"));
 }
 
 void MainWindowTest::firstShowLoadsSettingsAndStatus() {

@@ -1,0 +1,197 @@
+#include "settings/Xt_syslog.h"
+
+#include "data/Clock.h"
+#include "settings/SysLogFilter.h"
+#include "ui/ListExport.h"
+#include "ui/UiServices.h"
+#include "ui/Xt_myhint.h"
+#include "ui/list/ListBatch.h"
+#include "ui/list/ListModel.h"
+#include "ui/list/ListStatusBar.h"
+#include "ui/list/ListTickCommands.h"
+#include "ui/list/ListView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const ListColumns SysLogColumns{
+    TextColumn(QStringLiteral("操作员"), 120), TextColumn(QStringLiteral("操作时间"), 130),
+    TextColumn(QStringLiteral("单据编号"), 145), TextColumn(QStringLiteral("事件"), 300)};
+
+} // namespace
+
+TForm_XT_SysLog::TForm_XT_SysLog(QWidget *parent)
+    : TChildForm(Caption, parent) {
+    setObjectName(QStringLiteral("Form_XT_SysLog"));
+    setMinimumSize(835, 500);
+
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems(SysLogRangeTexts);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMinimumWidth(200);
+    SpeedButton3 = new QToolButton(this);
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    SpeedButton3->setText(QStringLiteral("查询"));
+    SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    SpBtClose = new QToolButton(this);
+    SpBtClose->setObjectName(QStringLiteral("SpBtClose"));
+    SpBtClose->setText(QStringLiteral("退出"));
+    SpBtClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    for (QToolButton *button : {SpeedButton3, SpBtClose}) {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+    }
+
+    ListView1 = new ListView(SysLogColumns, this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setCheckable(true);
+    ListView1->setFirstClick(ListSortRule::FirstClick::TextDescending);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    StatusBar1 = new ListStatusBar(true, this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->follow(ListView1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addAction(QStringLiteral("刷新"));
+    N1->setShortcut(Qt::Key_F5);
+    N1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(N1);
+    const QList<QAction *> ticks = MakeTickCommands(ListView1, this);
+    N2 = ticks.at(0);
+    N3 = ticks.at(1);
+    N4 = ticks.at(2);
+    PopupMenu1->addActions(ticks);
+    PopupMenu1->addSeparator();
+    N5 = PopupMenu1->addAction(QStringLiteral("删除"));
+    PopupMenu1->addSeparator();
+    N6 = PopupMenu1->addAction(QStringLiteral("导出Excel"));
+    const QList<QAction *> actions{N1, N2, N3, N4, N5, N6};
+    for (int i = 0; i < actions.size(); ++i)
+        actions[i]->setObjectName(QStringLiteral("N%1").arg(i + 1));
+
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(6);
+    auto *rangeLabel = new QLabel(QStringLiteral("查询范围："), this);
+    rangeLabel->setBuddy(ComboBox2);
+    auto *keywordLabel = new QLabel(QStringLiteral("关键词："), this);
+    keywordLabel->setBuddy(Edit1);
+    bar->addWidget(rangeLabel);
+    bar->addWidget(ComboBox2);
+    bar->addSpacing(6);
+    bar->addWidget(keywordLabel);
+    bar->addWidget(Edit1, 1);
+    bar->addWidget(SpeedButton3);
+    bar->addWidget(SpBtClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 0);
+    layout->setSpacing(6);
+    layout->addLayout(bar);
+    layout->addWidget(ListView1, 1);
+    layout->addWidget(StatusBar1);
+
+    ComboBox2->installEventFilter(this);
+    Edit1->installEventFilter(this);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TForm_XT_SysLog::ComboBox2Change);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TForm_XT_SysLog::SpeedButton3Click);
+    connect(SpBtClose, &QToolButton::clicked, this, &TForm_XT_SysLog::close);
+    connect(N1, &QAction::triggered, this, &TForm_XT_SysLog::LoadList);
+    connect(N5, &QAction::triggered, this, &TForm_XT_SysLog::N5Click);
+    connect(N6, &QAction::triggered, this, &TForm_XT_SysLog::N6Click);
+    connect(ListView1, &ListView::currentRowChanged, this, &TForm_XT_SysLog::ListView1Select);
+    connect(ListView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
+}
+
+void TForm_XT_SysLog::showEvent(QShowEvent *event) {
+    TChildForm::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
+bool TForm_XT_SysLog::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == ComboBox2) {
+                Edit1->setFocus();
+                return true;
+            }
+            if (watched == Edit1) {
+                SpeedButton3Click();
+                return true;
+            }
+        }
+    }
+    return TChildForm::eventFilter(watched, event);
+}
+
+void TForm_XT_SysLog::FormShow() {
+    {
+        const QSignalBlocker blocker(ComboBox2);
+        ComboBox2->setCurrentIndex(0);
+    }
+    CurrentFilter = SysLogRangeCondition(SysLogRange::Today, Clock::today());
+    LoadList();
+    Edit1->setFocus();
+}
+
+void TForm_XT_SysLog::LoadList() {
+    ShowWaitBanner();
+    CurrentLogId = 0;
+    std::optional<std::vector<ListRow>> rows = ReadSysLog(CurrentFilter);
+    if (rows) { // a select that failed leaves the list as it was
+        ListView1->listModel()->setRows(std::move(*rows));
+        ListView1->selectRow(ListView1->listModel()->rowCount() > 0 ? 0 : -1);
+    }
+    HideWaitBanner();
+}
+
+void TForm_XT_SysLog::ListView1Select(int row) {
+    CurrentLogId = row < 0 ? 0 : ListView1->listModel()->hidden(row, SysLogHiddenLogId).toInt();
+}
+
+void TForm_XT_SysLog::ComboBox2Change() {
+    CurrentFilter = SysLogRangeCondition(SysLogRangeOf(ComboBox2->currentIndex()), Clock::today());
+    LoadList();
+    Edit1->setFocus();
+}
+
+void TForm_XT_SysLog::SpeedButton3Click() {
+    CurrentFilter =
+        SysLogSearchCondition(Edit1->text(), SysLogRangeOf(ComboBox2->currentIndex()), Clock::today());
+    LoadList();
+    Edit1->setFocus();
+    Edit1->end(false);
+}
+
+void TForm_XT_SysLog::N5Click() {
+    const QList<int> rows = ListView1->commandRows();
+    if (rows.isEmpty() || !AskYesNo(QStringLiteral("是否确定删除？")))
+        return;
+    ListModel *model = ListView1->listModel();
+    BatchCommand remove;
+    remove.step = [model](int row) { return DeleteSysLogRow(model->hidden(row, SysLogHiddenLogId).toInt()); };
+    remove.failedName = [model](int row) { return model->hidden(row, SysLogHiddenBillCode); };
+    RunBatch(ListView1, rows, remove);
+}
+
+void TForm_XT_SysLog::N6Click() {
+    ExportList(ListView1);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/ChildForm.h"
+
+class ListStatusBar;
+class ListView;
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+// "系统日志": the operation log rows of a range ("今日日志", "本月日志", "全部日志") and an
+// optional keyword, newest first; rows can be ticked, deleted (each in its own transaction,
+// failures named in the failure list) and exported. A tab of the main window, for
+// administrators.
+class TForm_XT_SysLog : public TChildForm {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TForm_XT_SysLog)
+
+public:
+    static inline const QString Caption = QStringLiteral("系统日志");
+
+    explicit TForm_XT_SysLog(QWidget *parent = nullptr);
+
+    QComboBox *ComboBox2;      // 查询范围
+    QLineEdit *Edit1;          // 关键词
+    QToolButton *SpeedButton3; // 查询
+    QToolButton *SpBtClose;    // 退出
+    ListView *ListView1;
+    ListStatusBar *StatusBar1;
+    QMenu *PopupMenu1;
+    QAction *N1; // 刷新 (F5)
+    QAction *N2; // 全选
+    QAction *N3; // 全清
+    QAction *N4; // 反选
+    QAction *N5; // 删除
+    QAction *N6; // 导出Excel
+
+    // The condition of the current list, after "where 1=1  and ".
+    QString CurrentFilter;
+    // The logid of the selected row; 0 when none is.
+    int CurrentLogId = 0;
+
+public slots:
+    void FormShow();
+    void LoadList();
+    void ComboBox2Change();
+    void SpeedButton3Click();
+    void N5Click();
+    void N6Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ListView1Select(int row);
+
+    bool m_shownOnce = false;
+};

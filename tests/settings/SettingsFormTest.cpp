@@ -1,0 +1,351 @@
+// The four settings windows through their widgets: the system settings' corrections, its
+// window-long transaction and the reload after a save; the grid configuration's messages and
+// the layout reaching the entry form; my settings; the system log viewer.
+#include "GuiFixture.h"
+
+#include "app/Main.h"
+#include "data/Clock.h"
+#include "data/DbConnection.h"
+#include "data/Globals.h"
+#include "data/OperationLog.h"
+#include "data/OperatorRights.h"
+#include "data/Sharedm2.h"
+#include "receipts/ReceiptEntryPanel.h"
+#include "receipts/ReceiptGridModel.h"
+#include "receipts/ReceiptGridView.h"
+#include "receipts/Ss_sale.h"
+#include "settings/Xt_billconfig.h"
+#include "settings/Xt_gridconfig.h"
+#include "settings/Xt_myconfig.h"
+#include "settings/Xt_syslog.h"
+#include "ui/list/ListModel.h"
+#include "ui/list/ListStatusBar.h"
+#include "ui/list/ListView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+const QString SettingsRows = "select accountsetid,cfgvalues from xt_accountset order by accountsetid";
+const QString RuleRows = "select * from xt_billconfig order by billconfigid";
+
+int settingRow(QTableWidget *grid, const QString &name) {
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, TForm_XT_Billconfig::SettingName)->text() == name)
+            return r;
+    return -1;
+}
+
+void doubleClick(QTableWidget *grid, int row, int column) {
+    const QRect rect = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// The grid row of a numbering rule.
+int ruleRow(QTableWidget *grid, const QString &billType) {
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, TForm_XT_Billconfig::BillType)->text() == billType)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+class SettingsFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_fx = std::make_unique<GuiFixture>(); }
+    void cleanup() { m_fx.reset(); }
+
+    void settingsAreCorrectedAndExitLeavesTables();
+    void settingsStayUnsavedOutsideTheWindow();
+    void ellipsisAsksForTheValue();
+    void numberingExample();
+    void saveReloadsMainWindowAndEntryForm();
+    void gridConfigMessagesAndLayout();
+    void myConfigSavesAtOnce();
+    void sysLogListsSearchesAndDeletes();
+    void sysLogIsForAdministrators();
+
+private:
+    std::unique_ptr<GuiFixture> m_fx;
+};
+
+void SettingsFormTest::settingsAreCorrectedAndExitLeavesTables() {
+    const QString settingsBefore = TestAppDir::rows(SettingsRows);
+    const QString rulesBefore = TestAppDir::rows(RuleRows);
+    {
+        TForm_XT_Billconfig form;
+        form.show();
+        QTableWidget *grid = GuiFixture::find<QTableWidget>(&form, "DBGridEh2");
+        const int rows = settingRow(grid, "自定义单据可录入商品行数");
+        const int minus = settingRow(grid, "允许金额为负数");
+        QVERIFY(rows >= 0 && minus >= 0);
+        const QList<QPair<QString, QString>> typed{
+            {"0", "4"}, {"2500", "4"}, {"abc", "4"}, {"007", "7"}, {"12", "12"}};
+        for (const auto &[text, stored] : typed) {
+            grid->item(rows, TForm_XT_Billconfig::SettingValue)->setText(text);
+            QCOMPARE(TestAppDir::value("select cfgvalues from xt_accountset where accountsetid=2"), stored);
+            QCOMPARE(grid->item(rows, TForm_XT_Billconfig::SettingValue)->text(), stored);
+        }
+        doubleClick(grid, minus, TForm_XT_Billconfig::SettingValue);
+        QCOMPARE(TestAppDir::value("select cfgvalues from xt_accountset where accountsetid=3"), QString("1"));
+        doubleClick(grid, minus, TForm_XT_Billconfig::SettingValue);
+        QCOMPARE(TestAppDir::value("select cfgvalues from xt_accountset where accountsetid=3"), QString("0"));
+        grid->item(minus, TForm_XT_Billconfig::SettingValue)->setText("5");
+        QCOMPARE(TestAppDir::value("select cfgvalues from xt_accountset where accountsetid=3"), QString("1"));
+
+        QTableWidget *rules = GuiFixture::find<QTableWidget>(&form, "DBGridEh6");
+        const int company =
+            ruleRow(rules, TestAppDir::value("select billtype from xt_billconfig where billconfigid=2"));
+        QVERIFY(company >= 0);
+        rules->item(company, TForm_XT_Billconfig::StartNo)->setText("7");
+        rules->item(company, TForm_XT_Billconfig::BillMark)->setText("D'W%");
+        QCOMPARE(TestAppDir::rows("select billmark,startno from xt_billconfig where billconfigid=2"),
+                 QString("D'W%|0001"));
+        QTest::mouseClick(GuiFixture::find<QPushButton>(&form, "BitBtn1"), Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+        QVERIFY(!form.saved());
+    }
+    QCOMPARE(TestAppDir::rows(SettingsRows), settingsBefore);
+    QCOMPARE(TestAppDir::rows(RuleRows), rulesBefore);
+}
+
+void SettingsFormTest::settingsStayUnsavedOutsideTheWindow() {
+    // What another connection sees of the file is what a crash would leave: the posted rows
+    // are not in it until "保存(&S)".
+    DbConnection other;
+    other.openFile(m_fx->app.databasePath(), TestAppDir::password());
+    const QString before = TestAppDir::rows(other, SettingsRows);
+    auto form = std::make_unique<TForm_XT_Billconfig>();
+    form->show();
+    QTableWidget *grid = form->DBGridEh2;
+    grid->item(settingRow(grid, "自定义单据可录入商品行数"), TForm_XT_Billconfig::SettingValue)->setText("9");
+    QCOMPARE(TestAppDir::value("select cfgvalues from xt_accountset where accountsetid=2"), QString("9"));
+    QCOMPARE(TestAppDir::rows(other, SettingsRows), before);
+    form.reset(); // destroyed without a save, as at the end of the process
+    QCOMPARE(TestAppDir::rows(SettingsRows), before);
+    QVERIFY(!ShareDM1->ShareConn.inTransaction());
+}
+
+void SettingsFormTest::ellipsisAsksForTheValue() {
+    TForm_XT_Billconfig form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTableWidget *grid = form.DBGridEh2;
+    const int name = settingRow(grid, "自定义系统名");
+    const QModelIndex cell = grid->model()->index(name, TForm_XT_Billconfig::SettingValue);
+    auto clickEllipsis = [&] {
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QToolButton *button = grid->viewport()->findChild<QToolButton *>("EllipsisButton");
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::qWait(20);
+    };
+    m_fx->ui.answerInput("  我的收据 ");
+    clickEllipsis();
+    QCOMPARE(TestAppDir::value("select cfgvalues from xt_accountset where accountsetid=1"),
+             QString("我的收据"));
+    m_fx->ui.answerInput("   "); // an empty answer changes nothing
+    clickEllipsis();
+    m_fx->ui.cancelInput();
+    clickEllipsis();
+    QCOMPARE(TestAppDir::value("select cfgvalues from xt_accountset where accountsetid=1"),
+             QString("我的收据"));
+    QCOMPARE(m_fx->ui.shown().last().caption, QString("输入值"));
+}
+
+void SettingsFormTest::numberingExample() {
+    Clock::setFixed(QDateTime(QDate(2014, 2, 20), QTime(9, 0)));
+    TForm_XT_Billconfig form;
+    form.show();
+    QTableWidget *rules = form.DBGridEh6;
+    const int receipts =
+        ruleRow(rules, TestAppDir::value("select billtype from xt_billconfig where billconfigid=4"));
+    QVERIFY(receipts >= 0);
+    rules->item(receipts, TForm_XT_Billconfig::BillMark)->setText("SK");
+    rules->item(receipts, TForm_XT_Billconfig::CodeType)->setText("年月日");
+    rules->item(receipts, TForm_XT_Billconfig::Separator)->setText(".");
+    rules->item(receipts, TForm_XT_Billconfig::StartNo)->setText("0001");
+    if (rules->item(receipts, TForm_XT_Billconfig::DateSeparator)->text().isEmpty())
+        doubleClick(rules, receipts, TForm_XT_Billconfig::DateSeparator);
+    QCOMPARE(rules->item(receipts, TForm_XT_Billconfig::DateSeparator)->text(), QString("√"));
+    QCOMPARE(rules->item(receipts, TForm_XT_Billconfig::Example)->text(), QString("SK.2014.02.20.0001"));
+    // With a receipt of that day stored, the example is the number that really comes next.
+    TestAppDir::exec("insert into ss_sale(saleid,billcode)values(1,'SK.2014.02.20.0041')");
+    rules->item(receipts, TForm_XT_Billconfig::StartNo)->setText("00001");
+    QCOMPARE(rules->item(receipts, TForm_XT_Billconfig::Example)->text(), QString("SK.2014.02.20.00042"));
+    QCOMPARE(TestAppDir::value("select example from xt_billconfig where billconfigid=4"),
+             QString("SK.2014.02.20.00042"));
+}
+
+void SettingsFormTest::saveReloadsMainWindowAndEntryForm() {
+    TForm_Main *main = m_fx->mainWindow();
+    auto *entry = qobject_cast<TForm_SS_Sale *>(main->activeChild());
+    QVERIFY(entry);
+    const int linesBefore = entry->Bill->GridModel->rowCount();
+    m_fx->onNextModal([](QDialog *dialog) {
+        auto *grid = GuiFixture::find<QTableWidget>(dialog, "DBGridEh2");
+        grid->item(settingRow(grid, "自定义系统名"), TForm_XT_Billconfig::SettingValue)->setText("测试收据");
+        grid->item(settingRow(grid, "自定义单据可录入商品行数"), TForm_XT_Billconfig::SettingValue)
+            ->setText("12");
+        grid->item(settingRow(grid, "允许金额为负数"), TForm_XT_Billconfig::SettingValue)->setText("1");
+        QTest::mouseClick(GuiFixture::find<QPushButton>(dialog, "BitBtn4"), Qt::LeftButton);
+    });
+    main->runCommand("系统设置");
+    m_fx->expectModalHandled();
+    QCOMPARE(main->windowTitle(), QString("测试收据"));
+    QCOMPARE(RowCount, 13);
+    QVERIFY(AllowNegative);
+    QCOMPARE(TestAppDir::value("select cfgvalues from xt_accountset where accountsetid=2"), QString("12"));
+    QCOMPARE(entry->Bill->GridModel->rowCount(), linesBefore); // until the next new receipt
+    entry->BitBtn4Click();
+    QCOMPARE(entry->Bill->GridModel->rowCount(), linesBefore + 8);
+}
+
+void SettingsFormTest::gridConfigMessagesAndLayout() {
+    TForm_Main *main = m_fx->mainWindow();
+    auto *entry = qobject_cast<TForm_SS_Sale *>(main->activeChild());
+    QVERIFY(entry);
+    {
+        TForm_XT_GridConfig form;
+        form.show();
+        QTableWidget *grid = form.StringGrid1;
+        QCOMPARE(grid->rowCount(), 10);
+        QCOMPARE(grid->columnCount(), 4);
+        QCOMPARE(grid->item(0, 1)->text(), QString("自定义列名"));
+        QVERIFY(!(grid->item(1, 0)->flags() & Qt::ItemIsEditable));
+        auto rowOf = [grid](const QString &d) {
+            for (int r = 1; r < grid->rowCount(); ++r)
+                if (grid->item(r, 0)->text() == d)
+                    return r;
+            return -1;
+        };
+        grid->item(rowOf("单价"), 1)->setText("");
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QCOMPARE(m_fx->ui.lastText(), QString("保存失败！列名(单价)不能为空！"));
+        QVERIFY(form.isVisible());
+        grid->item(rowOf("单价"), 1)->setText("售'价");
+        grid->item(rowOf("规格型号"), 2)->setText("-1");
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+    }
+    QCOMPARE(TestAppDir::value("select colcaption from g_config where defaultcaption='单价'"),
+             QString("售'价"));
+    entry->BitBtn4Click();
+    QVERIFY(entry->Bill->StringGrid1->isColumnHidden(3));
+    QCOMPARE(entry->Bill->GridModel->headerData(6, Qt::Horizontal).toString(), QString("售'价"));
+
+    TForm_XT_GridConfig form;
+    form.show();
+    m_fx->ui.clear();
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QCOMPARE(m_fx->ui.texts(), QStringList{"恢复成功！"});
+    QCOMPARE(TestAppDir::rows(
+                 "select colcaption,colwidth from g_config where defaultcaption in ('单价','规格型号') "
+                 "order by colno"),
+             QString("规格型号|200;单价|120"));
+    QCOMPARE(form.StringGrid1->item(7, 1)->text(), QString("单价"));
+}
+
+void SettingsFormTest::myConfigSavesAtOnce() {
+    TestAppDir::exec(
+        "update aa_staff set idlemin=3,printpreview=true,defaultprint=false where name='管理员'");
+    TestAppDir::exec(
+        "insert into aa_staff(staffid,name,type,idlemin,printpreview)values(90,'李某','主管',7,true)");
+    m_fx->login("管理员");
+    QVERIFY(PrintPreview);
+    TForm_XT_MyConfig form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.Edit1->text(), QString("3"));
+    QVERIFY(form.CheckBox1->isChecked());
+    form.Edit1->setFocus();
+    form.Edit1->selectAll();
+    GuiFixture::type(form.Edit1, "-5");
+    form.CheckBox1->setFocus(); // leaving the box corrects it
+    QCOMPARE(form.Edit1->text(), QString("0"));
+    form.Edit1->setText("abc");
+    form.CheckBox1->setChecked(false);
+    GuiFixture::pressEnter(form.Edit1);
+    QVERIFY(!form.isVisible());
+    QVERIFY(m_fx->ui.texts().isEmpty());
+    QCOMPARE(TestAppDir::rows("select idlemin,printpreview,defaultprint from aa_staff where name='管理员'"),
+             QString("0|0|0"));
+    QCOMPARE(TestAppDir::rows("select idlemin,printpreview from aa_staff where staffid=90"), QString("7|-1"));
+    QCOMPARE(IdleMinutes, 0);
+    QVERIFY(!PrintPreview);
+}
+
+void SettingsFormTest::sysLogListsSearchesAndDeletes() {
+    const QDateTime today(QDate(2014, 2, 20), QTime(9, 0));
+    Clock::setFixed(today.addDays(-40));
+    WriteLog(LogPrintedReceipt, "SK000", 9, 1);
+    for (int i = 1; i <= 4; ++i) {
+        Clock::setFixed(today.addSecs(60 * i));
+        WriteLog(i % 2 ? LogNewReceipt : LogPrintedReceipt, QString("SK00%1").arg(i), i, 1);
+    }
+    TForm_XT_SysLog form;
+    form.show();
+    ListView *list = form.ListView1;
+    ListModel *model = list->listModel();
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(model->cell(0, 2) + model->cell(3, 2), QString("SK004SK001"));
+    QCOMPARE(model->cell(0, 3), LogPrintedReceipt);
+    QCOMPARE(form.CurrentLogId, model->hidden(0, 0).toInt());
+
+    form.ComboBox2->setCurrentIndex(2);
+    QCOMPARE(model->rowCount(), 5);
+    GuiFixture::type(form.Edit1, "打印");
+    GuiFixture::pressEnter(form.Edit1);
+    QCOMPARE(model->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(model->cell(r, 3), LogPrintedReceipt);
+
+    form.Edit1->clear();
+    QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+    QCOMPARE(model->rowCount(), 5);
+    for (int r : {0, 2, 4})
+        model->setTicked(r, true);
+    m_fx->answerNext(UiServices::Answer::Yes);
+    form.N5->trigger();
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->tickedCount(), 0);
+    QCOMPARE(TestAppDir::rows("select billcode from xt_log order by logid"), QString("SK001;SK003"));
+    QCOMPARE(form.StatusBar1->panelText(2), QString("已勾选：0"));
+
+    m_fx->answerNext(UiServices::Answer::No); // the current row, refused
+    form.N5->trigger();
+    QCOMPARE(model->rowCount(), 2);
+}
+
+void SettingsFormTest::sysLogIsForAdministrators() {
+    TestAppDir::exec("insert into aa_staff(staffid,name,type,loginpwd)values(90,'李某','主管','')");
+    TForm_Main *main = m_fx->mainWindow();
+    m_fx->login("李某");
+    QVERIFY(!IsAdministrator());
+    for (const QString &command : {QString("系统日志"), QString("系统设置")}) {
+        m_fx->ui.clear();
+        main->runCommand(command);
+        QCOMPARE(m_fx->ui.texts(), QStringList{RefusalText});
+    }
+    for (QWidget *child : main->childWindows())
+        QVERIFY(!qobject_cast<TForm_XT_SysLog *>(child));
+    m_fx->login("管理员");
+    main->runCommand("系统日志");
+    QVERIFY(qobject_cast<TForm_XT_SysLog *>(main->activeChild()));
+}
+
+QTEST_MAIN(SettingsFormTest)
+#include "SettingsFormTest.moc"
