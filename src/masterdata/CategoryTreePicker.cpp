@@ -5,8 +5,8 @@
 #include "masterdata/CategoryTreeNode.h"
 #include "masterdata/CategoryTreeView.h"
 #include "ui/EnterWalk.h"
+#include "ui/LookupCloser.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -24,6 +24,8 @@ CategoryTreePicker::CategoryTreePicker(CategoryTreeCombo *box, TForm_AA_Tree_Sel
             showTree();
         });
     }
+    // A mouse button anywhere but on the tree (or on the box while it has the focus) hides it.
+    new LookupCloser(m_tree, m_box, this);
     connect(m_box, &CategoryTreeCombo::dropDownRequested, this, &CategoryTreePicker::toggleTree);
     connect(m_tree->TreeView1, &QAbstractItemView::doubleClicked, this, &CategoryTreePicker::chooseNode);
 }
@@ -45,11 +47,9 @@ void CategoryTreePicker::showTree() {
         m_tree->move(m_box->mapTo(host, QPoint(0, m_box->height() - 1)));
     m_tree->raise();
     m_tree->show();
-    qApp->installEventFilter(this);
 }
 
 void CategoryTreePicker::hideTree() {
-    qApp->removeEventFilter(this);
     m_tree->hide();
 }
 
@@ -73,29 +73,12 @@ void CategoryTreePicker::chooseNode() {
         m_next->setFocus();
 }
 
-bool CategoryTreePicker::insideTree(QObject *object) const {
-    for (QObject *o = object; o; o = o->parent())
-        if (o == m_tree)
-            return true;
-    return false;
-}
-
 bool CategoryTreePicker::isBox(QObject *object) const {
     return object == m_box || object == m_box->lineEdit();
 }
 
 bool CategoryTreePicker::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-        if (treeShown() && watched->isWidgetType() && !insideTree(watched) &&
-            !(isBox(watched) && m_box->hasFocus()))
-            hideTree();
-        break;
     case QEvent::KeyPress:
         if (isBox(watched)) {
             const int key = static_cast<QKeyEvent *>(event)->key();

@@ -31,7 +31,6 @@ protected:
 private:
     void toggleTree();
     void chooseNode();
-    bool insideTree(QObject *object) const;
     bool isBox(QObject *object) const;
 
     CategoryTreeCombo *m_box;

@@ -1,5 +1,6 @@
 // The category dialogs through their widgets: managing the tree (adding, renaming, the delete
 // rules), choosing a node, and the drop-down picker of the goods dialog.
+#include "CategoryRows.h"
 #include "GuiFixture.h"
 
 #include "data/SchemaUpgrade.h"
@@ -20,24 +21,13 @@
 
 namespace {
 
-void category(int id, const QString &code, const QString &name, int parentId, const QString &level) {
-    TestAppDir::exec(
-        QStringLiteral("insert into aa_goodstype(goodstypeid,tablecode,name,namecode,parentid,levelcode)"
-                       "values(%1,'%2','%3','',%4,'%5')")
-            .arg(id)
-            .arg(code, name)
-            .arg(parentId)
-            .arg(level));
-}
-
 // 文具 (笔, 纸) and 食品.
 void fillTree() {
-    category(1, "A", "文具", -1, "01");
-    category(2, "A1", "笔", 1, "0101");
-    category(3, "A2", "纸", 1, "0102");
-    category(4, "B", "食品", -1, "02");
-    TestAppDir::exec("delete from xt_tablekey where tablename='aa_goodstype'");
-    TestAppDir::exec("insert into xt_tablekey(tablename,maxkey)values('aa_goodstype',4)");
+    InsertCategory(1, "A", "文具", -1, "01");
+    InsertCategory(2, "A1", "笔", 1, "0101");
+    InsertCategory(3, "A2", "纸", 1, "0102");
+    InsertCategory(4, "B", "食品", -1, "02");
+    SetLastKey("aa_goodstype", 4);
 }
 
 void select(CategoryTreeView *tree, int id) {

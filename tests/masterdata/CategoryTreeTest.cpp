@@ -1,5 +1,6 @@
 // Level codes and the category tree: the codes a new category gets, the refusals of
 // AddCategoryNode, and the tree built from the table, with and without the root.
+#include "CategoryRows.h"
 #include "ScriptedUiServices.h"
 #include "TestAppDir.h"
 
@@ -33,17 +34,6 @@ int idOf(const QString &code) {
 QString levelOf(const QString &code) {
     return TestAppDir::value(QStringLiteral("select levelcode from aa_goodstype where tablecode='") + code +
                              u'\'');
-}
-
-// A category row written directly, for trees the dialogs cannot make.
-void insertRow(int id, const QString &code, const QString &name, int parentId, const QString &level) {
-    TestAppDir::exec(
-        QStringLiteral("insert into aa_goodstype(goodstypeid,tablecode,name,namecode,parentid,levelcode)"
-                       "values(%1,'%2','%3','',%4,'%5')")
-            .arg(id)
-            .arg(code, name)
-            .arg(parentId)
-            .arg(level));
 }
 
 // The tree as text: each node's name, its children in brackets: "全部[a[b],c]".
@@ -128,13 +118,13 @@ private slots:
     void fullParentWritesNothing() {
         TestAppDir app;
         UpgradeSchema();
-        insertRow(1, "P", "父", -1, "01");
-        insertRow(2, "Z", "末", 1, "01zz");
+        InsertCategory(1, "P", "父", -1, "01");
+        InsertCategory(2, "Z", "末", 1, "01zz");
         const QString before = TestAppDir::value("select count(*) from aa_goodstype");
         QCOMPARE(add("新", "N", 1), NodeOverflowMessage);
         QCOMPARE(TestAppDir::value("select count(*) from aa_goodstype"), before);
         // The top level is full the same way.
-        insertRow(3, "T", "顶", -1, "zz");
+        InsertCategory(3, "T", "顶", -1, "zz");
         QCOMPARE(add("新", "N", -1), NodeOverflowMessage);
         QCOMPARE(TestAppDir::value("select count(*) from aa_goodstype"), QString::number(before.toInt() + 1));
     }
@@ -156,12 +146,12 @@ private slots:
         TestAppDir app;
         UpgradeSchema();
         // Rows in tablecode order: children keep it, whatever their level codes say.
-        insertRow(1, "1", "文具", -1, "01");
-        insertRow(2, "2", "食品", -1, "02");
-        insertRow(3, "3", "纸", 1, "0102");
-        insertRow(4, "4", "笔", 1, "0101");
-        insertRow(5, "5", "铅笔", 4, "010101");
-        insertRow(6, "6", "孤儿", 77, "0301");
+        InsertCategory(1, "1", "文具", -1, "01");
+        InsertCategory(2, "2", "食品", -1, "02");
+        InsertCategory(3, "3", "纸", 1, "0102");
+        InsertCategory(4, "4", "笔", 1, "0101");
+        InsertCategory(5, "5", "铅笔", 4, "010101");
+        InsertCategory(6, "6", "孤儿", 77, "0301");
 
         CategoryTreeView tree;
         QAbstractItemModelTester tester(tree.treeModel(),
@@ -197,9 +187,9 @@ private slots:
     void parentLoopStaysAtTheTop() {
         TestAppDir app;
         UpgradeSchema();
-        insertRow(1, "1", "甲", 2, "01");
-        insertRow(2, "2", "乙", 1, "02");
-        insertRow(3, "3", "丙", 3, "03");
+        InsertCategory(1, "1", "甲", 2, "01");
+        InsertCategory(2, "2", "乙", 1, "02");
+        InsertCategory(3, "3", "丙", 3, "03");
         CategoryTreeView tree;
         QAbstractItemModelTester tester(tree.treeModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -210,7 +200,7 @@ private slots:
     void unreadableTableKeepsTheTree() {
         TestAppDir app;
         UpgradeSchema();
-        insertRow(1, "1", "文具", -1, "01");
+        InsertCategory(1, "1", "文具", -1, "01");
         CategoryTreeView tree;
         QVERIFY(LoadCategoryTree(true, &tree));
         QVERIFY(!LoadCategoryTree(true, &tree, QStringLiteral("no_such_table"), QStringLiteral("id")));

@@ -1,5 +1,6 @@
 // The goods logic under the catalogue: the price as it reaches a statement, the list of a
 // category and everything below it (also with a search), "更新商品类别" and "复制商品".
+#include "CategoryRows.h"
 #include "GuiFixture.h"
 
 #include "data/Sharedm2.h"
@@ -20,16 +21,6 @@
 
 namespace {
 
-void category(int id, const QString &name, int parentId, const QString &level) {
-    TestAppDir::exec(
-        QStringLiteral("insert into aa_goodstype(goodstypeid,tablecode,name,namecode,parentid,levelcode)"
-                       "values(%1,'C%1','%2','',%3,'%4')")
-            .arg(id)
-            .arg(name)
-            .arg(parentId)
-            .arg(level));
-}
-
 void goods(int id, const QString &name, int categoryId) {
     TestAppDir::exec(
         QStringLiteral("insert into aa_goods(goodsid,tablecode,name,namecode,goodstypeid,goodsmodal,"
@@ -41,12 +32,12 @@ void goods(int id, const QString &name, int categoryId) {
 
 // 文具 01 (笔 0101 with 铅笔 010101, 纸 0102), 食品 02, and a deleted category 9.
 void fillCatalogue() {
-    category(1, "文具", -1, "01");
-    category(2, "笔", 1, "0101");
-    category(3, "铅笔", 2, "010101");
-    category(4, "纸", 1, "0102");
-    category(5, "食品", -1, "02");
-    category(6, "饮料", -1, "10"); // shares no prefix with 01 although it starts with 1
+    InsertCategory(1, "C1", "文具", -1, "01");
+    InsertCategory(2, "C2", "笔", 1, "0101");
+    InsertCategory(3, "C3", "铅笔", 2, "010101");
+    InsertCategory(4, "C4", "纸", 1, "0102");
+    InsertCategory(5, "C5", "食品", -1, "02");
+    InsertCategory(6, "C6", "饮料", -1, "10"); // shares no prefix with 01 although it starts with 1
     goods(1, "钢笔", 2);
     goods(2, "HB铅笔", 3);
     goods(3, "复印纸", 4);
@@ -55,8 +46,7 @@ void fillCatalogue() {
     goods(6, "旧类别", 9);
     goods(7, "文具盒", 1);
     goods(8, "可乐", 6);
-    TestAppDir::exec("delete from xt_tablekey where tablename='aa_goods'");
-    TestAppDir::exec("insert into xt_tablekey(tablename,maxkey)values('aa_goods',8)");
+    SetLastKey("aa_goods", 8);
 }
 
 // The codes a filter lists, in list order.
