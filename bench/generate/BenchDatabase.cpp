@@ -103,6 +103,48 @@ QVariantList digitColumns(double amount) {
     return digits;
 }
 
+// A category tree of 8 top-level categories with 5 children each and 4 grandchildren under
+// every child (208 in all, level codes as the program hands them out), and every goods row
+// put into one of them (the codes are the program's: 01, 0101, 010101 …): mostly the grandchildren, some the
+// middle level, a few the top.
+void addCategoryTree(sqlite3 *db, DbConnection &conn, int goodsCount) {
+    Rng rng(208); // its own sequence: the receipts stay as they were without the tree
+    static const QStringList tops = {"办公用品", "耗材", "办公设备", "办公家具",
+                                     "服务费",   "物业", "食品饮料", "其他"};
+    static const QString digits = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
+    const auto level = [](int n) { return QString(digits.at(n / 36)) + digits.at(n % 36); };
+    Insert ins(db, "insert into aa_goodstype(goodstypeid,tablecode,name,namecode,parentid,levelcode) "
+                   "values(?,?,?,?,?,?)");
+    QList<int> leaves, middles, all;
+    int id = 0;
+    const auto add = [&](const QString &name, int parent, const QString &code) {
+        ins.run({++id, QStringLiteral("L%1").arg(code), name, GetSpellCode(name), parent, code});
+        all.append(id);
+        return id;
+    };
+    for (int t = 0; t < tops.size(); ++t) {
+        const QString topCode = level(t + 1);
+        const int top = add(tops[t], -1, topCode);
+        for (int c = 1; c <= 5; ++c) {
+            const QString childCode = topCode + level(c);
+            const int child = add(tops[t] + QStringLiteral("%1类").arg(c), top, childCode);
+            middles.append(child);
+            for (int g = 1; g <= 4; ++g)
+                leaves.append(
+                    add(tops[t] + QStringLiteral("%1-%2").arg(c).arg(g), child, childCode + level(g)));
+        }
+    }
+    Insert move(db, "update aa_goods set goodstypeid=? where goodsid=?");
+    for (int goods = 1; goods <= goodsCount; ++goods) {
+        const int roll = rng.below(10);
+        const QList<int> &from = roll < 8 ? leaves : roll < 9 ? middles : all;
+        move.run({from[rng.below(static_cast<int>(from.size()))], goods});
+    }
+    conn.execute(QStringLiteral("delete from xt_tablekey where tablename='aa_goodstype'"));
+    conn.execute(
+        QStringLiteral("insert into xt_tablekey(tablename,maxkey)values('aa_goodstype',%1)").arg(id));
+}
+
 } // namespace
 
 void GenerateBenchDatabase(const QString &dir, const BenchSizes &sizes,
@@ -181,6 +223,8 @@ void GenerateBenchDatabase(const QString &dir, const BenchSizes &sizes,
                      QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0'))});
         }
     }
+
+    addCategoryTree(db, conn, sizes.goods);
 
     progress(QStringLiteral("receipts"));
     const QDate first(2016, 1, 1);

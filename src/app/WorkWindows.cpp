@@ -6,6 +6,7 @@
 #include "masterdata/Aa_company.h"
 #include "masterdata/Aa_remark.h"
 #include "masterdata/Aa_staff.h"
+#include "masterdata/Aa_tree.h"
 #include "masterdata/Aa_unit.h"
 #include "printing/Pr_printconfig.h"
 #include "queries/Ss_detail1.h"
@@ -54,6 +55,11 @@ void RegisterWorkWindows(TForm_Main &main) {
     });
     main.registerDialog(QStringLiteral("表格列配置"), modalForm<TForm_XT_GridConfig>());
     main.registerDialog(QStringLiteral("我的设置"), modalForm<TForm_XT_MyConfig>());
+    main.registerDialog(QStringLiteral("商品分类"), [](QWidget *owner) {
+        TForm_AA_Tree dialog(TForm_AA_Tree::Manage, QStringLiteral("aa_goodstype"),
+                             QStringLiteral("goodstypeid"), QStringLiteral("商品分类"), owner);
+        dialog.exec();
+    });
 }
 
 std::unique_ptr<TForm_Main> CreateMainForms() {

@@ -1,0 +1,288 @@
+// The category dialogs through their widgets: managing the tree (adding, renaming, the delete
+// rules), choosing a node, and the drop-down picker of the goods dialog.
+#include "CategoryRows.h"
+#include "GuiFixture.h"
+
+#include "data/SchemaUpgrade.h"
+#include "masterdata/Aa_tree.h"
+#include "masterdata/Aa_tree_edit1.h"
+#include "masterdata/Aa_tree_select1.h"
+#include "masterdata/CategoryTreeCombo.h"
+#include "masterdata/CategoryTreeLoad.h"
+#include "masterdata/CategoryTreeModel.h"
+#include "masterdata/CategoryTreePicker.h"
+#include "masterdata/CategoryTreeView.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// 文具 (笔, 纸) and 食品.
+void fillTree() {
+    InsertCategory(1, "A", "文具", -1, "01");
+    InsertCategory(2, "A1", "笔", 1, "0101");
+    InsertCategory(3, "A2", "纸", 1, "0102");
+    InsertCategory(4, "B", "食品", -1, "02");
+    SetLastKey("aa_goodstype", 4);
+}
+
+void select(CategoryTreeView *tree, int id) {
+    QVERIFY(tree->selectId(id));
+}
+
+// A double-click on the current node, as the mouse sends it: press, release, double-click.
+void doubleClick(CategoryTreeView *tree) {
+    const QPoint at = tree->visualRect(tree->currentIndex()).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The goods dialog's category box as it sits: the box, the next field, the tree below.
+struct PickerHost {
+    QWidget window;
+    CategoryTreeCombo *box = new CategoryTreeCombo(&window);
+    QLineEdit *next = new QLineEdit(&window);
+    TForm_AA_Tree_Select1 *tree = new TForm_AA_Tree_Select1(&window);
+    CategoryTreePicker picker{box, tree, next, &window};
+
+    PickerHost() {
+        box->setObjectName(QStringLiteral("BoxType"));
+        next->setObjectName(QStringLiteral("Edit4"));
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(next);
+        layout->addStretch();
+        window.resize(300, 400);
+        LoadCategoryTree(true, tree->TreeView1);
+        window.show();
+        window.activateWindow();
+        box->setFocus();
+    }
+};
+
+} // namespace
+
+class CategoryDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void manageModeAddsSiblingsAndChildren() {
+        GuiFixture fx;
+        fillTree();
+        TForm_AA_Tree dialog(TForm_AA_Tree::Manage, "aa_goodstype", "goodstypeid", "商品分类");
+        dialog.show();
+        QVERIFY(!dialog.SpeedButton1->isVisible());
+        QVERIFY(dialog.SpBtAdd1->isVisible());
+        QCOMPARE(dialog.TreeView1->treeModel()->rowCount(), 2); // no root in manage mode
+
+        // "新增下级" under 文具, twice through "保存新增(&S)", then closed.
+        select(dialog.TreeView1, 1);
+        fx.onNextModal([](QDialog *d) {
+            auto *edit = qobject_cast<TForm_AA_Tree_Edit1 *>(d);
+            QVERIFY(edit);
+            QCOMPARE(edit->windowTitle(), QStringLiteral("分类资料"));
+            GuiFixture::type(edit->Edit1, QStringLiteral(" 墨水"));
+            GuiFixture::pressEnter(edit->Edit1);
+            QCOMPARE(edit->focusWidget(), edit->Edit2);
+            GuiFixture::type(edit->Edit2, QStringLiteral("A3"));
+            edit->BitBtn1->click();
+            QCOMPARE(edit->Edit1->text(), QString());
+            QCOMPARE(edit->Edit2->text(), QStringLiteral("A3"));
+            edit->Edit1->setText(QStringLiteral("胶水"));
+            edit->BitBtn1->click(); // the same code again
+            edit->Edit2->setText(QStringLiteral("A4"));
+            edit->BitBtn2->click();
+        });
+        dialog.SpBtAdd2->click();
+        fx.expectModalHandled();
+        QCOMPARE(fx.ui.texts(), QStringList{"编号重复，请重新输入！"});
+        QCOMPARE(
+            TestAppDir::rows("select name,parentid,levelcode,namecode from aa_goodstype where goodstypeid>4 "
+                             "order by levelcode"),
+            QStringLiteral(" 墨水|1|0103|MS;胶水|1|0104|JS"));
+        // The tree was reloaded with the new nodes.
+        QVERIFY(dialog.TreeView1->treeModel()->indexOfId(5).isValid());
+
+        // "新增同级" beside 笔 lands under 文具; blanks only are refused.
+        select(dialog.TreeView1, 2);
+        fx.ui.clear();
+        fx.onNextModal([](QDialog *d) {
+            auto *edit = qobject_cast<TForm_AA_Tree_Edit1 *>(d);
+            edit->Edit1->setText(QStringLiteral("  "));
+            edit->Edit2->setText(QStringLiteral("A5"));
+            edit->BitBtn2->click();
+            edit->Edit1->setText(QStringLiteral("尺"));
+            edit->Edit2->setText(QStringLiteral("  "));
+            edit->BitBtn2->click();
+            edit->Edit2->setText(QStringLiteral("A5"));
+            edit->BitBtn2->click();
+        });
+        dialog.SpBtAdd1->click();
+        fx.expectModalHandled();
+        QCOMPARE(fx.ui.texts(), (QStringList{"名称不能为空！", "编号不能为空！"}));
+        QCOMPARE(TestAppDir::value("select levelcode from aa_goodstype where tablecode='A5'"),
+                 QStringLiteral("0105"));
+    }
+
+    void editRenamesAndRefusesADuplicateCode() {
+        GuiFixture fx;
+        fillTree();
+        TForm_AA_Tree dialog(TForm_AA_Tree::Manage, "aa_goodstype", "goodstypeid", "商品分类");
+        dialog.show();
+        select(dialog.TreeView1, 2);
+        fx.onNextModal([](QDialog *d) {
+            auto *edit = qobject_cast<TForm_AA_Tree_Edit1 *>(d);
+            QCOMPARE(edit->Edit1->text(), QStringLiteral("笔"));
+            QCOMPARE(edit->Edit2->text(), QStringLiteral("A1"));
+            edit->Edit1->setText(QStringLiteral("钢笔"));
+            edit->Edit2->setText(QStringLiteral("B"));
+            edit->BitBtn2->click(); // refused: stays open
+            QVERIFY(edit->isVisible());
+            edit->Edit2->setText(QStringLiteral("A1"));
+            edit->BitBtn2->click();
+        });
+        dialog.SpBtEdit->click();
+        fx.expectModalHandled();
+        QCOMPARE(fx.ui.texts(), QStringList{"编号重复！"});
+        QCOMPARE(TestAppDir::rows(
+                     "select name,namecode,tablecode,levelcode from aa_goodstype where goodstypeid=2"),
+                 QStringLiteral("钢笔|GB|A1|0101"));
+        QCOMPARE(dialog.TreeView1->treeModel()->node(dialog.TreeView1->treeModel()->indexOfId(2))->name,
+                 QStringLiteral("钢笔"));
+    }
+
+    void changeCheckOnClose() {
+        GuiFixture fx;
+        fillTree();
+        TForm_AA_Tree_Edit1 edit(TForm_AA_Tree_Edit1::NewChild, 1, "aa_goodstype", "goodstypeid");
+        edit.show();
+        edit.Edit1->setText(QStringLiteral("墨水"));
+        edit.Edit2->setText(QStringLiteral("A9"));
+        fx.answerNext(UiServices::Answer::Cancel);
+        edit.reject();
+        QVERIFY(edit.isVisible());
+        fx.answerNext(UiServices::Answer::Yes);
+        edit.reject();
+        QVERIFY(!edit.isVisible());
+        QVERIFY(edit.saved());
+        QCOMPARE(fx.ui.texts(), (QStringList{"当前数据已更改，是否保存？", "当前数据已更改，是否保存？"}));
+        QCOMPARE(TestAppDir::value("select levelcode from aa_goodstype where tablecode='A9'"),
+                 QStringLiteral("0103"));
+        // "取消退出(&C)" asks nothing.
+        TForm_AA_Tree_Edit1 other(TForm_AA_Tree_Edit1::NewSibling, -1, "aa_goodstype", "goodstypeid");
+        other.show();
+        other.Edit1->setText(QStringLiteral("x"));
+        fx.ui.clear();
+        other.BitBtn3->click();
+        QVERIFY(!other.isVisible());
+        QCOMPARE(fx.ui.texts(), QStringList());
+    }
+
+    void deleteRules() {
+        GuiFixture fx;
+        fillTree();
+        TForm_AA_Tree dialog(TForm_AA_Tree::Manage, "aa_goodstype", "goodstypeid", "商品分类");
+        dialog.show();
+        select(dialog.TreeView1, 1);
+        fx.answerNext(UiServices::Answer::Yes);
+        dialog.SpBtDelete->click();
+        QCOMPARE(fx.ui.texts(),
+                 (QStringList{"是否确定删除数据？", "该类别包含下级分类，请先删除下级分类！"}));
+        QCOMPARE(TestAppDir::value("select count(*) from aa_goodstype"), QStringLiteral("4"));
+
+        select(dialog.TreeView1, 3);
+        fx.answerNext(UiServices::Answer::No);
+        dialog.SpBtDelete->click();
+        QCOMPARE(TestAppDir::value("select count(*) from aa_goodstype"), QStringLiteral("4"));
+        fx.answerNext(UiServices::Answer::Yes);
+        dialog.SpBtDelete->click();
+        QCOMPARE(TestAppDir::value("select count(*) from aa_goodstype where goodstypeid=3"),
+                 QStringLiteral("0"));
+        QVERIFY(!dialog.TreeView1->treeModel()->indexOfId(3).isValid());
+
+        fx.ui.clear();
+        fx.answerNext(UiServices::Answer::Yes);
+        dialog.N2->trigger();
+        QCOMPARE(fx.ui.texts(), QStringList{"是否确定删除所有数据？"});
+        QCOMPARE(TestAppDir::value("select count(*) from aa_goodstype"), QStringLiteral("0"));
+        QCOMPARE(dialog.TreeView1->treeModel()->rowCount(), 0);
+    }
+
+    void chooseMode() {
+        GuiFixture fx;
+        fillTree();
+        TForm_AA_Tree dialog(TForm_AA_Tree::Choose, "aa_goodstype", "goodstypeid", "商品分类");
+        dialog.show();
+        QVERIFY(dialog.SpeedButton1->isVisible());
+        for (QToolButton *hidden : {dialog.SpBtAdd1, dialog.SpBtAdd2, dialog.SpBtEdit, dialog.SpBtDelete})
+            QVERIFY(!hidden->isVisible());
+        QVERIFY(!dialog.N2->isVisible());
+        QCOMPARE(dialog.TreeView1->treeModel()->node(dialog.TreeView1->treeModel()->index(0, 0))->name,
+                 QStringLiteral("全部"));
+        dialog.SpeedButton1->click();
+        QCOMPARE(fx.ui.texts(), QStringList{"请先选择类别！"});
+        QVERIFY(dialog.isVisible());
+        select(dialog.TreeView1, -1);
+        dialog.SpeedButton1->click();
+        QVERIFY(dialog.chosen());
+        QCOMPARE(dialog.chosenId(), -1);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void typedNameChoosesNothing() {
+        GuiFixture fx;
+        fillTree();
+        PickerHost host;
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        QVERIFY(!host.tree->isVisible());
+        GuiFixture::type(host.box->lineEdit(), QStringLiteral("文具"));
+        QVERIFY(host.tree->isVisible());
+        QCOMPARE(host.tree->geometry().top(),
+                 host.box->geometry().bottom()); // one pixel above its bottom edge
+        QCOMPARE(host.tree->geometry().left(), host.box->geometry().left());
+        host.next->setFocus();
+        QCOMPARE(host.picker.categoryId(), 0);
+        QCOMPARE(host.box->currentText(), QString());
+    }
+
+    void doubleClickChooses() {
+        GuiFixture fx;
+        fillTree();
+        PickerHost host;
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        host.box->showPopup(); // the drop-down button toggles the tree
+        QVERIFY(host.tree->isVisible());
+        CategoryTreeView *tree = host.tree->TreeView1;
+        tree->expandAll();
+        select(tree, 2);
+        doubleClick(tree);
+        QCOMPARE(host.picker.categoryId(), 2);
+        QCOMPARE(host.box->currentText(), QStringLiteral("笔"));
+        QVERIFY(!host.tree->isVisible());
+        QCOMPARE(host.window.focusWidget(), host.next);
+
+        // The root chooses no category.
+        host.box->setFocus();
+        host.box->showPopup();
+        select(tree, -1);
+        doubleClick(tree);
+        QCOMPARE(host.picker.categoryId(), 0);
+        QCOMPARE(host.box->currentText(), QString());
+
+        // A click elsewhere hides the tree; Enter in the box moves on.
+        host.box->setFocus();
+        host.box->showPopup();
+        QTest::mouseClick(host.next, Qt::LeftButton);
+        QVERIFY(!host.tree->isVisible());
+        host.box->setFocus();
+        GuiFixture::pressEnter(host.box->lineEdit());
+        QCOMPARE(host.window.focusWidget(), host.next);
+    }
+};
+
+QTEST_MAIN(CategoryDialogTest)
+#include "CategoryDialogTest.moc"
