@@ -199,6 +199,15 @@ private slots:
         }
     }
 
+    // A text of 10,000 characters: the .xlsx reader keeps it whole; FreeXL cannot read such
+    // an .xls file at all, and the file is refused rather than read in part.
+    void readsOrRefusesVeryLongTexts() {
+        QCOMPARE(readSheet(fixture(QStringLiteral("long.xlsx")), QStringLiteral("商品")).cell(1, 1),
+                 QString(10000, QChar(u'长')));
+        QVERIFY_THROWS_EXCEPTION(SpreadsheetError,
+                                 SpreadsheetReader::open(fixture(QStringLiteral("long.xls"))));
+    }
+
     void refusesAMissingFile() {
         QVERIFY_THROWS_EXCEPTION(SpreadsheetError,
                                  SpreadsheetReader::open(fixture(QStringLiteral("none.xls"))));
