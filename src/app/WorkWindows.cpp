@@ -1,6 +1,7 @@
 #include "app/WorkWindows.h"
 
 #include "app/Main.h"
+#include "import/Aa_intodata_excel3.h"
 #include "queries/Ss_history.h"
 #include "receipts/Ss_sale.h"
 #include "ui/ChildTabHost.h"
@@ -11,6 +12,10 @@
 void RegisterWorkWindows(TForm_Main &main) {
     main.registerChildForm(EntryCaption, [] { return new TForm_SS_Sale; });
     main.registerChildForm(TForm_SS_History::Caption, [] { return new TForm_SS_History; });
+    main.registerDialog(TForm_AA_InToData_Excel3::Caption, [](QWidget *owner) {
+        TForm_AA_InToData_Excel3 form(owner);
+        form.exec();
+    });
 }
 
 std::unique_ptr<TForm_Main> CreateMainForms() {
