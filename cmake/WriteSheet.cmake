@@ -6,7 +6,9 @@ set(QUILLO_WRITE_SHEET ${CMAKE_SOURCE_DIR}/tools/spreadsheets/write_sheet.py)
 
 # quillo_write_sheet(<description> <output>): a rule that writes output from description.
 function(quillo_write_sheet description output)
+    get_filename_component(folder ${output} DIRECTORY)
     add_custom_command(OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
         COMMAND ${QUILLO_SHEET_PYTHON} ${QUILLO_WRITE_SHEET} ${description} ${output}
         DEPENDS ${description} ${QUILLO_WRITE_SHEET}
         COMMENT "Writing ${output}" VERBATIM)

@@ -14,13 +14,17 @@
 namespace {
 // An entry of the package that unpacks to more than this is not a worksheet we can take.
 constexpr qint64 MaxEntryBytes = qint64(512) * 1024 * 1024;
+// A workbook has a few dozen parts; one with thousands is none we can read.
+constexpr int MaxEntries = 10000;
 
 [[noreturn]] void fail(const QString &detail) {
     throw SpreadsheetError(detail);
 }
 
 void check(const QXmlStreamReader &xml, const QString &entry) {
-    if (xml.hasError())
+    // A part that is missing reads as no text at all, which is no error.
+    if (xml.hasError() &&
+        !(xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && xml.characterOffset() == 0))
         fail(QStringLiteral("%1: %2").arg(entry, xml.errorString()));
 }
 
@@ -160,10 +164,21 @@ QString XlsxReader::serialText(double serial, bool date1904, FormatKind kind) {
     return kind == FormatKind::Date ? dateText : dateText + u' ' + timeText;
 }
 
+QString XlsxReader::workbookFolder() const {
+    return m_workbookPath.contains(u'/') ? m_workbookPath.section(u'/', 0, -2) + u'/' : QString();
+}
+
 XlsxReader::XlsxReader(const QString &path)
     : m_zip(std::make_unique<QuaZip>(path)) {
     if (!m_zip->open(QuaZip::mdUnzip))
         fail(QStringLiteral("not a zip package (%1)").arg(m_zip->getZipError()));
+    // Every look-up of a part walks the directory: a damaged one that claims a huge number
+    // of entries would make each walk take seconds.
+    if (m_zip->getEntriesCount() > MaxEntries)
+        fail(QStringLiteral("the package claims %1 entries").arg(m_zip->getEntriesCount()));
+    m_zip->getFileNameList();
+    if (m_zip->getZipError() != UNZ_OK)
+        fail(QStringLiteral("the package directory is damaged (%1)").arg(m_zip->getZipError()));
     readWorkbook();
     readSharedStrings();
     readStyles();
@@ -229,8 +244,7 @@ void XlsxReader::readWorkbook() {
     const QByteArray root = entry(QStringLiteral("_rels/.rels"), false);
     m_workbookPath = relationships(root, QString(), QStringLiteral("_rels/.rels"))
                          .value(QStringLiteral("#officeDocument"), QStringLiteral("xl/workbook.xml"));
-    const QString folder =
-        m_workbookPath.contains(u'/') ? m_workbookPath.section(u'/', 0, -2) + u'/' : QString();
+    const QString folder = workbookFolder();
     const QString relsName =
         folder + QStringLiteral("_rels/") + m_workbookPath.section(u'/', -1) + QStringLiteral(".rels");
     const QHash<QString, QString> rels = relationships(entry(relsName, false), folder, relsName);
@@ -259,13 +273,8 @@ void XlsxReader::readWorkbook() {
 }
 
 void XlsxReader::readSharedStrings() {
-    const QString folder =
-        m_workbookPath.contains(u'/') ? m_workbookPath.section(u'/', 0, -2) + u'/' : QString();
-    const QString name = folder + QStringLiteral("sharedStrings.xml");
-    const QByteArray data = entry(name, false);
-    if (data.isEmpty())
-        return;
-    QXmlStreamReader xml(data);
+    const QString name = workbookFolder() + QStringLiteral("sharedStrings.xml");
+    QXmlStreamReader xml(entry(name, false));
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
             m_sharedStrings.append(stringItem(xml));
@@ -274,13 +283,8 @@ void XlsxReader::readSharedStrings() {
 }
 
 void XlsxReader::readStyles() {
-    const QString folder =
-        m_workbookPath.contains(u'/') ? m_workbookPath.section(u'/', 0, -2) + u'/' : QString();
-    const QString name = folder + QStringLiteral("styles.xml");
-    const QByteArray data = entry(name, false);
-    if (data.isEmpty())
-        return;
-    QXmlStreamReader xml(data);
+    const QString name = workbookFolder() + QStringLiteral("styles.xml");
+    QXmlStreamReader xml(entry(name, false));
     QHash<int, QString> codes;
     bool inCellXfs = false;
     while (!xml.atEnd()) {

@@ -30,6 +30,7 @@ public:
 
 private:
     QByteArray entry(const QString &name, bool required = true);
+    QString workbookFolder() const; // the workbook part's folder, with its trailing "/"
     void readWorkbook();
     void readSharedStrings();
     void readStyles();

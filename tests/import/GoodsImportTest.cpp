@@ -1,5 +1,6 @@
 // The goods import without its window: field matching, the row rules, the batches with a
 // savepoint per row, and the result files.
+#include "ImportFixtures.h"
 #include "TestAppDir.h"
 
 #include "data/Clock.h"
@@ -16,10 +17,6 @@
 #include <QTest>
 
 namespace {
-QString fixture(const QString &name) {
-    return QStringLiteral(IMPORT_FIXTURES "/") + name;
-}
-
 const QStringList &goodsFields() {
     return ImportCategory::byNumber(0)->fields;
 }
@@ -37,10 +34,6 @@ SheetTable sheetOf(const QString &header, const QStringList &rows) {
     return table;
 }
 
-QString readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
-}
 } // namespace
 
 class GoodsImportTest : public QObject {

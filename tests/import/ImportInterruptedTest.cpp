@@ -1,4 +1,5 @@
 // An import killed halfway: the committed steps stay whole, the interrupted one leaves nothing.
+#include "ImportFixtures.h"
 #include "TestAppDir.h"
 
 #include "data/DbQuery.h"
@@ -24,8 +25,7 @@ private slots:
         DisconnectDatabase();
 
         QProcess child;
-        child.start(QStringLiteral(IMPORT_CHILD),
-                    {app.path(), QStringLiteral(IMPORT_FIXTURES "/") + workbook});
+        child.start(QStringLiteral(IMPORT_CHILD), {app.path(), fixture(workbook)});
         QVERIFY(child.waitForStarted());
         QByteArray said;
         while (!said.contains("committed") && child.state() == QProcess::Running) {

@@ -1,5 +1,6 @@
 // The import wizard through its real widgets, with the scripted user.
 #include "GuiFixture.h"
+#include "ImportFixtures.h"
 
 #include "app/Main.h"
 #include "data/Clock.h"
@@ -19,10 +20,6 @@
 #include <QTreeWidget>
 
 namespace {
-QString fixture(const QString &name) {
-    return QStringLiteral(IMPORT_FIXTURES "/") + name;
-}
-
 QStringList lines(QTreeWidget *list) {
     QStringList texts;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -30,10 +27,6 @@ QStringList lines(QTreeWidget *list) {
     return texts;
 }
 
-QString readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
-}
 } // namespace
 
 class ImportWizardTest : public QObject {

@@ -1,6 +1,7 @@
 // The .xls and .xlsx readers on workbooks written by real spreadsheet writers, and on files
 // that are not workbooks or are damaged.
 #include "import/SpreadsheetReader.h"
+#include "ImportFixtures.h"
 #include "import/SpreadsheetError.h"
 #include "import/XlsxReader.h"
 
@@ -11,10 +12,6 @@
 #include <QTest>
 
 namespace {
-QString fixture(const QString &name) {
-    return QStringLiteral(IMPORT_FIXTURES "/") + name;
-}
-
 SheetTable readSheet(const QString &path, const QString &sheet) {
     return SpreadsheetReader::open(path)->readSheet(sheet);
 }

@@ -61,6 +61,16 @@ def read_description(path):
     return sheets, inline
 
 
+def write_cells(sheet, ws, write):
+    """Hands every cell of a described sheet, then its merged ranges, to a writer."""
+    for r, row in enumerate(sheet['rows']):
+        for c, cell in enumerate(row):
+            if cell:
+                write(ws, r, c, cell)
+    for r1, c1, r2, c2, cell in sheet['merges']:
+        write(ws, r1, c1, cell, (r1, c1, r2, c2))
+
+
 def write_xls(sheets, out):
     import xlwt
     book = xlwt.Workbook(encoding='utf-8')
@@ -102,13 +112,7 @@ def write_xls(sheets, out):
             ws.write(r, c, *args)
 
     for sheet in sheets:
-        ws = book.add_sheet(sheet['name'])
-        for r, row in enumerate(sheet['rows']):
-            for c, cell in enumerate(row):
-                if cell:
-                    write(ws, r, c, cell)
-        for r1, c1, r2, c2, cell in sheet['merges']:
-            write(ws, r1, c1, cell, (r1, c1, r2, c2))
+        write_cells(sheet, book.add_sheet(sheet['name']), write)
     book.save(out)
 
 
@@ -149,13 +153,7 @@ def write_xlsx(sheets, out, inline):
             raise SystemExit('unknown cell type: ' + kind)
 
     for sheet in sheets:
-        ws = book.add_worksheet(sheet['name'])
-        for r, row in enumerate(sheet['rows']):
-            for c, cell in enumerate(row):
-                if cell:
-                    write(ws, r, c, cell)
-        for r1, c1, r2, c2, cell in sheet['merges']:
-            write(ws, r1, c1, cell, (r1, c1, r2, c2))
+        write_cells(sheet, book.add_worksheet(sheet['name']), write)
     book.close()
 
 
