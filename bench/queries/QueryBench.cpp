@@ -60,7 +60,7 @@ public:
                << QString::number(median(m_walls) / 1e6, 'f', 2) << " ms";
         if (limitMs > 0)
             stream << " (limit " << limitMs << " ms)";
-        stream << '\n';
+        stream << Qt::endl;
     }
 
 private:
@@ -137,7 +137,7 @@ int main(int argc, char *argv[]) {
                                       "ss_saledetail) as l,(select max(billdate) from ss_sale) as d"));
             out << "database: " << count.asText("r") << " receipts, " << count.asText("l") << " lines, "
                 << fileBytes / (1024 * 1024) << " MB, page cache "
-                << DbConnection::PageCacheKiB(fileBytes) / 1024 << " MB (" << AppDir << ")\n";
+                << DbConnection::PageCacheKiB(fileBytes) / 1024 << " MB (" << AppDir << ")" << Qt::endl;
         }
 
         // Reading every receipt through ShareQuery1: the first read fills the page cache, the
@@ -241,7 +241,7 @@ int main(int argc, char *argv[]) {
             << QString::number(rssAfter - rssBefore - (engineAfter - engineBefore), 'f', 1)
             << " MB (resident " << QString::number(rssBefore, 'f', 1) << " -> "
             << QString::number(rssAfter, 'f', 1) << " MB, of which page cache growth "
-            << QString::number(engineAfter - engineBefore, 'f', 1) << " MB; limit 150 MB)\n";
+            << QString::number(engineAfter - engineBefore, 'f', 1) << " MB; limit 150 MB)" << Qt::endl;
 
         // The same load done at once, for comparison.
         Timing whole;
@@ -288,41 +288,45 @@ int main(int argc, char *argv[]) {
         }
         lines.report(out, QStringLiteral("selecting a receipt to its lines shown (median of 51)"), 20);
 
-        Timing today;
+        // From the full list: the list's rows replaced, then the frame painted.
+        Timing todayRows, today;
         for (int i = 0; i < 5; ++i) {
             form->ComboBox2->setCurrentIndex(int(HistoryRange::All));
             form->finishLoading();
+            paint(list);
             today.start();
+            todayRows.start();
             form->ComboBox2->setCurrentIndex(int(HistoryRange::Today));
             waitForAll(form);
+            todayRows.stop();
             paint(list);
             today.stop();
         }
-        today.report(out,
-                     QStringLiteral("\"今日业务\" (%1 rows, median of 5)").arg(list->listModel()->rowCount()),
-                     100);
+        todayRows.report(
+            out, QStringLiteral("\"今日业务\" from the full list, rows in the list (%1 rows, median of 5)")
+                     .arg(list->listModel()->rowCount()));
+        today.report(out, QStringLiteral("\"今日业务\" from the full list, shown (median of 5)"), 100);
 
         const auto search = [&](int field, const QString &text, HistoryRange range) {
             const QSignalBlocker blocker(form->ComboBox2);
             form->ComboBox2->setCurrentIndex(int(range));
             form->ComboBox1->setCurrentIndex(field);
             form->Edit1->setText(text);
-            Timing timer;
+            Timing rowsIn, timer;
             for (int i = 0; i < 5; ++i) {
                 timer.start();
+                rowsIn.start();
                 form->SpeedButton3->click();
-                paint(list);
-                const qint64 shown = 0;
-                Q_UNUSED(shown);
                 waitForAll(form);
+                rowsIn.stop();
                 paint(list);
                 timer.stop();
             }
-            timer.report(out,
-                         QStringLiteral("search %1 “%2” in %3, whole result (%4 rows, median of 5)")
-                             .arg(HistoryFieldTexts.at(field), text, HistoryRangeTexts.at(int(range)))
-                             .arg(list->listModel()->rowCount()),
-                         100);
+            const QString what = QStringLiteral("search %1 “%2” in %3 (%4 rows, median of 5)")
+                                     .arg(HistoryFieldTexts.at(field), text, HistoryRangeTexts.at(int(range)))
+                                     .arg(list->listModel()->rowCount());
+            rowsIn.report(out, what + QStringLiteral(", rows in the list"));
+            timer.report(out, what + QStringLiteral(", shown"), 100);
         };
         search(3, QStringLiteral("华兴"), HistoryRange::All);
         search(0, QStringLiteral("99"), HistoryRange::All);
@@ -334,7 +338,7 @@ int main(int argc, char *argv[]) {
         main.reset();
         DisconnectDatabase();
     } catch (const std::exception &e) {
-        QTextStream(stderr) << "failed: " << e.what() << '\n';
+        QTextStream(stderr) << "failed: " << e.what() << Qt::endl;
         return 1;
     }
     return 0;

@@ -58,3 +58,7 @@ QString FailureReason(const std::exception &error) {
     }
     return QString::fromUtf8(error.what());
 }
+
+QString FailureMessage(const QString &message, const std::exception &error) {
+    return message + QStringLiteral("\r\n原因：") + FailureReason(error);
+}

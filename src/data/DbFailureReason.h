@@ -11,3 +11,6 @@ QString FailureReason(const std::exception &error);
 
 // The same for an engine result code (extended or primary) and the engine's message.
 QString EngineFailureReason(int engineCode, const QString &engineMessage);
+
+// A failure message with its reason on a line of its own: "保存失败！\r\n原因：磁盘空间已满".
+QString FailureMessage(const QString &message, const std::exception &error);

@@ -41,10 +41,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
-// Rows shown at once; the rest follows in chunks of at most MoreRows or MoreMs each.
-constexpr int FirstScreenRows = 100;
+// A load reads for FirstMs (at least a screenful) before it shows anything, so that a result
+// of a few thousand rows appears whole, in one frame; a longer one shows what was read and the
+// rest follows in chunks of at most MoreRows or MoreMs each.
+constexpr int FirstMs = 40;
 constexpr int MoreRows = 5000;
 constexpr int MoreMs = 15;
 
@@ -281,7 +285,7 @@ void TForm_SS_History::LoadList() {
         m_more.stop();
         m_reader = std::move(reader);
         std::vector<ListRow> rows;
-        RunCommand([this, &rows] { rows = m_reader->read(FirstScreenRows); });
+        RunCommand([this, &rows] { rows = m_reader->read(std::numeric_limits<int>::max(), FirstMs); });
         ListView2->listModel()->clear();
         ListView1->listModel()->setRows(std::move(rows));
         if (ListView1->listModel()->rowCount() > 0)

@@ -1,5 +1,6 @@
 #include "receipts/Ss_edit1.h"
 
+#include "data/DbFailureReason.h"
 #include "receipts/ReceiptEdit.h"
 #include "receipts/ReceiptEntryPanel.h"
 #include "receipts/ReceiptLoad.h"
@@ -72,8 +73,11 @@ void TForm_SS_Edit1::BitBtn1Click() {
         return;
     try {
         SaveEditedReceipt(SaleId, m_stored, *edited);
-    } catch (...) {
+    } catch (const std::exception &error) {
         // Nothing of the attempt stays; the window keeps the changes for another try.
+        ShowInfo(FailureMessage(QStringLiteral("保存失败！"), error));
+        return;
+    } catch (...) {
         ShowInfo(QStringLiteral("保存失败！"));
         return;
     }

@@ -149,7 +149,7 @@ void TForm_SS_Sale::BitBtn1Click() {
         SavedBillCode = saved.billCode;
     } catch (const std::exception &error) {
         SavedSaleId = 0;
-        failure += QStringLiteral("\r\n原因：") + FailureReason(error);
+        failure = FailureMessage(failure, error);
     } catch (...) {
         SavedSaleId = 0;
     }

@@ -243,7 +243,11 @@ void EditFormTest::failedSaveChangesNothing() {
         retype("丁公司");
         key(Qt::Key_Escape);
         form->BitBtn1->click();
-        QCOMPARE(m_fx->ui.texts(), QStringList{"保存失败！"});
+        // The reason is the engine's: the trigger's refusal.
+        QCOMPARE(m_fx->ui.texts().size(), 1);
+        QVERIFY2(m_fx->ui.texts().value(0).startsWith("保存失败！\r\n原因："),
+                 qPrintable(m_fx->ui.texts().value(0)));
+        QVERIFY2(m_fx->ui.texts().value(0).contains("refused"), qPrintable(m_fx->ui.texts().value(0)));
         QCOMPARE(StoredReceiptData(), before);
         // Still open with the user's change; a second try compares against the same receipt.
         QVERIFY(form->isVisible());

@@ -60,6 +60,7 @@ private slots:
     void firstClickAndFlip_data();
     void firstClickAndFlip();
     void sortingFollowsChangedAndAppendedRows();
+    void textSortFollowsChangedAndAppendedRows();
     void sortingKeepsPersistentIndexesAndTicks();
 };
 
@@ -297,6 +298,26 @@ void ListModelTest::sortingFollowsChangedAndAppendedRows() {
     model.setRows(amountsOf({"7", "6"})); // a new load: new keys
     model.sort(1);
     QCOMPARE(column(model, 1), QStringList({"6", "7"}));
+}
+
+// Text columns sort by the rank of each text among the column's texts: the ranks made by one
+// sort must not outlive a rewritten, added or removed row.
+void ListModelTest::textSortFollowsChangedAndAppendedRows() {
+    ListModel model(twoColumns);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setRows(rowsOf({"m", "c", "x", "c"}));
+    model.sort(0);
+    QCOMPARE(keys(model), QStringList({"c", "c", "m", "x"}));
+    model.setRow(3, row("a", QString(), "a")); // x becomes a
+    model.appendRows(rowsOf({"n", "B"}));
+    model.sort(0);
+    QCOMPARE(column(model, 0), QStringList({"a", "B", "c", "c", "m", "n"}));
+    model.removeRows(1, 2);
+    model.sort(0, Qt::DescendingOrder);
+    QCOMPARE(column(model, 0), QStringList({"n", "m", "c", "a"}));
+    model.setRows(rowsOf({"q", "p", "q"})); // a new load: new ranks
+    model.sort(0, Qt::DescendingOrder);
+    QCOMPARE(column(model, 0), QStringList({"q", "q", "p"}));
 }
 
 void ListModelTest::sortingKeepsPersistentIndexesAndTicks() {

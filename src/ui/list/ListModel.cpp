@@ -1,5 +1,7 @@
 #include "ui/list/ListModel.h"
 
+#include <QHash>
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -10,11 +12,15 @@
 #include <numeric>
 
 // The sort keys of one column, by item id: the text with a-z folded to upper case, or the
-// number (NaN for a cell that is not one).
+// number (NaN for a cell that is not one). A text column also keeps the rank of each text
+// among the column's distinct texts, so that a sort orders integers, not strings; the ranks
+// are made at the first sort after the texts change.
 struct ListModel::SortKeys {
     bool numeric = false;
     std::vector<QString> texts;
     std::vector<double> numbers;
+    std::vector<quint32> ranks; // empty until made
+    quint32 rankCount = 0;
 
     size_t size() const { return numeric ? numbers.size() : texts.size(); }
     void resize(size_t n) {
@@ -22,8 +28,51 @@ struct ListModel::SortKeys {
             numbers.resize(n, std::numeric_limits<double>::quiet_NaN());
         else
             texts.resize(n);
+        ranks.clear();
     }
+    void makeRanks();
 };
+
+void ListModel::SortKeys::makeRanks() {
+    if (numeric || ranks.size() == texts.size())
+        return;
+    const size_t n = texts.size();
+    // Texts that repeat (a paying party, an operator) are grouped first, so that each distinct
+    // text is sorted once; a column of distinct texts (the receipt numbers) is sorted as it
+    // stands. The first rows tell which.
+    std::vector<quint32> group(n); // by id: the id of the first row with the same text
+    std::vector<quint32> firsts;   // those first ids
+    const size_t sample = std::min<size_t>(n, 2000);
+    const bool repeats = QSet<QString>(texts.begin(), texts.begin() + static_cast<qsizetype>(sample)).size() <
+                         static_cast<qsizetype>(sample * 3 / 4);
+    if (repeats) {
+        QHash<QString, quint32> distinct;
+        for (size_t id = 0; id < n; ++id) {
+            auto it = distinct.constFind(texts[id]);
+            if (it == distinct.constEnd()) {
+                it = distinct.insert(texts[id], static_cast<quint32>(id));
+                firsts.push_back(static_cast<quint32>(id));
+            }
+            group[id] = *it;
+        }
+    } else {
+        firsts.resize(n);
+        std::iota(firsts.begin(), firsts.end(), 0u);
+        std::iota(group.begin(), group.end(), 0u);
+    }
+    // Compared as UTF-16 code units; equal texts share a rank.
+    std::sort(firsts.begin(), firsts.end(), [this](quint32 a, quint32 b) { return texts[a] < texts[b]; });
+    ranks.assign(n, 0);
+    quint32 rank = 0;
+    for (size_t k = 0; k < firsts.size(); ++k) {
+        if (k > 0 && texts[firsts[k]] != texts[firsts[k - 1]])
+            ++rank;
+        ranks[firsts[k]] = rank;
+    }
+    for (size_t id = 0; id < n; ++id)
+        ranks[id] = ranks[group[id]];
+    rankCount = firsts.empty() ? 0 : rank + 1;
+}
 
 namespace {
 
@@ -126,8 +175,10 @@ void ListModel::setRows(std::vector<ListRow> rows) {
     }
     endResetModel();
     setTickedCount(countTicks());
+    // The worker must hold the only reference: a copy left here would free the rows on this
+    // thread whenever the worker happens to drop its own first.
     if (old->first.size() > 5000)
-        QThreadPool::globalInstance()->start([old]() mutable { old.reset(); });
+        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
 }
 
 void ListModel::appendRows(std::vector<ListRow> rows) {
@@ -326,11 +377,18 @@ void ListModel::sort(int column, Qt::SortOrder order) {
         else
             std::stable_sort(order2.begin(), order2.end(), [&](int a, int b) { return less(b, a); });
     } else {
-        const auto less = [&](int a, int b) { return keys.texts[idOf(a)] < keys.texts[idOf(b)]; };
-        if (order == Qt::AscendingOrder)
-            std::stable_sort(order2.begin(), order2.end(), less);
-        else
-            std::stable_sort(order2.begin(), order2.end(), [&](int a, int b) { return less(b, a); });
+        // A counting sort over the ranks: stable, and linear in the rows.
+        const quint32 top = keys.rankCount == 0 ? 0 : keys.rankCount - 1;
+        const auto bucketOf = [&](int position) {
+            const quint32 rank = keys.ranks[idOf(position)];
+            return order == Qt::AscendingOrder ? rank : top - rank;
+        };
+        std::vector<int> start(static_cast<size_t>(keys.rankCount) + 1, 0);
+        for (size_t i = 0; i < m_items.size(); ++i)
+            ++start[bucketOf(static_cast<int>(i)) + 1];
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        for (size_t i = 0; i < m_items.size(); ++i)
+            order2[static_cast<size_t>(start[bucketOf(static_cast<int>(i))]++)] = static_cast<int>(i);
     }
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -390,6 +448,7 @@ const ListModel::SortKeys &ListModel::keysOf(int column) {
                 keys->texts[item.id] = foldedText(text);
         }
     }
+    keys->makeRanks();
     return *keys;
 }
 
@@ -399,9 +458,11 @@ void ListModel::updateKeys(const Item &item) {
         if (!keys || item.id >= keys->size())
             continue;
         const QString text = item.row.cells.value(static_cast<int>(column));
-        if (keys->numeric)
+        if (keys->numeric) {
             keys->numbers[item.id] = numberOf(text);
-        else
+        } else {
             keys->texts[item.id] = foldedText(text);
+            keys->ranks.clear();
+        }
     }
 }
