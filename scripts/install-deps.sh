@@ -14,6 +14,7 @@ packages=(
     libxlsxwriter-dev
     libfreexl-dev
     libquazip1-qt6-dev
+    python3-xlwt python3-xlsxwriter # write the import template and test workbooks at build time
     fonts-noto-cjk
     fonts-arphic-uming # 宋体 in reports: a Ming face whose PDF text reads back as printed
     poppler-utils      # pdftotext: the printing tests read the PDFs they write

@@ -2,6 +2,7 @@
 
 #include "app/AccountSettings.h"
 #include "app/Main.h"
+#include "import/Aa_intodata_excel3.h"
 #include "masterdata/Aa_chargetype.h"
 #include "masterdata/Aa_company.h"
 #include "masterdata/Aa_remark.h"
@@ -60,6 +61,7 @@ void RegisterWorkWindows(TForm_Main &main) {
                              QStringLiteral("goodstypeid"), QStringLiteral("商品分类"), owner);
         dialog.exec();
     });
+    main.registerDialog(TForm_AA_InToData_Excel3::Caption, modalForm<TForm_AA_InToData_Excel3>());
 }
 
 std::unique_ptr<TForm_Main> CreateMainForms() {

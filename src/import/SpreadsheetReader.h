@@ -1,0 +1,25 @@
+#pragma once
+
+#include "import/SheetTable.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// Reads the worksheets of a spreadsheet file. open() picks the reader by the file's first
+// bytes (an .xls compound file or an .xlsx zip package), not by its name. Every failure,
+// whatever the file holds, raises SpreadsheetError.
+class SpreadsheetReader {
+public:
+    virtual ~SpreadsheetReader() = default;
+
+    static std::unique_ptr<SpreadsheetReader> open(const QString &path);
+
+    // The worksheet names in the workbook's order.
+    virtual QStringList sheetNames() const = 0;
+    // One worksheet by name: its first row as the column names, the rows below as data.
+    virtual SheetTable readSheet(const QString &name) = 0;
+
+    // The most cells a worksheet may hold (the .xls format's own limit, 65,536 × 256).
+    static constexpr qint64 MaxCells = qint64(65536) * 256;
+};
