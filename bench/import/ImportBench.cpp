@@ -1,6 +1,7 @@
 // Import benchmark: 10,000 goods rows read from an .xls and from an .xlsx workbook and
 // imported into a fresh database in the steps the wizard runs (100 ms each), with the wall
 // time, this thread's CPU time, the longest step and the load average of the machine.
+#include "CpuTiming.h"
 #include "data/DatabaseFile.h"
 #include "data/Globals.h"
 #include "data/SchemaUpgrade.h"
@@ -25,12 +26,6 @@ double threadCpuMs() {
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
-QString loadAverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2)
-                                          : QStringLiteral("?");
-}
-
 // A fresh application directory with a database brought up to date.
 void freshDatabase(const QString &dir) {
     AppDir = dir;
@@ -45,7 +40,7 @@ void freshDatabase(const QString &dir) {
 bool run(const QString &workbook, double limitMs) {
     QTemporaryDir dir;
     freshDatabase(dir.path());
-    const QString load = loadAverage();
+    const QString load = LoadAverage();
     QElapsedTimer wall;
     wall.start();
     const double cpu0 = threadCpuMs();

@@ -4,8 +4,8 @@
 // thread's CPU time beside the wall time, and the load average is printed: the machine may be
 // busy with other work.
 //   quillo-bench-masterdata DIR   works on a copy of DIR/qlodata8.0.mdb (quillo-bench generate)
-#include "BenchCpuTiming.h"
 #include "BenchDatabase.h"
+#include "CpuTiming.h"
 #include "PrintingUiServices.h"
 #include "app/Main.h"
 #include "app/WorkWindows.h"
@@ -25,6 +25,8 @@
 #include <QToolButton>
 
 namespace {
+
+using Timing = CpuTiming;
 
 QTextStream out(stdout);
 

@@ -2,7 +2,7 @@
 // and the model, then the tree widget as the windows show it) and the goods list of a category
 // and everything below it, also with a name search, filled into the list model.
 //   quillo-bench-categories DIR   reads DIR/qlodata8.0.mdb (made by quillo-bench generate); writes nothing
-#include "BenchTimer.h"
+#include "CpuTiming.h"
 
 #include "data/DbError.h"
 #include "data/Globals.h"
@@ -36,14 +36,14 @@ int fillGoods(ListModel &model, const QString &filter) {
 }
 
 void measureGoods(ListModel &model, const QString &what, const QString &filter, double limitMs) {
-    BenchTimer timer;
+    CpuTiming timer;
     int count = 0;
     for (int i = 0; i < rounds; ++i) {
         timer.start();
         count = fillGoods(model, filter);
         timer.stop();
     }
-    timer.reportWithCpu(out, QStringLiteral("%1 (%2 goods)").arg(what).arg(count), limitMs);
+    timer.report(out, QStringLiteral("%1 (%2 goods)").arg(what).arg(count), limitMs);
 }
 
 } // namespace
@@ -64,9 +64,9 @@ int main(int argc, char **argv) {
         out << "cannot open the database: " << error.what() << '\n';
         return 1;
     }
-    out << "load average before: " << BenchTimer::loadAverage() << '\n';
+    out << "load average before: " << LoadAverage() << '\n';
 
-    BenchTimer read;
+    CpuTiming read;
     CategoryTreeModel model;
     size_t categories = 0;
     for (int i = 0; i < rounds; ++i) {
@@ -76,20 +76,20 @@ int main(int argc, char **argv) {
         read.stop();
         categories = rows->size();
     }
-    read.reportWithCpu(
-        out, QStringLiteral("category rows read and tree model built (%1 categories)").arg(categories));
+    read.report(out,
+                QStringLiteral("category rows read and tree model built (%1 categories)").arg(categories));
 
     CategoryTreeView tree;
     tree.resize(160, 600);
     tree.show();
-    BenchTimer load;
+    CpuTiming load;
     for (int i = 0; i < rounds; ++i) {
         load.start();
         LoadCategoryTree(true, &tree);
         tree.repaint();
         load.stop();
     }
-    load.reportWithCpu(out, QStringLiteral("LoadCategoryTree with root, shown"));
+    load.report(out, QStringLiteral("LoadCategoryTree with root, shown"));
 
     // The first top-level category, its first child, and the root.
     const QModelIndex root = tree.treeModel()->index(0, 0);
@@ -105,7 +105,7 @@ int main(int argc, char **argv) {
                  GoodsList::CategoryFilter(&middle), 100);
     measureGoods(goods, QStringLiteral("name search 纸 inside %1").arg(top.levelCode),
                  GoodsList::RestrictToCategory(GoodsList::SearchFilter(1, QStringLiteral("纸")), &top), 50);
-    out << "load average after: " << BenchTimer::loadAverage() << '\n';
+    out << "load average after: " << LoadAverage() << '\n';
     DisconnectDatabase();
     return 0;
 }

@@ -3,7 +3,7 @@
 // the user-interface thread and wall time, with the load average of the machine.
 //   quillo-bench-settings SOURCE.mdb WORKDIR   copies SOURCE to WORKDIR/qlodata8.0.mdb first;
 //                                              never writes SOURCE
-#include "BenchCpuTimer.h"
+#include "CpuTiming.h"
 #include "PrintingUiServices.h"
 #include "data/DbTransaction.h"
 #include "data/Globals.h"
@@ -24,12 +24,6 @@ namespace {
 
 QTextStream out(stdout);
 constexpr int LogRows = 50000;
-
-QString loadAverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2)
-                                          : QString();
-}
 
 // 50,000 log rows over the last 400 days, by five operators, a fifth of them prints.
 void addLogRows() {
@@ -89,8 +83,8 @@ int main(int argc, char *argv[]) {
         QCoreApplication::processEvents();
         ListModel *model = form.ListView1->listModel();
 
-        BenchCpuTimer all;
-        BenchCpuTimer search;
+        CpuTiming all;
+        CpuTiming search;
         int allRows = 0;
         int found = 0;
         for (int i = 0; i < 7; ++i) {
@@ -112,7 +106,7 @@ int main(int argc, char *argv[]) {
         }
         all.report(out, QStringLiteral("全部日志 shown (%1 rows, median of 7)").arg(allRows), 300);
         search.report(out, QStringLiteral("keyword 打印 in 全部日志 (%1 rows, median of 7)").arg(found), 150);
-        out << "load average: " << loadAverage() << '\n';
+        out << "load average: " << LoadAverage() << '\n';
     } catch (const std::exception &e) {
         QTextStream(stderr) << "error: " << e.what() << '\n';
         return 1;
