@@ -23,6 +23,11 @@ void BenchPdfOutput::print(const Report &report, const QList<ReportDataSet> &dat
     m_pages = int(prepared.pages.size());
 }
 
+void BenchPdfOutput::printPages(const PreparedReport &pages, const QString &, const PaperCalibration &) {
+    WritePdf(pages, m_fileName);
+    m_pages = int(pages.pages.size());
+}
+
 void BenchPdfOutput::design(const Report &report, const QList<ReportDataSet> &dataSets, const QString &) {
     print(report, dataSets);
 }

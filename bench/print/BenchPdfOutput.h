@@ -15,6 +15,8 @@ public:
 
     void preview(const Report &report, const QList<ReportDataSet> &dataSets) override;
     void print(const Report &report, const QList<ReportDataSet> &dataSets) override;
+    void printPages(const PreparedReport &pages, const QString &printerName,
+                    const PaperCalibration &calibration) override;
     void design(const Report &report, const QList<ReportDataSet> &dataSets, const QString &fileName) override;
 
 private:
