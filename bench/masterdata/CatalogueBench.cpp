@@ -1,6 +1,7 @@
 // Benchmark of the master-data catalogues on a large database: loading and showing the paying
 // parties, a search from the Enter key to the shown list, the batch delete of 1,000 ticked
-// rows with the progress window, and the staff list. Every figure gives the user-interface
+// rows with the progress window, the staff list, and the goods catalogue (opening with its
+// category tree and every goods row, a category click, a name search). Every figure gives the user-interface
 // thread's CPU time beside the wall time, and the load average is printed: the machine may be
 // busy with other work.
 //   quillo-bench-masterdata DIR   works on a copy of DIR/qlodata8.0.mdb (quillo-bench generate)
@@ -13,7 +14,10 @@
 #include "data/Globals.h"
 #include "data/Sharedm2.h"
 #include "masterdata/Aa_company.h"
+#include "masterdata/Aa_goods.h"
 #include "masterdata/Aa_staff.h"
+#include "masterdata/CategoryTreeModel.h"
+#include "masterdata/CategoryTreeView.h"
 #include "ui/list/ListModel.h"
 #include "ui/list/ListView.h"
 
@@ -164,6 +168,61 @@ int main(int argc, char *argv[]) {
         staffLoad.report(out, QStringLiteral("staff list of %1 rows, median of 9")
                                   .arg(staff->ListView1->listModel()->rowCount()));
         staff->close();
+        QApplication::processEvents();
+
+        // The goods catalogue: the tree and every goods row shown at opening.
+        auto *goods = new TForm_AA_Goods;
+        goods->resize(1200, 700);
+        Timing goodsOpen;
+        goodsOpen.start();
+        goods->show();
+        paint(goods->ListView1);
+        goods->TreeView1->repaint();
+        goodsOpen.stop();
+        QApplication::processEvents();
+        goodsOpen.report(
+            out,
+            QStringLiteral("open \"商品目录\" (%1 goods, %2 top categories shown)")
+                .arg(goods->ListView1->listModel()->rowCount())
+                .arg(goods->TreeView1->treeModel()->rowCount(goods->TreeView1->treeModel()->index(0, 0))),
+            150);
+        // A category click: the first top-level category, then its first child.
+        const QModelIndex top =
+            goods->TreeView1->treeModel()->index(0, 0, goods->TreeView1->treeModel()->index(0, 0));
+        for (const QModelIndex &node : {top, goods->TreeView1->treeModel()->index(0, 0, top)}) {
+            goods->TreeView1->setCurrentIndex(node);
+            Timing click;
+            for (int i = 0; i < 9; ++i) {
+                click.start();
+                goods->TreeView1Click();
+                paint(goods->ListView1);
+                click.stop();
+            }
+            click.report(out,
+                         QStringLiteral("category click to shown list (%1 goods), median of 9")
+                             .arg(goods->ListView1->listModel()->rowCount()),
+                         100);
+        }
+        goods->TreeView1->setCurrentIndex(top);
+        goods->ComboBox1->setCurrentIndex(1); // 按名称查询
+        for (const QString &text : {QStringLiteral("纸"), QStringLiteral("z")}) {
+            goods->Edit1->setText(text);
+            Timing keystroke;
+            for (int i = 0; i < 9; ++i) {
+                keystroke.start();
+                pressEnter(goods->Edit1);
+                paint(goods->ListView1);
+                keystroke.stop();
+            }
+            keystroke.report(
+                out,
+                QStringLiteral("name search \"%1\" inside a category, Enter to shown list (%2 goods), "
+                               "median of 9")
+                    .arg(text)
+                    .arg(goods->ListView1->listModel()->rowCount()),
+                50);
+        }
+        goods->close();
         QApplication::processEvents();
         out << "load average at end: " << LoadAverage() << '\n';
         DisconnectDatabase();

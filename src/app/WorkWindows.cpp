@@ -5,6 +5,7 @@
 #include "import/Aa_intodata_excel3.h"
 #include "masterdata/Aa_chargetype.h"
 #include "masterdata/Aa_company.h"
+#include "masterdata/Aa_goods.h"
 #include "masterdata/Aa_remark.h"
 #include "masterdata/Aa_staff.h"
 #include "masterdata/Aa_tree.h"
@@ -41,6 +42,7 @@ void RegisterWorkWindows(TForm_Main &main) {
     main.registerDialog(TForm_PR_PrintConfig::Caption, modalForm<TForm_PR_PrintConfig>());
     main.registerChildForm(TForm_SS_Total1::Caption, [] { return new TForm_SS_Total1; });
     main.registerChildForm(TForm_SS_Detail1::Caption, [] { return new TForm_SS_Detail1; });
+    main.registerChildForm(TForm_AA_Goods::Caption, [] { return new TForm_AA_Goods; });
     main.registerChildForm(TForm_AA_Company::Caption, [] { return new TForm_AA_Company; });
     main.registerChildForm(TForm_AA_Staff::Caption, [] { return new TForm_AA_Staff; });
     main.registerDialog(QStringLiteral("商品单位"), modalForm<TForm_AA_Unit>());

@@ -1,5 +1,9 @@
 #include "masterdata/MasterDataEntities.h"
 
+#include "masterdata/CategoryTreeCombo.h"
+
+#include <QComboBox>
+
 namespace {
 
 using Role = EditField::Role;
@@ -21,7 +25,7 @@ EditEntity simpleEntity(const SimpleTexts &t) {
     e.listCaption = t.caption;
     e.dialogName = e.listName + QStringLiteral("_Edit1");
     e.dialogCaption = t.dialogCaption;
-    e.fields = {{QStringLiteral("Edit1"), t.label, QStringLiteral("name"), 50, Role::Name, {}, {}, false},
+    e.fields = {{QStringLiteral("Edit1"), t.label, QStringLiteral("name"), 50, Role::Name, {}, {}, false, {}},
                 {QStringLiteral("Edit2"),
                  QStringLiteral("助记码："),
                  QStringLiteral("namecode"),
@@ -29,7 +33,8 @@ EditEntity simpleEntity(const SimpleTexts &t) {
                  Role::SpellCode,
                  {},
                  {},
-                 false}};
+                 false,
+                 {}}};
     e.emptyNameText = t.word + QStringLiteral("不能为空！");
     e.duplicateText = t.word + QStringLiteral("重复！");
     return e;
@@ -46,7 +51,8 @@ EditField field(const char *control, const char *label, const char *column, int 
                      role,
                      {},
                      {},
-                     false};
+                     false,
+                     {}};
 }
 
 CatalogueDescription companyCatalogue() {
@@ -126,6 +132,69 @@ CatalogueDescription staffCatalogue() {
     return description;
 }
 
+CatalogueDescription goodsCatalogue() {
+    CatalogueDescription description;
+    EditEntity &e = description.entity;
+    e.table = QStringLiteral("aa_goods");
+    e.key = QStringLiteral("goodsid");
+    e.listTable = QStringLiteral("aa_goods a left join aa_goodstype b on a.goodstypeid=b.goodstypeid");
+    e.listFields = QStringLiteral("a.*,b.levelcode,b.name as by_goodstype");
+    e.listOrder = QStringLiteral("a.tablecode asc");
+    e.columns = {TextColumn(QStringLiteral("编号"), 120),     TextColumn(QStringLiteral("名称"), 200),
+                 TextColumn(QStringLiteral("助记码"), 100),   TextColumn(QStringLiteral("类别"), 100),
+                 TextColumn(QStringLiteral("规格型号"), 160), TextColumn(QStringLiteral("单位"), 60),
+                 NumberColumn(QStringLiteral("单价"), 80),    TextColumn(QStringLiteral("条码"), 100)};
+    e.cellColumns = {QStringLiteral("tablecode"),  QStringLiteral("name"),
+                     QStringLiteral("namecode"),   QStringLiteral("by_goodstype"),
+                     QStringLiteral("goodsmodal"), QStringLiteral("unit_name"),
+                     QStringLiteral("price"),      QStringLiteral("barcode")};
+    e.hiddenColumns = {QStringLiteral("goodsid"), QStringLiteral("tablecode"), QStringLiteral("goodstypeid")};
+    e.listName = QStringLiteral("Form_AA_Goods");
+    e.listCaption = QStringLiteral("商品目录");
+    e.dialogName = QStringLiteral("Form_AA_Goods_Edit1");
+    e.dialogCaption = QStringLiteral("商品资料");
+    // The category box shows a name and stores the chosen category's id; the unit list is
+    // filled from aa_unit when the dialog opens; the price is written as a bare number.
+    EditField category = field("BoxType", "类别：", "goodstypeid", 50);
+    category.numeric = true;
+    category.widget = [](QWidget *parent) { return new CategoryTreeCombo(parent); };
+    EditField unit = field("ComboBox1", "单位：", "unit_name", 50);
+    unit.widget = [](QWidget *parent) {
+        auto *box = new QComboBox(parent);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setCompleter(nullptr);
+        return box;
+    };
+    EditField price = field("Edit3", "单价：", "price", 50);
+    price.numeric = true;
+    e.fields = {field("Edit1", "编号：", "tablecode", 50, Role::Code),
+                field("Edit5", "名称：", "name", 100, Role::Name),
+                field("Edit2", "助记码：", "namecode", 100, Role::SpellCode),
+                category,
+                field("Edit4", "规格型号：", "goodsmodal", 100),
+                unit,
+                price,
+                field("Edit6", "条码：", "barcode", 50)};
+    e.fields[GoodsCode].hint = CodeHint;
+    e.emptyNameText = QStringLiteral("名称不能为空！");
+    e.duplicateText = QStringLiteral("编号重复！");
+    e.codeRule = 1;
+
+    const QString name = QStringLiteral(" (a.name like '%{k}%' or a.namecode like '%{k}%')");
+    description.searches = {
+        {QStringLiteral("按编号查询"), QStringLiteral(" a.tablecode like '%{k}%'")},
+        {QStringLiteral("按名称查询"), name},
+        {QStringLiteral("按规格查询"), QStringLiteral(" a.goodsmodal like '%{k}%'")},
+        {QStringLiteral("按单位查询"), QStringLiteral(" (a.unit_name like '%{k}%')")},
+        {QStringLiteral("按条码查询"), QStringLiteral(" a.barcode like '%{k}%' ")},
+        {FuzzySearchText, QStringLiteral(" (a.tablecode like '%{k}%' or ") + name +
+                              QStringLiteral(" or a.unit_name like '%{k}%' or a.barcode like '%{k}%')")},
+        {ShowAllText, QString()},
+    };
+    return description;
+}
+
 } // namespace
 
 const EditEntity &UnitEntity() {
@@ -153,5 +222,10 @@ const CatalogueDescription &CompanyCatalogue() {
 
 const CatalogueDescription &StaffCatalogue() {
     static const CatalogueDescription description = staffCatalogue();
+    return description;
+}
+
+const CatalogueDescription &GoodsCatalogue() {
+    static const CatalogueDescription description = goodsCatalogue();
     return description;
 }

@@ -7,9 +7,10 @@
 #include "data/StatementRoutines.h"
 #include "masterdata/CategoryTreeNode.h"
 #include "masterdata/GoodsCategoryUpdate.h"
-#include "masterdata/GoodsCopy.h"
 #include "masterdata/GoodsList.h"
 #include "masterdata/GoodsPrice.h"
+#include "masterdata/MasterDataEntities.h"
+#include "ui/edit/EditRecord.h"
 #include "ui/list/Aa_showbillinfo.h"
 #include "ui/list/ListModel.h"
 #include "ui/list/ListView.h"
@@ -49,27 +50,28 @@ void fillCatalogue() {
     SetLastKey("aa_goods", 8);
 }
 
+// The goods rows of a filter as the catalogue loads them.
+std::vector<ListRow> catalogueRows(const QString &filter = QStringLiteral("1=1")) {
+    std::optional<std::vector<ListRow>> rows =
+        ReadEntityRows(GoodsCatalogue().entity, QStringLiteral(" and ") + filter);
+    return rows ? std::move(*rows) : std::vector<ListRow>{};
+}
+
 // The codes a filter lists, in list order.
 QString listed(const QString &filter) {
-    DbQuery query(ShareDM1->ShareConn);
-    query.open(GoodsList::Statement(filter));
     QStringList codes;
-    for (; !query.eof(); query.next())
-        codes << query.asText("tablecode");
+    for (const ListRow &row : catalogueRows(filter))
+        codes << row.cells[GoodsCode];
     return codes.join(u',');
+}
+
+// The filter "查询" sets for a search entry and a text.
+std::optional<QString> searchFor(int entry, const QString &text) {
+    return SearchFilter(GoodsCatalogue().searches, entry, text);
 }
 
 NODEDATA node(int id, const QString &level) {
     return NODEDATA{id, -1, QString(), level, QString()};
-}
-
-std::vector<ListRow> catalogueRows() {
-    std::vector<ListRow> rows;
-    DbQuery query(ShareDM1->ShareConn);
-    query.open(GoodsList::Statement(QStringLiteral("1=1")));
-    for (; !query.eof(); query.next())
-        rows.push_back(GoodsList::Row(query));
-    return rows;
 }
 
 } // namespace
@@ -148,21 +150,21 @@ private slots:
         fillCatalogue();
         const NODEDATA stationery = node(1, "01");
         const NODEDATA root = node(-1, "-1");
-        const QString byName = GoodsList::SearchFilter(1, QStringLiteral("笔"));
+        const QString byName = *searchFor(1, QStringLiteral("笔"));
         QCOMPARE(byName, QStringLiteral(" (a.name like '%笔%' or a.namecode like '%笔%')"));
         QCOMPARE(listed(GoodsList::RestrictToCategory(byName, &stationery)), QStringLiteral("G1,G2"));
         QCOMPARE(GoodsList::RestrictToCategory(byName, &stationery),
                  byName + QStringLiteral(" and b.levelcode like '01%'"));
         QCOMPARE(GoodsList::RestrictToCategory(byName, &root), byName);
         // An empty search text lists the category.
-        const QString empty = GoodsList::SearchFilter(0, QString());
+        const QString empty = *searchFor(0, QString());
         QCOMPARE(empty, QStringLiteral(" 1=1"));
         QCOMPARE(listed(GoodsList::RestrictToCategory(empty, &stationery)), QStringLiteral("G1,G2,G3,G7"));
         // The fuzzy search covers the bar code; "显示全部" does not search.
-        QCOMPARE(listed(GoodsList::SearchFilter(5, QStringLiteral("694"))), QStringLiteral("G4"));
-        QCOMPARE(GoodsList::SearchFilter(6, QStringLiteral("笔")), QString());
+        QCOMPARE(listed(*searchFor(5, QStringLiteral("694"))), QStringLiteral("G4"));
+        QVERIFY(!searchFor(6, QStringLiteral("笔")));
         // A quote in the search text stays text.
-        QCOMPARE(listed(GoodsList::SearchFilter(1, QStringLiteral("'"))), QString());
+        QCOMPARE(listed(*searchFor(1, QStringLiteral("'"))), QString());
     }
 
     void rowsShowTheirCategory() {
@@ -180,7 +182,7 @@ private slots:
         ShareDM1->ShareConn.executeNative(
             "create trigger refuse before update on aa_goods when old.goodsid=3 "
             "begin select raise(abort, 'refused'); end");
-        ListView list(GoodsList::Columns());
+        ListView list(GoodsCatalogue().entity.columns);
         list.setCheckable(true);
         QAbstractItemModelTester tester(list.listModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -204,7 +206,7 @@ private slots:
                  QStringLiteral("1|0;2|0;3|4;4|0;5|0;6|9;7|0;8|6"));
         // Moved rows show no category; the failed one keeps its own; every row stays, ticked.
         QCOMPARE(list.listModel()->cell(0, 3), QString());
-        QCOMPARE(list.listModel()->hidden(0, GoodsList::CategoryId), QStringLiteral("0"));
+        QCOMPARE(list.listModel()->hidden(0, GoodsCategoryId), QStringLiteral("0"));
         QCOMPARE(list.listModel()->cell(2, 3), QStringLiteral("纸"));
         QCOMPARE(list.listModel()->rowCount(), 8);
         QCOMPARE(list.listModel()->tickedCount(), 5);
@@ -213,46 +215,17 @@ private slots:
     void updateCategoryIntoCategory() {
         GuiFixture fx;
         fillCatalogue();
-        ListView list(GoodsList::Columns());
+        ListView list(GoodsCatalogue().entity.columns);
         list.listModel()->setRows(catalogueRows());
         list.selectRow(4); // nothing ticked: the selected row
         UpdateGoodsCategory(&list, list.commandRows(), 4);
         QCOMPARE(fx.ui.texts(), QStringList{"修改成功！"});
         QCOMPARE(TestAppDir::value("select goodstypeid from aa_goods where goodsid=5"), QStringLiteral("4"));
         QCOMPARE(list.listModel()->cell(4, 3), QStringLiteral("纸"));
-        QCOMPARE(list.listModel()->hidden(4, GoodsList::CategoryId), QStringLiteral("4"));
+        QCOMPARE(list.listModel()->hidden(4, GoodsCategoryId), QStringLiteral("4"));
         fx.ui.clear();
         UpdateGoodsCategory(&list, {}, 4);
         QCOMPARE(fx.ui.texts(), QStringList());
-    }
-
-    void copyGoods() {
-        GuiFixture fx;
-        fillCatalogue();
-        const std::vector<ListRow> rows = catalogueRows();
-        int id = 0;
-        QCOMPARE(CopyGoods(rows[1], QStringLiteral("G2"), id), QStringLiteral("编号重复！"));
-        QCOMPARE(id, 0);
-        QCOMPARE(CopyGoods(rows[1], QStringLiteral(" G2b "), id), QString());
-        QVERIFY(id > 8);
-        QCOMPARE(TestAppDir::rows(
-                     QStringLiteral("select tablecode,name,goodstypeid,goodsmodal,unit_name,price,barcode "
-                                    "from aa_goods where goodsid=%1")
-                         .arg(id)),
-                 QStringLiteral("G2b|HB铅笔|3|规格|个|2.5|692"));
-        // An empty code takes the next code of the goods numbering.
-        QCOMPARE(CopyGoods(rows[1], QString(), id), QString());
-        QCOMPARE(TestAppDir::value(QStringLiteral("select tablecode from aa_goods where goodsid=%1").arg(id)),
-                 QStringLiteral("00001"));
-        // A bad price never reaches the statement.
-        GoodsRecord record = GoodsRecordOfRow(rows[0]);
-        record.code = QStringLiteral("P1");
-        record.price = QStringLiteral("1);drop table aa_goods;--");
-        QCOMPARE(InsertGoods(record, id), QString());
-        QCOMPARE(TestAppDir::value(QStringLiteral("select price from aa_goods where goodsid=%1").arg(id)),
-                 QStringLiteral("0"));
-        record.name.clear();
-        QCOMPARE(InsertGoods(record, id), QStringLiteral("名称不能为空！"));
     }
 };
 

@@ -11,6 +11,7 @@ class ListStatusBar;
 class ListView;
 class QAction;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QMenu;
 class QToolButton;
@@ -89,12 +90,16 @@ protected:
     // The filter of "显示全部".
     virtual QString showAllFilter() const { return AllRowsFilter; }
     void openEditor(int editMode);
+    // Puts a panel to the left of the search bar, the list and the status bar (the goods
+    // catalogue's category tree).
+    void addSidePanel(QWidget *panel);
     // The code of a row, as its failure line names it.
     QString codeOf(int row) const;
 
 private:
     void rowSelected(int row);
 
+    QHBoxLayout *m_outer;
     CatalogueDescription m_description;
     EditorFactory m_editor;
     bool m_shownOnce = false;

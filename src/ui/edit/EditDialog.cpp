@@ -32,7 +32,10 @@ QLineEdit *lineEditOf(QWidget *field) {
 QWidget *makeField(const EditField &field, QWidget *parent) {
     QLineEdit *edit = nullptr;
     QWidget *widget = nullptr;
-    if (!field.choices.isEmpty()) {
+    if (field.widget) {
+        widget = field.widget(parent);
+        edit = lineEditOf(widget);
+    } else if (!field.choices.isEmpty()) {
         auto *box = new QComboBox(parent);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
@@ -45,10 +48,12 @@ QWidget *makeField(const EditField &field, QWidget *parent) {
         widget = edit;
     }
     widget->setObjectName(field.control);
-    edit->setMaxLength(field.limit);
+    if (edit)
+        edit->setMaxLength(field.limit);
     if (!field.hint.isEmpty()) {
         widget->setToolTip(field.hint);
-        edit->setPlaceholderText(field.hint);
+        if (edit)
+            edit->setPlaceholderText(field.hint);
     }
     widget->setMinimumWidth(220);
     return widget;
@@ -187,6 +192,7 @@ void TEditDialog::LoadRecord(int L) {
             setFieldText(i, LoadedText[i]);
         }
     }
+    recordLoaded(L);
     focusField(0);
 }
 
@@ -202,7 +208,7 @@ void TEditDialog::focusField(int field) {
 }
 
 bool TEditDialog::CheckModified() {
-    if (Cancelled || fieldTexts() == LoadedText)
+    if (Cancelled || storedTexts() == LoadedText)
         return true;
     const QPushButton *save = EditMode == 0 ? BitBtn1 : BitBtn2;
     if (!save->isEnabled())
@@ -225,8 +231,8 @@ bool TEditDialog::SaveRecord(int S) {
             return false; // nothing to save into
         RecordId = model->hidden(m_current, 0).toInt();
     }
-    fillSpellCode(); // also when the name was typed and saved without leaving its field
-    const SaveOutcome outcome = SaveEditRecord(m_entity, S, fieldTexts(), LoadedText, RecordId);
+    prepareFields(); // also when a field was typed and saved without leaving it
+    const SaveOutcome outcome = SaveEditRecord(m_entity, S, storedTexts(), LoadedText, RecordId);
     if (!outcome.ok) {
         if (S == 0)
             RecordId = 0;
@@ -235,15 +241,20 @@ bool TEditDialog::SaveRecord(int S) {
         return false;
     }
     RecordId = outcome.recordId;
+    // The code as stored: trimmed, or generated for a new row.
+    QStringList shown = fieldTexts();
+    const int code = m_entity.fieldOf(EditField::Role::Code);
+    if (code >= 0)
+        shown[code] = outcome.texts.value(code);
     if (S == 1) {
-        for (int i = 0; i < Fields.size(); ++i)
-            setFieldText(i, outcome.texts.value(i)); // the code as stored, trimmed
+        if (code >= 0)
+            setFieldText(code, shown[code]);
         if (outcome.wrote)
-            model->setRow(m_current, EntityRow(m_entity, outcome.texts, RecordId));
+            model->setRow(m_current, EntityRow(m_entity, shown, outcome.texts, RecordId));
         LoadRecord(2);
         return true;
     }
-    model->appendRow(EntityRow(m_entity, outcome.texts, RecordId));
+    model->appendRow(EntityRow(m_entity, shown, outcome.texts, RecordId));
     m_list->selectRow(model->rowCount() - 1);
     LoadRecord(0);
     return true;
@@ -293,6 +304,10 @@ bool TEditDialog::leaveBy(int result) {
         return false;
     QDialog::done(result);
     return true;
+}
+
+void TEditDialog::prepareFields() {
+    fillSpellCode();
 }
 
 void TEditDialog::fillSpellCode() {

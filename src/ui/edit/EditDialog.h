@@ -64,10 +64,24 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // The values a save writes and the change test compares with LoadedText, in field order;
+    // by default the texts the fields show. An entity stores some fields otherwise (the id of
+    // the category whose name a box shows, a price compared as a number).
+    virtual QStringList storedTexts() const { return fieldTexts(); }
+    // Brings the fields into their stored form before a save; by default fills an empty
+    // spell code from the name.
+    virtual void prepareFields();
+    // Called by LoadRecord(L) once it took the list row, for what an entity keeps beside the
+    // cells of the row.
+    virtual void recordLoaded(int L) { Q_UNUSED(L); }
+    ListView *list() const { return m_list; }
+    // The list row the dialog stands on; -1 for none.
+    int currentRow() const { return m_current; }
+    void focusField(int field);
+
 private:
     void step(int delta);
     void fillSpellCode();
-    void focusField(int field);
     bool leaveBy(int result);
 
     EditEntity m_entity;

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QWidget;
 
 // One field of a master-data edit dialog: its control, label, column and input limit. The
 // fields of a description stand in focus order; field i shows cell i of the list row (the
@@ -24,6 +27,9 @@ struct EditField {
     QStringList choices; // an editable drop-down with these entries; the first is a new row's text
     QString hint;
     bool numeric = false; // written without quotes
+    // A control of the entity's own (a category picker, a list filled when the dialog opens);
+    // its text is that of the control itself or of its line edit.
+    std::function<QWidget *(QWidget *parent)> widget;
 };
 
 // What a master-data table looks like to its list and edit windows: the table, its key, the
@@ -31,14 +37,16 @@ struct EditField {
 // (units) is unique by its name and saved by InsertRow; a coded entity (paying parties, staff,
 // goods) is unique by its code and takes a generated code inside the insert's transaction.
 struct EditEntity {
-    QString table;             // "aa_unit"; also the key counter's table name
-    QString insertTable;       // the table as the insert statement writes it; empty: table
-    QString key;               // "unitid"
-    QString listTable;         // the table expression of the list's select: "aa_company a"; empty: table
-    QString listOrder;         // "name asc"
-    ListColumns columns;       // the visible columns
-    QStringList cellColumns;   // the column each visible cell shows
-    QStringList hiddenColumns; // the values behind the cells; the key comes first
+    QString table;       // "aa_unit"; also the key counter's table name
+    QString insertTable; // the table as the insert statement writes it; empty: table
+    QString key;         // "unitid"
+    QString listTable;   // the table expression of the list's select: "aa_company a"; empty: table
+    QString listFields = QStringLiteral("*"); // the field list of the list's select
+    QString listOrder;                        // "name asc"
+    ListColumns columns;                      // the visible columns
+    QStringList cellColumns;                  // the column each visible cell shows
+    QStringList hiddenColumns;                // the values behind the cells; the key comes first. A hidden
+                                              // column a field writes holds the field's stored value.
 
     QString listName;      // objectName of the list window: "Form_AA_Unit"
     QString listCaption;   // "商品单位"

@@ -5,6 +5,8 @@
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString EmptyCodeText = QStringLiteral("编号不能为空！");
@@ -37,20 +39,27 @@ SaveOutcome failure(const QString &message, int focus) {
 
 } // namespace
 
-ListRow EntityRow(const EditEntity &entity, const QStringList &texts, int key) {
+ListRow EntityRow(const EditEntity &entity, const QStringList &shown, const QStringList &stored, int key) {
     ListRow row;
-    row.cells = texts;
+    row.cells = shown;
     for (const QString &column : entity.hiddenColumns) {
-        if (column == entity.key)
+        if (column == entity.key) {
             row.hidden.append(QString::number(key));
+            continue;
+        }
+        const auto written =
+            std::find_if(entity.fields.cbegin(), entity.fields.cend(),
+                         [&column](const EditField &field) { return field.column == column; });
+        if (written != entity.fields.cend())
+            row.hidden.append(stored.value(static_cast<int>(written - entity.fields.cbegin())));
         else
-            row.hidden.append(texts.value(static_cast<int>(entity.cellColumns.indexOf(column))));
+            row.hidden.append(shown.value(static_cast<int>(entity.cellColumns.indexOf(column))));
     }
     return row;
 }
 
 std::optional<std::vector<ListRow>> ReadEntityRows(const EditEntity &entity, const QString &condition) {
-    if (!SelectRows(entity.listSource(), QStringLiteral("*"), entity.listOrder, condition))
+    if (!SelectRows(entity.listSource(), entity.listFields, entity.listOrder, condition))
         return std::nullopt;
     DbQuery &query = ShareDM1->ShareQuery1;
     std::vector<ListRow> rows;

@@ -10,9 +10,10 @@
 // What the edit dialogs do with the database, without widgets: reading a list, testing a
 // value for a duplicate, and saving the fields of a dialog as a new row or into a row.
 
-// The list row of a record: the field texts as cells, then the hidden values (the key, and
-// any cell the entity keeps once more behind its cells).
-ListRow EntityRow(const EditEntity &entity, const QStringList &texts, int key);
+// The list row of a record: the texts the fields show as cells, then the hidden values: the
+// key, the stored value of a field whose column is hidden (a code, a category id), or a cell
+// the entity keeps once more behind its cells.
+ListRow EntityRow(const EditEntity &entity, const QStringList &shown, const QStringList &stored, int key);
 
 // The rows of the entity's list through SelectRows on ShareQuery1 (closed afterwards), in its
 // order; condition is the where text after "where 1=1 " (" and " + filter, or empty).
