@@ -267,6 +267,13 @@ void UpgradeSchema() {
                  QStringLiteral("alter table pr_printcfg add scalex double default 100"),
                  QStringLiteral("alter table pr_printcfg add scaley double default 100")});
 
+    // Step 13: the field matching of the goods import, remembered per import category and
+    // header row (a hash of the column names), as a JSON object of system field to column.
+    upgradeStep({"aa_importmap", "headerkey", true},
+                {QStringLiteral("create table aa_importmap (importtype\t\tinteger default 0,\t\t"
+                                "headerkey\tvarchar(64),\t\tfieldmap\tmemo,\t\t"
+                                "CONSTRAINT aa_importmap PRIMARY KEY(importtype,headerkey))")});
+
     ensureIndexes();
     ShareDM1->ShareQuery1.close();
 }

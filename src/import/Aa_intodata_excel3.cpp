@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "import/ImportResultFiles.h"
+#include "import/RememberedFieldMap.h"
 #include "import/SpreadsheetError.h"
 #include "import/SpreadsheetReader.h"
 #include "import/TInputData_Excel3Func.h"
@@ -228,9 +229,8 @@ void TForm_AA_InToData_Excel3::Label5Click() {
     OpenWithSystem(c ? c->templatePath() : QString());
 }
 
-void TForm_AA_InToData_Excel3::fillFieldMap(const QStringList &fields, const QStringList &columns) {
+void TForm_AA_InToData_Excel3::fillFieldMap(const FieldMap &matched, const QStringList &columns) {
     ValueListEditor1->setRowCount(0);
-    const FieldMap matched = AutoMatchFields(fields, columns);
     ValueListEditor1->setRowCount(static_cast<int>(matched.size()));
     for (int row = 0; row < matched.size(); ++row) {
         auto *key = new QTableWidgetItem(matched.at(row).first);
@@ -293,8 +293,9 @@ void TForm_AA_InToData_Excel3::nextOnPage1() {
         Edit1->setFocus();
         return;
     }
+    // The matching confirmed last time for this header row comes before the automatic one.
     const ImportCategory *c = category();
-    fillFieldMap(c ? c->fields : QStringList(), m_sheet.columns);
+    fillFieldMap(c ? OfferedFieldMap(c->number, c->fields, m_sheet.columns) : FieldMap(), m_sheet.columns);
     Pages->setCurrentWidget(Panel2);
     BitBtn1->setEnabled(true);
     BitBtn2->setEnabled(true);
@@ -310,6 +311,10 @@ void TForm_AA_InToData_Excel3::nextOnPage2() {
         ShowInfo(QStringLiteral("您要导入的工作表中没有数据！"));
         return;
     }
+    // The confirmed matching is offered again for this header row; not keeping it does not
+    // stop the import.
+    if (const ImportCategory *c = category())
+        RememberFieldMap(c->number, m_sheet.columns, map);
     ListView3->clear();
     ListView2->clear();
     ProgressBar1->setValue(0);

@@ -22,8 +22,9 @@ class TInputData_Excel3Func;
 
 // "数据导入": the three-page wizard that imports goods from a worksheet. Page 1 chooses the
 // import category, the file and the worksheet; page 2 matches the system fields to the
-// sheet's columns; page 3 runs the import and lists the rows that went in and those that did
-// not. The window cannot be closed while an import runs.
+// sheet's columns, offering the matching last confirmed for the same header row; page 3 runs
+// the import and lists the rows that went in and those that did not. The window cannot be
+// closed while an import runs.
 class TForm_AA_InToData_Excel3 : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm_AA_InToData_Excel3)
@@ -80,7 +81,7 @@ private:
     QTreeWidget *buildList(const QString &heading, const QString &name);
     void nextOnPage1();
     void nextOnPage2();
-    void fillFieldMap(const QStringList &fields, const QStringList &columns);
+    void fillFieldMap(const FieldMap &matched, const QStringList &columns);
     void exportList(QTreeWidget *list, const QString &path);
     const ImportCategory *category() const;
     bool importing() const;

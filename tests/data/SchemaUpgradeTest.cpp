@@ -43,6 +43,7 @@ const QList<std::pair<QString, QString>> currentLayout = {
      "RecID,stylename,defaultstyle,DefaultName,MydefineName,PrintFile,curno,offsetx,offsety,scalex,scaley"},
     {"xt_userinfo", "userinfoid,username,linkman,phone,fax,zip,adr,remark"},
     {"xt_userloginpwd", "name,pwd"},
+    {"aa_importmap", "importtype,headerkey,fieldmap"},
 };
 
 const QString seededRules = "1|商品编号||自定义||00001|00001|aa_goods|0|-1;"
@@ -187,6 +188,12 @@ void SchemaUpgradeTest::freshDatabaseReachesTheCurrentLayout() {
     QVERIFY_THROWS_EXCEPTION(
         DbError,
         ShareDM1->ShareConn.execute("insert into xt_billconfig(billconfigid,billtype)values(5,'again')"));
+    // One remembered matching per import category and header row.
+    TestAppDir::exec("insert into aa_importmap(importtype,headerkey,fieldmap)values(0,'k','{}')");
+    TestAppDir::exec("insert into aa_importmap(importtype,headerkey,fieldmap)values(1,'k','{}')");
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, ShareDM1->ShareConn.execute(
+                     "insert into aa_importmap(importtype,headerkey,fieldmap)values(0,'k','{}')"));
 }
 
 void SchemaUpgradeTest::oldestDatabaseReachesTheCurrentLayout() {
@@ -212,7 +219,9 @@ void SchemaUpgradeTest::oldestDatabaseReachesTheCurrentLayout() {
     QCOMPARE(TestAppDir::rows("select amt from ss_saledetail"), QString("7.5"));
     QCOMPARE(TestAppDir::rows("select logid,billid,logflag from xt_log order by logid"),
              QString("1|7|1;2|0|1"));
-    QCOMPARE(TestAppDir::rows("select name from sqlite_master where type='index' order by name"),
+    // The indexes the upgrade makes (the engine's own for composite keys have no statement).
+    QCOMPARE(TestAppDir::rows("select name from sqlite_master where type='index' and sql is not null "
+                              "order by name"),
              QString("ix_aa_company_tablecode;ix_aa_goods_barcode;ix_aa_goods_goodstypeid;ix_xt_log_billid"));
 }
 

@@ -27,6 +27,14 @@ QStringList lines(QTreeWidget *list) {
     return texts;
 }
 
+// The matching page 2 offers, as "field=column".
+QStringList offered(const TForm_AA_InToData_Excel3 &form) {
+    QStringList values;
+    for (const auto &pair : form.fieldMap())
+        values.append(pair.first + u'=' + pair.second);
+    return values;
+}
+
 } // namespace
 
 class ImportWizardTest : public QObject {
@@ -103,13 +111,10 @@ private slots:
         QCOMPARE(form.Pages->currentWidget(), form.Panel2);
         QVERIFY(form.BitBtn1->isEnabled());
         QCOMPARE(form.ValueListEditor1->rowCount(), 7);
-        QStringList values;
-        for (const auto &pair : form.fieldMap())
-            values.append(pair.first + u'=' + pair.second);
-        QCOMPARE(values, (QStringList{QStringLiteral("*编号=编号"), QStringLiteral("*名称=名称"),
-                                      QStringLiteral("规格型号="), QStringLiteral("单位="),
-                                      QStringLiteral("单价=单价"), QStringLiteral("条码="),
-                                      QStringLiteral("商品类别=")}));
+        QCOMPARE(offered(form), (QStringList{QStringLiteral("*编号=编号"), QStringLiteral("*名称=名称"),
+                                             QStringLiteral("规格型号="), QStringLiteral("单位="),
+                                             QStringLiteral("单价=单价"), QStringLiteral("条码="),
+                                             QStringLiteral("商品类别=")}));
         QComboBox *name = form.fieldPicker(1);
         QCOMPARE(name->count(), 4); // the empty entry and the three columns
         QVERIFY(!name->isEditable());
@@ -165,6 +170,61 @@ private slots:
                         "导入失败！行(3)商品编号重复！【2026-12-11 10:00:00】导入失败！行(2)")));
         form.close();
         QVERIFY(!form.isVisible());
+    }
+
+    // The matching confirmed by an import is offered again for a file with the same header row,
+    // in either format; a file with another header row gets the automatic matching.
+    void offersTheConfirmedMatchingAgain() {
+        {
+            TForm_AA_InToData_Excel3 form;
+            form.show();
+            toPage2(form, fixture(QStringLiteral("goods3.xls")));
+            QComboBox *model = form.fieldPicker(2);
+            model->setCurrentIndex(model->findText(QStringLiteral("名称")));
+            QTest::keyClick(form.fieldPicker(4), Qt::Key_Delete);
+            form.BitBtn2->click();
+            QTRY_VERIFY(form.BitBtn4->isEnabled());
+            QCOMPARE(lines(form.ListView3).size(), 3);
+            QCOMPARE(TestAppDir::rows(QStringLiteral(
+                         "select tablecode,goodsmodal,price from aa_goods order by tablecode")),
+                     QStringLiteral("A001|铅笔|0;A002|稿纸|0;A003|笔记本|0"));
+            form.close();
+        }
+        const QStringList remembered = {QStringLiteral("*编号=编号"),    QStringLiteral("*名称=名称"),
+                                        QStringLiteral("规格型号=名称"), QStringLiteral("单位="),
+                                        QStringLiteral("单价="),         QStringLiteral("条码="),
+                                        QStringLiteral("商品类别=")};
+        for (const QString &file : {QStringLiteral("goods3.xls"), QStringLiteral("goods3.xlsx")}) {
+            TForm_AA_InToData_Excel3 form;
+            toPage2(form, fixture(file));
+            QCOMPARE(form.Pages->currentWidget(), form.Panel2);
+            QCOMPARE(offered(form), remembered);
+        }
+
+        TForm_AA_InToData_Excel3 form;
+        toPage2(form, fixture(QStringLiteral("full.xls")));
+        QCOMPARE(offered(form), (QStringList{QStringLiteral("*编号=编号"), QStringLiteral("*名称=名称"),
+                                             QStringLiteral("规格型号=规格型号"), QStringLiteral("单位=单位"),
+                                             QStringLiteral("单价=单价"), QStringLiteral("条码=条码"),
+                                             QStringLiteral("商品类别=商品类别")}));
+        // Back on page 1, the same workbook chosen again is offered what was confirmed.
+        form.BitBtn1->click();
+        toPage2(form, fixture(QStringLiteral("goods3.xlsx")));
+        QCOMPARE(offered(form), remembered);
+    }
+
+    // A matching that cannot be kept does not stop the import.
+    void importsWhenTheMatchingCannotBeKept() {
+        TestAppDir::exec(QStringLiteral("drop table aa_importmap"));
+        TForm_AA_InToData_Excel3 form;
+        form.show();
+        toPage2(form, fixture(QStringLiteral("goods3.xlsx")));
+        form.BitBtn2->click();
+        QTRY_VERIFY(form.BitBtn4->isEnabled());
+        QCOMPARE(lines(form.ListView3).size(), 3);
+        QCOMPARE(lines(form.ListView2), QStringList());
+        QCOMPARE(TestAppDir::value(QStringLiteral("select count(*) from aa_goods")), QStringLiteral("3"));
+        form.close();
     }
 
     void refusesASheetWithoutRows() {
