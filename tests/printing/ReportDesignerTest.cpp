@@ -11,6 +11,7 @@
 #include "printing/designer/ObjectItem.h"
 #include "printing/designer/PropertyEditor.h"
 #include "printing/report/ReportFile.h"
+#include "printing/report/ReportUnits.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +42,8 @@ private slots:
     void arrowKeysNudge_data();
     void arrowKeysNudge();
     void mouseDragMovesItemsWithoutRebuilding();
+    void savingAMovedMemoChangesOnlyItsLeft_data();
+    void savingAMovedMemoChangesOnlyItsLeft();
     void propertyEditorEditsAllSelected();
     void closingWithChangesAsks_data();
     void closingWithChangesAsks();
@@ -48,6 +52,7 @@ private slots:
 private:
     void open();
     QPoint viewportPoint(int band, QPointF local) const;
+    void dragRight(const ObjectRef &ref, double mm);
 
     std::unique_ptr<ScriptedUiServices> m_ui;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -86,6 +91,20 @@ QPoint ReportDesignerTest::viewportPoint(int band, QPointF local) const {
     const QPointF scenePoint = item->mapToScene(local);
     m_designer->view()->ensureVisible(QRectF(scenePoint, QSizeF(1, 1)), 50, 50);
     return m_designer->view()->mapFromScene(scenePoint);
+}
+
+// Drags the object with the mouse at double zoom, from a point inside it, mm to the right in
+// ten steps.
+void ReportDesignerTest::dragRight(const ObjectRef &ref, double mm) {
+    const ReportRect rect = ObjectRect(m_designer->document().object(ref));
+    m_designer->view()->setZoom(2.0);
+    QWidget *viewport = m_designer->view()->viewport();
+    const QPoint from = viewportPoint(ref.band, QPointF(rect.left + 1000, rect.top + 250));
+    const double perMm = m_designer->view()->pixelsPerUnit() * 100;
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(viewport, from + QPoint(int(std::lround(step * mm / 10 * perMm)), 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(int(std::lround(mm * perMm)), 0));
 }
 
 void ReportDesignerTest::dragsAFieldFromTheTreeOntoABand() {
@@ -161,19 +180,53 @@ void ReportDesignerTest::mouseDragMovesItemsWithoutRebuilding() {
     ObjectItem *item = scene->objectItem(price);
     const int rebuilds = scene->rebuildCount();
     const ReportRect before = ObjectRect(document.object(price));
-    m_designer->view()->setZoom(2.0);
-    QWidget *viewport = m_designer->view()->viewport();
-    const QPoint from = viewportPoint(price.band, QPointF(before.left + 1000, before.top + 250));
-    const double perMm = m_designer->view()->pixelsPerUnit() * 100;
-    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 10; ++step)
-        QTest::mouseMove(viewport, from + QPoint(int(std::lround(step * 0.21 * perMm)), 0));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(int(std::lround(2.1 * perMm)), 0));
+    dragRight(price, 2.1);
     QCOMPARE(ObjectRect(document.object(price)).left, before.left + 200); // snapped to whole millimetres
     QCOMPARE(ObjectRect(document.object(price)).top, before.top);
     QCOMPARE(scene->rebuildCount(), rebuilds);
     QCOMPARE(scene->objectItem(price), item);
     QCOMPARE(document.undoStack().count(), 1);
+}
+
+void ReportDesignerTest::savingAMovedMemoChangesOnlyItsLeft_data() {
+    QTest::addColumn<bool>("drag");
+    QTest::newRow("arrow key twice") << false;
+    QTest::newRow("mouse drag at double zoom") << true;
+}
+
+// The file saved after moving the unit price 2 mm to the right is the delivered one with that
+// memo's left attribute 2 mm larger, and not a byte else: nothing the designer shows (zoom,
+// selection, grown text boxes) leaks into the file.
+void ReportDesignerTest::savingAMovedMemoChangesOnlyItsLeft() {
+    QFETCH(bool, drag);
+    const QStringList original = QString::fromUtf8(fileBytes(m_file)).split(u'\n');
+    const qsizetype line = original.indexOf(QRegularExpression(QStringLiteral(".*<Memo name=\"Memo24\" .*")));
+    QVERIFY(line >= 0);
+    QVERIFY(original[line].contains(QStringLiteral("text=\"[frxDBDataset2.&quot;单价&quot;]\"")));
+    const QRegularExpressionMatch left =
+        QRegularExpression(QStringLiteral(" left=\"([^\"]*)\"")).match(original[line]);
+    QVERIFY(left.hasMatch());
+    int units = 0;
+    QVERIFY(TextToUnits(left.captured(1), units));
+    QStringList expected = original;
+    expected[line].replace(left.capturedStart(1), left.capturedLength(1), UnitsToText(units + 200));
+
+    DesignerDocument &document = m_designer->document();
+    const ObjectRef price = DesignerRefOf(document.report(), "Memo24");
+    if (drag) {
+        dragRight(price, 2.1); // snapped to 2 mm
+    } else {
+        m_designer->scene()->select({price});
+        QTest::keyClick(m_designer->view(), Qt::Key_Right);
+        QTest::keyClick(m_designer->view(), Qt::Key_Right);
+    }
+    QCOMPARE(ObjectRect(document.object(price)).left, units + 200);
+    auto *saveAction = m_designer->findChild<QAction *>("SaveAction");
+    QVERIFY(saveAction);
+    saveAction->trigger();
+    QCOMPARE(m_ui->texts(), QStringList());
+    QVERIFY(!document.isModified());
+    QCOMPARE(QString::fromUtf8(fileBytes(m_file)).split(u'\n'), expected);
 }
 
 void ReportDesignerTest::propertyEditorEditsAllSelected() {

@@ -363,6 +363,20 @@ void ReportFileTest::brokenFilesAreRefused_data() {
     QTest::newRow("bad version") << QByteArray("<QuilloReport version=\"一\"/>")
                                  << "属性“version”的值“一”无效";
     QTest::newRow("no page") << QByteArray("<QuilloReport version=\"1\"/>") << "报表没有页面";
+    // Ten levels of entities, each ten of the one below: 10^10 characters if they were expanded.
+    QByteArray entities = "<?xml version=\"1.0\"?><!DOCTYPE QuilloReport [<!ENTITY e0 \"0123456789\">";
+    for (int i = 1; i < 10; ++i)
+        entities += QStringLiteral("<!ENTITY e%1 \"%2\">")
+                        .arg(i)
+                        .arg(QStringLiteral("&e%1;").arg(i - 1).repeated(10))
+                        .toLatin1();
+    QTest::newRow("entity expansion") << entities + "]><QuilloReport version=\"2\" printer=\"&e9;\"/>"
+                                      << "不是有效的XML";
+    QTest::newRow("external entity")
+        << QByteArray(
+               "<?xml version=\"1.0\"?><!DOCTYPE QuilloReport [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+               "<QuilloReport version=\"2\" printer=\"&x;\"/>")
+        << "不是有效的XML";
     QTest::newRow("content after the end") << QByteArray(head + tail + "<Page/>") << "不是有效的XML";
     QTest::newRow("bad length") << QByteArray(
                                        "<QuilloReport version=\"1\"><Page name=\"P\" paperWidth=\"21O\"/>"
