@@ -8,6 +8,7 @@
 #include "printing/PrintOutput.h"
 #include "printing/ReceiptReport.h"
 #include "printing/report/FontTextMeasurer.h"
+#include "printing/report/ReportError.h"
 #include "printing/report/ReportFile.h"
 #include "ui/CommandGuard.h"
 #include "ui/UiServices.h"
@@ -164,8 +165,16 @@ void TForm_PR_PrintConfig::BitBtn8Click() {
 
 void TForm_PR_PrintConfig::BitBtn11Click() {
     const QString file = OpenFileName(QStringLiteral("导入收据"), QString(), FileFilter);
-    if (!file.isEmpty())
-        openEditor(StyleEditMode::Import, file);
+    if (file.isEmpty())
+        return;
+    // A file that is no report of ours becomes no style: the user learns which file and why.
+    try {
+        LoadReportFile(file);
+    } catch (const ReportError &error) {
+        ShowInfo(error.message());
+        return;
+    }
+    openEditor(StyleEditMode::Import, file);
 }
 
 void TForm_PR_PrintConfig::BitBtn4Click() {

@@ -391,6 +391,19 @@ void PrintConfigTest::importCopiesUnderTheNextNumber() {
     m_fx->ui.answerFileName(QString());
     m_window->BitBtn11->click();
     QCOMPARE(TestAppDir::value("select count(*) from pr_printcfg"), QString("3"));
+
+    // A file that is no report opens no editor either: the user is told which file and why,
+    // and no row or style file comes of it.
+    const QString broken = elsewhere.filePath("坏的.fr3");
+    writeFile(broken, "<report version=\"2\"><page");
+    m_fx->ui.answerFileName(broken);
+    m_fx->ui.clear();
+    m_window->BitBtn11->click();
+    // The file dialog's call, then the one message.
+    QCOMPARE(m_fx->ui.texts().size(), 2);
+    QVERIFY2(m_fx->ui.texts().last().contains("坏的.fr3"), qPrintable(m_fx->ui.texts().last()));
+    QCOMPARE(TestAppDir::value("select count(*) from pr_printcfg"), QString("3"));
+    QVERIFY(!QFile::exists(styleFile("ss_sale4.fr3")));
 }
 
 void PrintConfigTest::exportCopiesOrSaysWhyNot() {
