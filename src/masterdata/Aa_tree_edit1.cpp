@@ -6,6 +6,7 @@
 #include "masterdata/CategoryCode.h"
 #include "ui/EnterWalk.h"
 #include "ui/UiServices.h"
+#include "ui/edit/EditDialog.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -93,15 +94,7 @@ bool TForm_AA_Tree_Edit1::CheckModified() {
     const QPushButton *modeButton = m_mode == NewSibling ? BitBtn1 : BitBtn2;
     if (!modeButton->isEnabled())
         return true;
-    switch (AskYesNoCancel(QStringLiteral("当前数据已更改，是否保存？"))) {
-    case UiServices::Answer::Yes:
-        return SaveRecord();
-    case UiServices::Answer::No:
-        return true;
-    case UiServices::Answer::Cancel:
-        break;
-    }
-    return false;
+    return MayLeaveChangedFields([this] { return SaveRecord(); });
 }
 
 void TForm_AA_Tree_Edit1::done(int result) {

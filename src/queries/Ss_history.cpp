@@ -123,22 +123,18 @@ TForm_SS_History::TForm_SS_History(QWidget *parent)
 
     AutoResfreshPop1 = new QMenu(this);
     AutoResfreshPop1->setObjectName(QStringLiteral("AutoResfreshPop1"));
-    N1 = AutoResfreshPop1->addAction(QStringLiteral("刷新"));
-    N1->setShortcut(Qt::Key_F5);
-    N1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(N1);
-    const QList<QAction *> ticks = MakeTickCommands(ListView1, this);
+    N1 = AddRefreshCommand(AutoResfreshPop1, this);
+    const QList<QAction *> ticks = AddTickCommands(AutoResfreshPop1, ListView1, this);
     N2 = ticks.at(0);
     N3 = ticks.at(1);
     N4 = ticks.at(2);
-    AutoResfreshPop1->addActions(ticks);
     AutoResfreshPop1->addSeparator();
     N5 = AutoResfreshPop1->addAction(QStringLiteral("修改单据"));
     N6 = AutoResfreshPop1->addAction(QStringLiteral("操作日志"));
     N7 = AutoResfreshPop1->addAction(QStringLiteral("导出PDF"));
-    const QList<QAction *> actions{N1, N2, N3, N4, N5, N6, N7};
-    for (int i = 0; i < actions.size(); ++i)
-        actions[i]->setObjectName(QStringLiteral("N%1").arg(i + 1));
+    N5->setObjectName(QStringLiteral("N5"));
+    N6->setObjectName(QStringLiteral("N6"));
+    N7->setObjectName(QStringLiteral("N7"));
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(6);

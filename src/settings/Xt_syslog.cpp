@@ -67,22 +67,17 @@ TForm_XT_SysLog::TForm_XT_SysLog(QWidget *parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(QStringLiteral("刷新"));
-    N1->setShortcut(Qt::Key_F5);
-    N1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(N1);
-    const QList<QAction *> ticks = MakeTickCommands(ListView1, this);
+    N1 = AddRefreshCommand(PopupMenu1, this);
+    const QList<QAction *> ticks = AddTickCommands(PopupMenu1, ListView1, this);
     N2 = ticks.at(0);
     N3 = ticks.at(1);
     N4 = ticks.at(2);
-    PopupMenu1->addActions(ticks);
     PopupMenu1->addSeparator();
     N5 = PopupMenu1->addAction(QStringLiteral("删除"));
     PopupMenu1->addSeparator();
     N6 = PopupMenu1->addAction(QStringLiteral("导出Excel"));
-    const QList<QAction *> actions{N1, N2, N3, N4, N5, N6};
-    for (int i = 0; i < actions.size(); ++i)
-        actions[i]->setObjectName(QStringLiteral("N%1").arg(i + 1));
+    N5->setObjectName(QStringLiteral("N5"));
+    N6->setObjectName(QStringLiteral("N6"));
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(6);

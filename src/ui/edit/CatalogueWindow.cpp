@@ -69,7 +69,7 @@ TCatalogueWindow::TCatalogueWindow(const CatalogueDescription &description, Edit
     ListView1->setCheckable(description.checkable);
     ListView1->setMultiSelection(description.checkable);
     const ListCommands commands =
-        MakeListCommands(this, ListView1, QStringLiteral("N1"),
+        MakeListCommands(this, ListView1,
                          {[this] { SpBtAddClick(); }, [this] { SpBtEditClick(); },
                           [this] { SpBtDeleteClick(); }, [this] { close(); }, [this] { LoadList(); }});
     SpBtAdd = commands.add;
@@ -87,14 +87,10 @@ TCatalogueWindow::TCatalogueWindow(const CatalogueDescription &description, Edit
 
     N1 = commands.refresh;
     if (description.checkable) {
-        const QList<QAction *> ticks = MakeTickCommands(ListView1, this);
+        const QList<QAction *> ticks = AddTickCommands(PopupMenu1, ListView1, this);
         N2 = ticks.at(0);
         N3 = ticks.at(1);
         N4 = ticks.at(2);
-        N2->setObjectName(QStringLiteral("N2"));
-        N3->setObjectName(QStringLiteral("N3"));
-        N4->setObjectName(QStringLiteral("N4"));
-        PopupMenu1->addActions(ticks);
     }
     PopupMenu1->addSeparator();
     N5 = PopupMenu1->addAction(QStringLiteral("导出Excel"));

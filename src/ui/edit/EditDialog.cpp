@@ -213,9 +213,13 @@ bool TEditDialog::CheckModified() {
     const QPushButton *save = EditMode == 0 ? BitBtn1 : BitBtn2;
     if (!save->isEnabled())
         return true;
+    return MayLeaveChangedFields([this] { return SaveRecord(EditMode); });
+}
+
+bool MayLeaveChangedFields(const std::function<bool()> &save) {
     switch (AskYesNoCancel(QStringLiteral("当前数据已更改，是否保存？"))) {
     case UiServices::Answer::Yes:
-        return SaveRecord(EditMode);
+        return save();
     case UiServices::Answer::No:
         return true;
     case UiServices::Answer::Cancel:

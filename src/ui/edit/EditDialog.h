@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class EnterWalk;
 class ListView;
@@ -90,6 +91,10 @@ private:
     EnterWalk *m_walk;
     bool m_shownOnce = false;
 };
+
+// Asks "当前数据已更改，是否保存？" before an edit dialog leaves changed fields: Yes saves
+// (and leaves only when the save succeeded), No leaves without saving, Cancel stays.
+bool MayLeaveChangedFields(const std::function<bool()> &save);
 
 // Opens the entity's edit dialog on the list modally and frees it when it closes.
 void ShowEditDialog(const EditEntity &entity, ListView *list, int editMode, QWidget *parent);

@@ -1,14 +1,14 @@
 #include "ui/edit/ListCommands.h"
 
 #include "ui/edit/ToolBarButton.h"
+#include "ui/list/ListTickCommands.h"
 #include "ui/list/ListView.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
 
-ListCommands MakeListCommands(QWidget *window, ListView *list, const QString &refreshName,
-                              const ListCommandHandlers &handlers) {
+ListCommands MakeListCommands(QWidget *window, ListView *list, const ListCommandHandlers &handlers) {
     ListCommands commands{
         ToolBarButton(window, QStringLiteral("SpBtAdd"), QStringLiteral("新增"),
                       QStyle::SP_FileDialogNewFolder),
@@ -20,11 +20,7 @@ ListCommands MakeListCommands(QWidget *window, ListView *list, const QString &re
         new QMenu(window),
         nullptr};
     commands.popup->setObjectName(QStringLiteral("PopupMenu1"));
-    commands.refresh = commands.popup->addAction(QStringLiteral("刷新"));
-    commands.refresh->setObjectName(refreshName);
-    commands.refresh->setShortcut(Qt::Key_F5);
-    commands.refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    window->addAction(commands.refresh);
+    commands.refresh = AddRefreshCommand(commands.popup, window);
     QObject::connect(commands.refresh, &QAction::triggered, window, handlers.refresh);
     QObject::connect(commands.add, &QToolButton::clicked, window, handlers.add);
     QObject::connect(commands.edit, &QToolButton::clicked, window, handlers.edit);

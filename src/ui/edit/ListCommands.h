@@ -12,7 +12,7 @@ class QWidget;
 // The commands every master-data list window has: the tool-bar buttons "新增" (SpBtAdd),
 // "修改" (SpBtEdit, also a double-click on the list), "删除" (SpBtDelete) and "退出"
 // (SpBtClose), and the list's popup menu (PopupMenu1), opened by a right click on the list,
-// whose first item is "刷新" with the key F5 in the whole window.
+// whose first item is "刷新" (N1) with the key F5 in the whole window.
 struct ListCommands {
     QToolButton *add;
     QToolButton *edit;
@@ -26,6 +26,4 @@ struct ListCommandHandlers {
     std::function<void()> add, edit, remove, close, refresh;
 };
 
-// refreshName: the objectName of "刷新".
-ListCommands MakeListCommands(QWidget *window, ListView *list, const QString &refreshName,
-                              const ListCommandHandlers &handlers);
+ListCommands MakeListCommands(QWidget *window, ListView *list, const ListCommandHandlers &handlers);

@@ -28,7 +28,7 @@ TSimpleListDialog::TSimpleListDialog(const EditEntity &entity, EditorFactory edi
     ListView1 = new ListView(entity.columns, this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     const ListCommands commands =
-        MakeListCommands(this, ListView1, QStringLiteral("N6"),
+        MakeListCommands(this, ListView1,
                          {[this] { SpBtAddClick(); }, [this] { SpBtEditClick(); },
                           [this] { SpBtDeleteClick(); }, [this] { reject(); }, [this] { FormShow(); }});
     SpBtAdd = commands.add;
@@ -37,6 +37,7 @@ TSimpleListDialog::TSimpleListDialog(const EditEntity &entity, EditorFactory edi
     SpBtClose = commands.close;
     PopupMenu1 = commands.popup;
     N6 = commands.refresh;
+    N6->setObjectName(QStringLiteral("N6"));
     N4 = PopupMenu1->addAction(QStringLiteral("全部删除"));
     N4->setObjectName(QStringLiteral("N4"));
     PopupMenu1->addSeparator();
