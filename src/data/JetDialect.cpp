@@ -561,6 +561,128 @@ void rewriteRejectedLeftJoins(Tokens &tokens, const JetSchema *schema) {
     }
 }
 
+// Correlated line conditions at the top of a where clause.
+//
+// "… where 1=1 and exists (select 1 from T where A.k=T.k and (cond)) and …" asks, for every row
+// of A, whether T has a matching row: the engine looks T up once per row of A, and reads the
+// whole of A to do it. Where the exists stands in a where clause whose conditions are joined by
+// "and" alone (no "or", no "not"), "A.k in (select T.k from T where (cond))" keeps exactly the
+// same rows: a row of A is kept when some row of T matches, and a null on either side drops
+// the row both ways. The engine then reads T once, and finds A's rows by their key.
+
+// The significant index of the closing parenthesis that belongs to the opening one at k.
+qsizetype closingParen(const Tokens &tokens, const QList<qsizetype> &sig, qsizetype k) {
+    int depth = 0;
+    for (qsizetype j = k; j < sig.size(); ++j) {
+        if (tokens[sig[j]].isPunct(u'('))
+            ++depth;
+        else if (tokens[sig[j]].isPunct(u')') && --depth == 0)
+            return j;
+    }
+    return -1;
+}
+
+struct ExistsRewrite {
+    qsizetype first, last; // significant indexes: "exists" and its closing parenthesis
+    Tokens replacement;
+};
+
+// "exists (select 1 from T where X.x=Y.y and" at significant index k, one side of the
+// equation naming T and the other another table, followed by a condition that does not name
+// the other table; the replacement "A.k in (select T.k from T where cond)".
+std::optional<ExistsRewrite> existsAt(const Tokens &tokens, const QList<qsizetype> &sig, qsizetype k) {
+    const auto word = [&](qsizetype i, const char *w) {
+        return i < sig.size() && tokens[sig[i]].isWord(QLatin1StringView(w));
+    };
+    const auto punct = [&](qsizetype i, QChar c) { return i < sig.size() && tokens[sig[i]].isPunct(c); };
+    const auto name = [&](qsizetype i) {
+        return i < sig.size() && tokens[sig[i]].kind == Token::Word ? bare(tokens[sig[i]].text) : QString();
+    };
+    if (!word(k, "exists") || !punct(k + 1, u'(') || !word(k + 2, "select") || k + 3 >= sig.size() ||
+        tokens[sig[k + 3]].text != QStringLiteral("1") || !word(k + 4, "from") || name(k + 5).isEmpty() ||
+        !word(k + 6, "where") || name(k + 7).isEmpty() || !punct(k + 8, u'.') || name(k + 9).isEmpty() ||
+        !punct(k + 10, u'=') || name(k + 11).isEmpty() || !punct(k + 12, u'.') || name(k + 13).isEmpty() ||
+        !word(k + 14, "and"))
+        return std::nullopt;
+    const QString inner = name(k + 5);
+    const auto same = [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    };
+    QString outer, outerColumn, innerColumn;
+    if (same(name(k + 7), inner) && !same(name(k + 11), inner)) {
+        innerColumn = name(k + 9);
+        outer = name(k + 11);
+        outerColumn = name(k + 13);
+    } else if (same(name(k + 11), inner) && !same(name(k + 7), inner)) {
+        innerColumn = name(k + 13);
+        outer = name(k + 7);
+        outerColumn = name(k + 9);
+    } else {
+        return std::nullopt;
+    }
+    const qsizetype close = closingParen(tokens, sig, k + 1);
+    if (close < 0)
+        return std::nullopt;
+    for (qsizetype j = k + 15; j < close; ++j)
+        if (tokens[sig[j]].kind == Token::Word && same(bare(tokens[sig[j]].text), outer))
+            return std::nullopt; // the condition looks at the outer row itself
+    const Token space{Token::Space, QStringLiteral(" ")};
+    const Token dot{Token::Punct, QStringLiteral(".")};
+    const auto w = [](const QString &text) { return Token{Token::Word, text}; };
+    ExistsRewrite rewrite{k, close,
+                          Tokens{w(outer), dot, w(outerColumn), space, w(QStringLiteral("in")), space,
+                                 Token{Token::Punct, QStringLiteral("(")}, w(QStringLiteral("select")), space,
+                                 w(inner), dot, w(innerColumn), space, w(QStringLiteral("from")), space,
+                                 w(inner), space, w(QStringLiteral("where")), space}};
+    rewrite.replacement += tokens.mid(sig[k + 15], sig[close] - sig[k + 15] + 1);
+    return rewrite;
+}
+
+void rewriteTopLevelExists(Tokens &tokens) {
+    const QList<qsizetype> sig = significant(tokens);
+    // The where clause of the statement itself, outside every parenthesis.
+    qsizetype where = -1;
+    qsizetype end = sig.size();
+    int depth = 0;
+    QList<qsizetype> candidates;
+    for (qsizetype k = 0; k < sig.size(); ++k) {
+        const Token &t = tokens[sig[k]];
+        if (t.isPunct(u'(')) {
+            ++depth;
+            continue;
+        }
+        if (t.isPunct(u')')) {
+            --depth;
+            continue;
+        }
+        if (depth != 0)
+            continue;
+        if (where < 0) {
+            if (t.isWord(QLatin1StringView("where")))
+                where = k;
+            continue;
+        }
+        if (isClauseEnd(t)) {
+            end = k;
+            break;
+        }
+        if (t.isWord(QLatin1StringView("or")) || t.isWord(QLatin1StringView("not")))
+            return;
+        if (t.isWord(QLatin1StringView("exists")) &&
+            (tokens[sig[k - 1]].isWord(QLatin1StringView("and")) || k - 1 == where))
+            candidates.append(k);
+    }
+    // From the back, so that the indexes in front stay valid.
+    for (qsizetype i = candidates.size() - 1; i >= 0; --i) {
+        const std::optional<ExistsRewrite> rewrite = existsAt(tokens, sig, candidates[i]);
+        if (!rewrite || rewrite->last >= end)
+            continue;
+        tokens.remove(sig[rewrite->first], sig[rewrite->last] - sig[rewrite->first] + 1);
+        for (qsizetype j = 0; j < rewrite->replacement.size(); ++j)
+            tokens.insert(sig[rewrite->first] + j, rewrite->replacement[j]);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Functions
 
@@ -873,6 +995,7 @@ QString JetDialect::translate(const QString &jetStatement, const JetSchema *sche
     else if (isSelect) {
         rewriteTop(tokens);
         rewriteRejectedLeftJoins(tokens, schema);
+        rewriteTopLevelExists(tokens);
     } else if (isUpdate)
         rewriteTwoTableUpdate(tokens);
     return join(tokens);

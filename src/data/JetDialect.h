@@ -17,7 +17,9 @@ public:
 // SQLite spells differently and registers the functions it lacks. Text inside string
 // literals is never touched. A left join whose where clause drops every row without a
 // right-hand partner is run as the inner join it amounts to, so that the engine may start
-// from the right-hand table and its indexes.
+// from the right-hand table and its indexes; likewise a correlated "exists" among the
+// and-joined conditions of a where clause is run as the "in" it amounts to, so that the
+// engine reads the other table once instead of once per row.
 class JetDialect {
 public:
     // The SQLite text of a Jet statement. An empty result means "nothing to run"

@@ -34,6 +34,8 @@ private slots:
     void leftJoinsAnEmptyPartnerCannotPass_data();
     void leftJoinsAnEmptyPartnerCannotPass();
     void periodSummaryStartsFromTheDateIndex();
+    void lineConditionsReadTheLinesOnce_data();
+    void lineConditionsReadTheLinesOnce();
     void sumsDoNotDrift_data();
     void sumsDoNotDrift();
     void subqueryColumnsKeepTheirJetNames();
@@ -482,6 +484,61 @@ void JetDialectTest::leftJoinsAnEmptyPartnerCannotPass() {
         rows = sorted.join(';');
     }
     QCOMPARE(rows, expected);
+}
+
+void JetDialectTest::lineConditionsReadTheLinesOnce_data() {
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<bool>("rewritten");
+    QTest::addColumn<QString>("expected");
+
+    const QString lines =
+        " exists (select 1 from ss_saledetail where ss_sale.saleid=ss_saledetail.saleid and ";
+    QTest::newRow("goods name search")
+        << lines + "(ss_saledetail.name like '%纸%')) and saleid>0" << true << "3;1";
+    QTest::newRow("after the period")
+        << "billdate>=#2014-01-01# and" + lines + "(ss_saledetail.tablecode like '%SP00%'))" << true
+        << "4;2;1";
+    QTest::newRow("equation the other way round")
+        << " exists (select 1 from ss_saledetail where ss_saledetail.saleid=ss_sale.saleid and "
+           "(ss_saledetail.name like '%笔%'))"
+        << true << "2";
+    QTest::newRow("a quote and brackets in the text")
+        << lines + "(ss_saledetail.name like '%)''(%'))" << true << "";
+    QTest::newRow("not exists") << " not" + lines + "(ss_saledetail.name like '%纸%'))" << false << "4;2";
+    QTest::newRow("an or at the top")
+        << " saleid=2 or" + lines + "(ss_saledetail.name like '%纸%'))" << false << "3;2;1";
+    QTest::newRow("inside brackets") << " (" + lines + "(ss_saledetail.name like '%纸%')))" << false << "3;1";
+    QTest::newRow("the condition looks at the receipt")
+        << lines + "(ss_saledetail.amt = ss_sale.totalamt))" << false << "4;3;2;1";
+}
+
+// A condition on the lines at the top of the receipt query's where clause is run as an "in"
+// over the lines, read once, and keeps exactly the rows the correlated "exists" keeps; a line
+// without a receipt (a null key) changes nothing either way.
+void JetDialectTest::lineConditionsReadTheLinesOnce() {
+    QFETCH(QString, condition);
+    QFETCH(bool, rewritten);
+    QFETCH(QString, expected);
+    TestAppDir::exec("insert into ss_saledetail(saledetailid,saleid,tablecode,name,qty,amt)"
+                     "values(5,null,'SP001','纸',1,1)");
+    const QString statement =
+        "select saleid from ss_sale where 1=1 and " + condition + " order by saleid desc";
+    const QString sql = JetDialect::translate(statement);
+    QCOMPARE(sql.contains("exists"), !rewritten);
+    QCOMPARE(sql.contains("ss_sale.saleid in (select ss_saledetail.saleid from ss_saledetail where"),
+             rewritten);
+    QCOMPARE(TestAppDir::rows(statement), expected);
+    if (!rewritten)
+        return;
+    sqlite3_stmt *stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(ShareDM1->ShareConn.handle(),
+                                ("explain query plan " + sql).toUtf8().constData(), -1, &stmt, nullptr),
+             SQLITE_OK);
+    QStringList plan;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        plan << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3)));
+    sqlite3_finalize(stmt);
+    QVERIFY2(!plan.join('|').contains("CORRELATED"), qPrintable(plan.join('|')));
 }
 
 // The summary of a period reads the receipts of the period through their date index and finds
