@@ -8,6 +8,8 @@
 #include "import/TInputData_Excel3Func.h"
 #include "ui/ClickLabel.h"
 #include "ui/UiServices.h"
+#include "ui/list/ListModel.h"
+#include "ui/list/ListView.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -23,7 +25,6 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace {
 QLabel *label(const QString &text, QWidget *parent) {
@@ -154,12 +155,10 @@ QFrame *TForm_AA_InToData_Excel3::buildPage2() {
     return Panel2;
 }
 
-QTreeWidget *TForm_AA_InToData_Excel3::buildList(const QString &heading, const QString &name) {
-    auto *list = new QTreeWidget(Panel3);
+ListView *TForm_AA_InToData_Excel3::buildList(const QString &heading, const QString &name) {
+    // A sheet of 65,536 rows lists as many lines: the list kit's model, not an item widget.
+    auto *list = new ListView(ListColumns{TextColumn(heading, 360)}, Panel3);
     list->setObjectName(name);
-    list->setHeaderLabels({heading});
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
     list->setToolTip(QStringLiteral("单击右键导出"));
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) {
@@ -315,8 +314,8 @@ void TForm_AA_InToData_Excel3::nextOnPage2() {
     // stop the import.
     if (const ImportCategory *c = category())
         RememberFieldMap(c->number, m_sheet.columns, map);
-    ListView3->clear();
-    ListView2->clear();
+    ListView3->listModel()->setRows({});
+    ListView2->listModel()->setRows({});
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     Pages->setCurrentWidget(Panel3);
@@ -351,12 +350,13 @@ void TForm_AA_InToData_Excel3::BitBtn1Click() {
     ProgressBar1->hide();
 }
 
-void TForm_AA_InToData_Excel3::exportList(QTreeWidget *list, const QString &path) {
-    if (list->topLevelItemCount() == 0)
+void TForm_AA_InToData_Excel3::exportList(const ListView *list, const QString &path) {
+    const ListModel *model = list->listModel();
+    if (model->rowCount() == 0)
         return;
     QStringList lines;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        lines.append(list->topLevelItem(i)->text(0));
+    for (int i = 0; i < model->rowCount(); ++i)
+        lines.append(model->cell(i, 0));
     if (WriteImportResultList(path, lines))
         OpenWithSystem(path);
 }

@@ -16,7 +16,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 class QToolButton;
-class QTreeWidget;
+class ListView;
 class SpreadsheetReader;
 class TInputData_Excel3Func;
 
@@ -48,8 +48,8 @@ public:
     QFrame *Panel2;
     QTableWidget *ValueListEditor1; // FieldMap: "系统字段" / "文件字段"
     QFrame *Panel3;
-    QTreeWidget *ListView3; // successes
-    QTreeWidget *ListView2; // errors
+    ListView *ListView3; // successes
+    ListView *ListView2; // errors
     QProgressBar *ProgressBar1;
     QPushButton *BitBtn1; // "上一步"
     QPushButton *BitBtn2; // "下一步"
@@ -78,11 +78,11 @@ private:
     QFrame *buildPage1();
     QFrame *buildPage2();
     QFrame *buildPage3();
-    QTreeWidget *buildList(const QString &heading, const QString &name);
+    ListView *buildList(const QString &heading, const QString &name);
     void nextOnPage1();
     void nextOnPage2();
     void fillFieldMap(const FieldMap &matched, const QStringList &columns);
-    void exportList(QTreeWidget *list, const QString &path);
+    void exportList(const ListView *list, const QString &path);
     const ImportCategory *category() const;
     bool importing() const;
 

@@ -2,17 +2,27 @@
 
 #include "data/Clock.h"
 #include "import/ImportResultFiles.h"
+#include "ui/list/ListModel.h"
+#include "ui/list/ListView.h"
 
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace {
-void appendLines(QTreeWidget *list, const QStringList &lines, qsizetype &shown) {
-    for (; shown < lines.size(); ++shown)
-        list->addTopLevelItem(new QTreeWidgetItem(QStringList{lines.at(shown)}));
+// The lines the list does not show yet, appended in one go.
+void appendLines(ListView *list, const QStringList &lines, qsizetype &shown) {
+    if (shown >= lines.size())
+        return;
+    std::vector<ListRow> rows;
+    rows.reserve(static_cast<size_t>(lines.size() - shown));
+    for (; shown < lines.size(); ++shown) {
+        ListRow row;
+        row.cells = QStringList{lines.at(shown)};
+        rows.push_back(std::move(row));
+    }
+    list->listModel()->appendRows(std::move(rows));
 }
 } // namespace
 

@@ -8,7 +8,7 @@
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
-class QTreeWidget;
+class ListView;
 
 // The import task of the wizard: runs the goods import in steps of at most 100 ms from the
 // event loop, so that the window repaints and the progress bar moves between them, with the
@@ -26,8 +26,8 @@ public:
         QPushButton *exit;
         QProgressBar *progress;
         QTableWidget *fieldMap;
-        QTreeWidget *errors;
-        QTreeWidget *successes;
+        ListView *errors;
+        ListView *successes;
     };
 
     TInputData_Excel3Func(const Controls &controls, const SheetTable &sheet, const FieldMap &map,

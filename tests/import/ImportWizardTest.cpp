@@ -8,22 +8,24 @@
 #include "data/OperatorRights.h"
 #include "import/Aa_intodata_excel3.h"
 
+#include "ui/list/ListModel.h"
+#include "ui/list/ListView.h"
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
+
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace {
-QStringList lines(QTreeWidget *list) {
+QStringList lines(const ListView *list) {
     QStringList texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        texts.append(list->topLevelItem(i)->text(0));
+    for (int i = 0; i < list->listModel()->rowCount(); ++i)
+        texts.append(list->listModel()->cell(i, 0));
     return texts;
 }
 
