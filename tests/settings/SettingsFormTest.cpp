@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -68,6 +69,7 @@ private slots:
 
     void settingsAreCorrectedAndExitLeavesTables();
     void settingsStayUnsavedOutsideTheWindow();
+    void killedWhileOpenLeavesBothTables();
     void ellipsisAsksForTheValue();
     void numberingExample();
     void saveReloadsMainWindowAndEntryForm();
@@ -116,6 +118,28 @@ void SettingsFormTest::settingsAreCorrectedAndExitLeavesTables() {
         QVERIFY(!form.isVisible());
         QVERIFY(!form.saved());
     }
+    QCOMPARE(TestAppDir::rows(SettingsRows), settingsBefore);
+    QCOMPARE(TestAppDir::rows(RuleRows), rulesBefore);
+}
+
+void SettingsFormTest::killedWhileOpenLeavesBothTables() {
+    // The program killed with "系统设置" open, after every value was posted: the file keeps
+    // both tables as they were when the window opened.
+    const QString settingsBefore = TestAppDir::rows(SettingsRows);
+    const QString rulesBefore = TestAppDir::rows(RuleRows);
+    DisconnectDatabase();
+    QProcess child;
+    child.start(QStringLiteral(SETTINGS_CHILD), {m_fx->app.path()});
+    QVERIFY(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains("posted") && child.state() == QProcess::Running) {
+        child.waitForReadyRead(10000);
+        said += child.readAllStandardOutput();
+    }
+    QVERIFY2(said.contains("posted"), child.readAllStandardError().constData());
+    child.kill();
+    child.waitForFinished();
+    ConnectDatabase();
     QCOMPARE(TestAppDir::rows(SettingsRows), settingsBefore);
     QCOMPARE(TestAppDir::rows(RuleRows), rulesBefore);
 }

@@ -1,0 +1,40 @@
+// Opens "系统设置" on the database of an application directory, changes every function
+// setting and the start number of every numbering rule in the grids, says "posted", and then
+// waits to be killed: the settings test kills it while the window is still open.
+#include "data/DbError.h"
+#include "data/Globals.h"
+#include "data/Sharedm2.h"
+#include "settings/Xt_billconfig.h"
+
+#include <QApplication>
+#include <QTableWidget>
+#include <QThread>
+#include <cstdio>
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: settings_child APPDIR\n");
+        return 2;
+    }
+    try {
+        AppDir = QString::fromLocal8Bit(argv[1]);
+        ConnString = BuildConnString(AppDir);
+        ConnectDatabase();
+        TForm_XT_Billconfig form;
+        form.show();
+        for (int r = 0; r < form.DBGridEh2->rowCount(); ++r)
+            form.DBGridEh2->item(r, TForm_XT_Billconfig::SettingValue)->setText(QStringLiteral("7"));
+        for (int r = 0; r < form.DBGridEh6->rowCount(); ++r)
+            form.DBGridEh6->item(r, TForm_XT_Billconfig::StartNo)->setText(QStringLiteral("99"));
+        std::printf("posted\n");
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(1);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
