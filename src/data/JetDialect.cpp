@@ -568,7 +568,9 @@ void rewriteRejectedLeftJoins(Tokens &tokens, const JetSchema *schema) {
 // whole of A to do it. Where the exists stands in a where clause whose conditions are joined by
 // "and" alone (no "or", no "not"), "A.k in (select T.k from T where (cond))" keeps exactly the
 // same rows: a row of A is kept when some row of T matches, and a null on either side drops
-// the row both ways. The engine then reads T once, and finds A's rows by their key.
+// the row both ways. The engine then reads T once, and finds A's rows by their key. When
+// another condition picks A's rows by "column = constant" (one day's receipts), the exists
+// stays: a few look-ups cost less than reading all of T.
 
 // The significant index of the closing parenthesis that belongs to the opening one at k.
 qsizetype closingParen(const Tokens &tokens, const QList<qsizetype> &sig, qsizetype k) {
@@ -667,6 +669,12 @@ void rewriteTopLevelExists(Tokens &tokens) {
             break;
         }
         if (t.isWord(QLatin1StringView("or")) || t.isWord(QLatin1StringView("not")))
+            return;
+        // "column = constant" beside it: the engine finds the few outer rows through an index,
+        // and looking their partners up one by one costs less than reading the whole table.
+        if (t.isPunct(u'=') && k + 1 < sig.size() &&
+            ((tokens[sig[k - 1]].kind == Token::Word && isLiteral(tokens[sig[k + 1]])) ||
+             (isLiteral(tokens[sig[k - 1]]) && tokens[sig[k + 1]].kind == Token::Word)))
             return;
         if (t.isWord(QLatin1StringView("exists")) &&
             (tokens[sig[k - 1]].isWord(QLatin1StringView("and")) || k - 1 == where))

@@ -504,6 +504,8 @@ void JetDialectTest::lineConditionsReadTheLinesOnce_data() {
         << true << "2";
     QTest::newRow("a quote and brackets in the text")
         << lines + "(ss_saledetail.name like '%)''(%'))" << true << "";
+    QTest::newRow("one day's receipts look their lines up")
+        << "billdate=#2014-02-20# and" + lines + "(ss_saledetail.name like '%纸%'))" << false << "1";
     QTest::newRow("not exists") << " not" + lines + "(ss_saledetail.name like '%纸%'))" << false << "4;2";
     QTest::newRow("an or at the top")
         << " saleid=2 or" + lines + "(ss_saledetail.name like '%纸%'))" << false << "3;2;1";
