@@ -43,8 +43,13 @@ void CategoryTreePicker::showTree() {
     if (treeShown())
         return;
     QWidget *host = m_tree->parentWidget();
-    if (host)
-        m_tree->move(m_box->mapTo(host, QPoint(0, m_box->height() - 1)));
+    if (host) {
+        // Below the box, as wide as it, and no taller than the window leaves room for.
+        const QPoint at = m_box->mapTo(host, QPoint(0, m_box->height() - 1));
+        m_tree->move(at);
+        m_tree->resize(qMax(m_tree->width(), m_box->width()),
+                       qBound(80, host->height() - at.y() - 2, TreeHeight));
+    }
     m_tree->raise();
     m_tree->show();
 }

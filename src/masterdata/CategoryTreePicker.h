@@ -29,6 +29,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static constexpr int TreeHeight = 240; // the tree's height where the window has room
     void toggleTree();
     void chooseNode();
     bool isBox(QObject *object) const;

@@ -227,6 +227,9 @@ private slots:
             box->showPopup(); // the drop-down button opens the tree
             auto *frame = widget(dialog, "Form_AA_Tree_Select1");
             QVERIFY(frame->isVisible());
+            // The tree drops below the box and stays whole inside the dialog.
+            QCOMPARE(frame->geometry().top(), box->geometry().bottom());
+            QVERIFY2(dialog->rect().contains(frame->geometry()), "the tree is cut off by the dialog's edge");
             auto *tree = widget<CategoryTreeView>(frame, "TreeView1");
             tree->expandAll();
             QVERIFY(tree->selectId(3));
