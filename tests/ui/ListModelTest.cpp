@@ -4,7 +4,10 @@
 #include "ui/list/ListSortRule.h"
 
 #include <QAbstractItemModelTester>
+#include <QIcon>
+#include <QImage>
 #include <QPersistentModelIndex>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -89,9 +92,18 @@ void ListModelTest::cellsHiddenValuesAndRoles() {
     QCOMPARE(model.findHidden(1, "8"), 1);
     QCOMPARE(model.findHidden(1, "9"), -1);
     QVERIFY(model.data(model.index(0, 0), Qt::DecorationRole).isValid());
-    QVERIFY(!model.data(model.index(1, 0), Qt::DecorationRole).isValid());
+    // A row without an image keeps the room of one, blank, so that the first column lines up.
+    const QIcon blank = qvariant_cast<QIcon>(model.data(model.index(1, 0), Qt::DecorationRole));
+    QVERIFY(!blank.isNull());
+    QCOMPARE(blank.pixmap(16).toImage().pixelColor(8, 8).alpha(), 0);
+    QVERIFY(!model.data(model.index(1, 1), Qt::DecorationRole).isValid());
     model.setImage(1, 1);
-    QVERIFY(model.data(model.index(1, 0), Qt::DecorationRole).isValid());
+    QVERIFY(qvariant_cast<QIcon>(model.data(model.index(1, 0), Qt::DecorationRole)).cacheKey() !=
+            blank.cacheKey());
+    // A list without images shows none.
+    ListModel plain(ListColumns{TextColumn("名称", 100)});
+    plain.setRows({ListRow{{"a"}, {}, -1, false}});
+    QVERIFY(!plain.data(plain.index(0, 0), Qt::DecorationRole).isValid());
     // Not checkable: no check boxes, and setting a check state is refused.
     QVERIFY(!model.data(model.index(0, 0), Qt::CheckStateRole).isValid());
     QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable));

@@ -1,6 +1,8 @@
 #include "ui/list/ListModel.h"
 
 #include <QHash>
+#include <QIcon>
+#include <QPixmap>
 #include <QSet>
 #include <QThreadPool>
 
@@ -304,6 +306,19 @@ int ListModel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
 }
 
+namespace {
+
+const QIcon &blankImage() {
+    static const QIcon blank = [] {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        return QIcon(pixmap);
+    }();
+    return blank;
+}
+
+} // namespace
+
 QVariant ListModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
@@ -318,9 +333,12 @@ QVariant ListModel::data(const QModelIndex &index, int role) const {
             return static_cast<int>(row.ticked ? Qt::Checked : Qt::Unchecked);
         return QVariant();
     case Qt::DecorationRole:
-        if (index.column() == 0 && row.image >= 0 && row.image < m_images.size())
+        if (index.column() != 0 || m_images.isEmpty())
+            return QVariant();
+        if (row.image >= 0 && row.image < m_images.size())
             return m_images[row.image];
-        return QVariant();
+        // A row without an image keeps the image's room, so that column 0 stays aligned.
+        return blankImage();
     default:
         if (role >= HiddenRole && role - HiddenRole < row.hidden.size())
             return row.hidden[role - HiddenRole];
