@@ -17,6 +17,7 @@ CategoryTreePicker::CategoryTreePicker(CategoryTreeCombo *box, TForm_AA_Tree_Sel
     , m_tree(tree)
     , m_next(next) {
     m_box->installEventFilter(this);
+    m_tree->TreeView1->installEventFilter(this);
     if (QLineEdit *edit = m_box->lineEdit()) {
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this] {
@@ -50,6 +51,9 @@ void CategoryTreePicker::showTree() {
         m_tree->resize(qMax(m_tree->width(), m_box->width()),
                        qBound(80, host->height() - at.y() - 2, TreeHeight));
     }
+    // The tree opens on the category chosen now, its branch unfolded.
+    if (m_categoryId > 0)
+        m_tree->TreeView1->selectId(m_categoryId);
     m_tree->raise();
     m_tree->show();
 }
@@ -85,6 +89,13 @@ bool CategoryTreePicker::isBox(QObject *object) const {
 bool CategoryTreePicker::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::KeyPress:
+        // Esc folds the tree away; only with the tree hidden does it reach the dialog.
+        if ((isBox(watched) || watched == m_tree->TreeView1) &&
+            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && treeShown()) {
+            hideTree();
+            m_box->setFocus();
+            return true;
+        }
         if (isBox(watched)) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Tab && treeShown())

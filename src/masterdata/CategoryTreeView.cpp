@@ -11,6 +11,9 @@ CategoryTreeView::CategoryTreeView(QWidget *parent)
     , m_model(new CategoryTreeModel(this)) {
     setModel(m_model);
     setHeaderHidden(true);
+    // A narrow pane scrolls sideways to names deep in the tree instead of cutting them short.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);

@@ -8,6 +8,7 @@
 #include "masterdata/Aa_goods.h"
 #include "masterdata/Aa_tree.h"
 #include "masterdata/CategoryTreeCombo.h"
+#include "masterdata/CategoryTreeNode.h"
 #include "masterdata/CategoryTreeView.h"
 #include "receipts/ReceiptEntryPanel.h"
 #include "receipts/ReceiptGridModel.h"
@@ -238,6 +239,14 @@ private slots:
             QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
             QCOMPARE(box->currentText(), QString("纸"));
             QVERIFY(!frame->isVisible());
+            // Opened again, the tree stands on the chosen category; Esc folds it away and
+            // leaves the dialog open.
+            box->setFocus();
+            box->showPopup();
+            QCOMPARE(tree->selectedNode()->id, 3);
+            QTest::keyClick(tree, Qt::Key_Escape);
+            QVERIFY(!frame->isVisible());
+            QVERIFY(dialog->isVisible());
             widget<QPushButton>(dialog, "BitBtn2")->click();
         });
         countWrites("aa_goods");
