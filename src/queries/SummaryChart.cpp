@@ -19,7 +19,7 @@ SummaryChart::SummaryChart(QWidget *parent)
     , m_values(new QValueAxis) {
     setObjectName(QStringLiteral("Chart1"));
     setRenderHint(QPainter::Antialiasing);
-    setMinimumWidth(260);
+    setMinimumWidth(360);
     QChart *c = chart();
     c->setAnimationOptions(QChart::NoAnimation);
     c->legend()->hide();
@@ -29,12 +29,14 @@ SummaryChart::SummaryChart(QWidget *parent)
     c->addAxis(m_values, Qt::AlignBottom);
     m_series->attachAxis(m_categories);
     m_series->attachAxis(m_values);
+    // Each bar says its amount just past its end, so that a group far smaller than "其他" still
+    // shows what it took; the amounts make the value axis's own numbers unneeded.
     m_series->setLabelsVisible(true);
-    m_series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    m_series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     m_series->setLabelsFormat(QStringLiteral("@value"));
     m_series->setLabelsPrecision(15);
-    m_values->setLabelFormat(QStringLiteral("%.0f"));
-    m_values->setTickCount(3);
+    m_values->setLabelsVisible(false);
+    m_values->setTickCount(5);
 
     SaveAction = new QAction(QStringLiteral("保存为图片(&S)..."), this);
     SaveAction->setObjectName(QStringLiteral("SaveAction"));
@@ -68,7 +70,8 @@ void SummaryChart::setBars(const QString &title, const QList<SummaryBar> &bars) 
     m_categories->append(labels);
     if (high <= low)
         high = low + 1;
-    m_values->setRange(low, high * 1.05);
+    // Room right of the longest bar for its amount.
+    m_values->setRange(low, high * 1.6);
 }
 
 QImage SummaryChart::picture() {
