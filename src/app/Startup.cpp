@@ -12,6 +12,7 @@
 #include "data/Sharedm2.h"
 #include "printing/report/FontSubstitutions.h"
 #include "ui/CommandGuard.h"
+#include "ui/QtTranslations.h"
 
 #include <QDir>
 #include <QLocale>
@@ -27,6 +28,7 @@ int RunQuillo(int argc, char *argv[]) {
     // Dates are always written yyyy-mm-dd and times hh:mm:ss, whatever the user's regional
     // settings: the program names these formats wherever it converts a date.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    InstallQtTranslations();
     AppDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
     ConnString = BuildConnString(AppDir);
     NameApplication();

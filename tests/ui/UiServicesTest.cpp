@@ -1,6 +1,7 @@
 // The service seam as forms use it: what they show is recorded, questions are answered in order.
 #include "ScriptedUiServices.h"
 
+#include "ui/QtTranslations.h"
 #include "ui/UiServices.h"
 
 #include <QTest>
@@ -12,6 +13,7 @@ private slots:
     void messagesAreRecordedWithCaptionAndKind();
     void answersAreUsedInOrder();
     void uninstallReturnsToTheDesktopServices();
+    void qtDialogsSpeakChinese();
 };
 
 void UiServicesTest::messagesAreRecordedWithCaptionAndKind() {
@@ -63,6 +65,13 @@ void UiServicesTest::uninstallReturnsToTheDesktopServices() {
         QCOMPARE(scripted, static_cast<UiServices *>(&ui));
     }
     QVERIFY(&UiServices::current() != scripted);
+}
+
+void UiServicesTest::qtDialogsSpeakChinese() {
+    // The file dialogs and context menus Qt draws itself speak Chinese: 查找范围 for Look in.
+    QVERIFY(InstallQtTranslations());
+    const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+    QCOMPARE(lookIn, QStringLiteral("查找范围："));
 }
 
 QTEST_MAIN(UiServicesTest)
