@@ -21,6 +21,9 @@ TForm_XT_GridConfig::TForm_XT_GridConfig(QWidget *parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("Form_XT_GridConfig"));
     setWindowTitle(QStringLiteral("表格列配置(提示：如不显示某些字段可将宽度设置为-1)"));
+    // The caption carries the hint: wide enough that the title bar shows all of it beside its
+    // buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 140);
 
     StringGrid1 = new QTableWidget(GridRows, 4, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
