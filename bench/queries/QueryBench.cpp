@@ -147,14 +147,13 @@ int main(int argc, char *argv[]) {
             timer.report(out,
                          QStringLiteral("  statement alone: %1 (%2 rows, median of 5)").arg(what).arg(n));
         };
-        DbQuery plan(ShareDM1->ShareConn);
         const QDate last = QDate::fromString(
             [&] {
-                plan.open(QStringLiteral("select max(billdate) as d from ss_sale"));
-                return plan.asText("d");
+                DbQuery latest(ShareDM1->ShareConn);
+                latest.open(QStringLiteral("select max(billdate) as d from ss_sale"));
+                return latest.asText("d");
             }(),
             Qt::ISODate);
-        plan.close();
         statement(QStringLiteral("today"), HistoryStatement(RangeCondition(HistoryRange::Today, last)));
         statement(QStringLiteral("lines of one receipt"), HistoryLinesStatement(rows / 2));
         statement(

@@ -15,6 +15,9 @@
 
 DbConnection::~DbConnection() {
     close();
+    // Queries that outlive the connection learn that it is gone.
+    for (DbQuery *query : std::as_const(m_queries))
+        query->m_conn = nullptr;
 }
 
 namespace {

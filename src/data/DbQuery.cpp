@@ -13,13 +13,20 @@
 #include <sqlcipher/sqlite3.h>
 
 DbQuery::DbQuery(DbConnection &connection)
-    : m_conn(connection) {
-    m_conn.attach(this);
+    : m_conn(&connection) {
+    m_conn->attach(this);
 }
 
 DbQuery::~DbQuery() {
     close();
-    m_conn.detach(this);
+    if (m_conn)
+        m_conn->detach(this);
+}
+
+DbConnection &DbQuery::connection() const {
+    if (!m_conn)
+        fail(QStringLiteral("数据库未连接。"));
+    return *m_conn;
 }
 
 void DbQuery::close() {
@@ -57,11 +64,12 @@ QString jetColumnName(const QString &name) {
 void DbQuery::open() {
     close();
     const QString jet = text();
-    const ConnectionSchema schema(m_conn.handle());
+    DbConnection &conn = connection();
+    const ConnectionSchema schema(conn.handle());
     const QString sql = JetDialect::translate(jet, &schema);
     if (sql.isEmpty())
         fail(QStringLiteral("查询语句为空。"));
-    m_stmt = m_conn.prepare(sql, jet);
+    m_stmt = conn.prepare(sql, jet);
     const int columns = sqlite3_column_count(m_stmt);
     m_names.reserve(columns);
     for (int i = 0; i < columns; ++i)
@@ -73,18 +81,19 @@ void DbQuery::open() {
 void DbQuery::execSql() {
     close();
     const QString jet = text();
-    if (!m_conn.isOpen())
+    DbConnection &conn = connection();
+    if (!conn.isOpen())
         fail(QStringLiteral("数据库未连接。"));
-    m_conn.checkTransaction(jet);
+    conn.checkTransaction(jet);
     QByteArray rest = JetDialect::translate(jet).toUtf8();
     // A text may hold several statements; each runs in turn.
     const char *tail = rest.constData();
     const char *end = tail + rest.size();
     while (tail < end) {
         sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(m_conn.handle(), tail, static_cast<int>(end - tail), &stmt, &tail) !=
+        if (sqlite3_prepare_v2(conn.handle(), tail, static_cast<int>(end - tail), &stmt, &tail) !=
             SQLITE_OK) {
-            const DbError error = m_conn.engineError(jet);
+            const DbError error = conn.engineError(jet);
             sqlite3_finalize(stmt);
             throw error;
         }
@@ -94,7 +103,7 @@ void DbQuery::execSql() {
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            const DbError error = m_conn.engineError(jet);
+            const DbError error = conn.engineError(jet);
             sqlite3_finalize(stmt);
             throw error;
         }
@@ -108,7 +117,7 @@ void DbQuery::step() {
         return;
     m_eof = true;
     if (rc != SQLITE_DONE) {
-        const DbError error = m_conn.engineError(text());
+        const DbError error = connection().engineError(text());
         close();
         throw error;
     }

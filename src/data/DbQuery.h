@@ -21,7 +21,8 @@ public:
     DbQuery(const DbQuery &) = delete;
     DbQuery &operator=(const DbQuery &) = delete;
 
-    DbConnection &connection() const { return m_conn; }
+    // The connection the query runs on; raises DbError when that connection is gone.
+    DbConnection &connection() const;
 
     void close();
     void clear() { m_lines.clear(); }
@@ -75,7 +76,9 @@ private:
     void step();
     [[noreturn]] void fail(const QString &message) const;
 
-    DbConnection &m_conn;
+    // Null once the connection is destroyed: a query that outlives its connection refuses to
+    // run instead of touching a freed one.
+    DbConnection *m_conn;
     QStringList m_lines;
     sqlite3_stmt *m_stmt = nullptr;
     QStringList m_names;

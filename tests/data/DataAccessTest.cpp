@@ -37,6 +37,7 @@ private slots:
     void unreadableValuesRaise_data();
     void unreadableValuesRaise();
     void unknownFieldAndClosedQueryRaise();
+    void queryOutlivesItsConnection();
     void statementLinesAreJoined();
     void failingStatementRaisesEngineMessage();
 
@@ -570,6 +571,22 @@ void DataAccessTest::transactionTheEngineUndidStaysUndone() {
         t.commit();
     }
     QCOMPARE(TestAppDir::value("select count(*) from aa_unit"), QString("1"));
+}
+
+void DataAccessTest::queryOutlivesItsConnection() {
+    // A query kept past its connection (a window's own query when the connection is closed
+    // under it) refuses to run, and its end touches nothing of the connection.
+    TestAppDir app;
+    auto conn = std::make_unique<DbConnection>();
+    conn->openFile(app.databasePath(), TestAppDir::password());
+    DbQuery query(*conn);
+    query.open(QStringLiteral("select count(*) as n from aa_staff"));
+    QCOMPARE(query.asInteger("n"), 1);
+    conn.reset();
+    QVERIFY(query.eof());
+    QVERIFY_THROWS_EXCEPTION(DbError, query.open(QStringLiteral("select count(*) as n from aa_staff")));
+    query.setText(QStringLiteral("delete from aa_staff"));
+    QVERIFY_THROWS_EXCEPTION(DbError, query.execSql());
 }
 
 QTEST_GUILESS_MAIN(DataAccessTest)
