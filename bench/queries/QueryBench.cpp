@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QToolButton>
 
 #define SQLITE_HAS_CODEC 1
@@ -218,12 +219,14 @@ int main(int argc, char *argv[]) {
         whole.report(
             out, QStringLiteral("\"全部业务\" reloaded in one go (刷新 + the rest at once, median of 3)"));
 
-        // A text column: the first click (keys made), then the next clicks.
+        // A text column: the first click (keys made), then the next clicks. A person clicks
+        // once the list is shown, by when the replaced list has been freed behind it.
         QHeaderView *header = list->header();
         Timing firstSort, sort;
         for (int i = 0; i < 5; ++i) {
             form->LoadList();
             form->finishLoading();
+            QThreadPool::globalInstance()->waitForDone();
             firstSort.start();
             emit header->sectionPressed(3);
             emit header->sectionClicked(3);
