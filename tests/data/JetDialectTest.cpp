@@ -14,6 +14,26 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+namespace {
+
+// The engine's plan of a translated statement, one line per step; empty when it cannot be
+// prepared.
+QStringList queryPlan(const QString &sql) {
+    sqlite3_stmt *stmt = nullptr;
+    QStringList plan;
+    if (sqlite3_prepare_v2(ShareDM1->ShareConn.handle(), ("explain query plan " + sql).toUtf8().constData(),
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return plan;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        plan << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3)));
+    sqlite3_finalize(stmt);
+    return plan;
+}
+
+} // namespace
+
 class JetDialectTest : public QObject {
     Q_OBJECT
 
@@ -532,15 +552,8 @@ void JetDialectTest::lineConditionsReadTheLinesOnce() {
     QCOMPARE(TestAppDir::rows(statement), expected);
     if (!rewritten)
         return;
-    sqlite3_stmt *stmt = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(ShareDM1->ShareConn.handle(),
-                                ("explain query plan " + sql).toUtf8().constData(), -1, &stmt, nullptr),
-             SQLITE_OK);
-    QStringList plan;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        plan << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3)));
-    sqlite3_finalize(stmt);
-    QVERIFY2(!plan.join('|').contains("CORRELATED"), qPrintable(plan.join('|')));
+    const QStringList plan = queryPlan(sql);
+    QVERIFY2(!plan.isEmpty() && !plan.join('|').contains("CORRELATED"), qPrintable(plan.join('|')));
 }
 
 // The summary of a period reads the receipts of the period through their date index and finds
@@ -552,14 +565,7 @@ void JetDialectTest::periodSummaryStartsFromTheDateIndex() {
         "a.saleid=b.saleid where 1=1  and billdate>=#2014-02-01# and billdate<=#2014-02-28# group by "
         "b.companyname",
         &schema);
-    sqlite3 *db = ShareDM1->ShareConn.handle();
-    sqlite3_stmt *stmt = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db, ("explain query plan " + sql).toUtf8().constData(), -1, &stmt, nullptr),
-             SQLITE_OK);
-    QStringList plan;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        plan << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3)));
-    sqlite3_finalize(stmt);
+    const QStringList plan = queryPlan(sql);
     QVERIFY2(plan.value(0).contains("ix_ss_sale_billdate"), qPrintable(plan.join(" / ")));
     QVERIFY2(plan.value(1).contains("ix_ss_saledetail_saleid"), qPrintable(plan.join(" / ")));
 }

@@ -22,3 +22,14 @@ inline void SetLastKey(const QString &table, int key) {
     TestAppDir::exec(
         QStringLiteral("insert into xt_tablekey(tablename,maxkey)values('%1',%2)").arg(table).arg(key));
 }
+
+// A goods row written directly: code G<id>, specification 规格, unit 个, price 2.5, bar code 69<id>.
+inline void InsertGoodsRow(int id, const QString &name, int categoryId,
+                           const QString &spellCode = QString()) {
+    TestAppDir::exec(
+        QStringLiteral("insert into aa_goods(goodsid,tablecode,name,namecode,goodstypeid,goodsmodal,"
+                       "unit_name,price,barcode)values(%1,'G%1','%2','%3',%4,'规格','个',2.5,'69%1')")
+            .arg(id)
+            .arg(name, spellCode)
+            .arg(categoryId));
+}

@@ -34,16 +34,6 @@ using namespace MasterDataTest;
 
 namespace {
 
-void goods(int id, const QString &name, int categoryId, const QString &price = QStringLiteral("2.5")) {
-    TestAppDir::exec(
-        QStringLiteral("insert into aa_goods(goodsid,tablecode,name,namecode,goodstypeid,goodsmodal,"
-                       "unit_name,price,barcode)values(%1,'G%1','%2','S%1',%3,'规格','个',%4,'69%1')")
-            .arg(id)
-            .arg(name)
-            .arg(categoryId)
-            .arg(price));
-}
-
 // 文具 01 (笔 0101, 纸 0102) and 食品 02; five goods, one of them without a category.
 void fillCatalogue() {
     InsertCategory(1, "C1", "文具", -1, "01");
@@ -51,11 +41,11 @@ void fillCatalogue() {
     InsertCategory(3, "C3", "纸", 1, "0102");
     InsertCategory(4, "C4", "食品", -1, "02");
     SetLastKey("aa_goodstype", 4);
-    goods(1, "钢笔", 2);
-    goods(2, "复印纸", 3);
-    goods(3, "面包", 4);
-    goods(4, "文具盒", 1);
-    goods(5, "无类别", 0);
+    InsertGoodsRow(1, "钢笔", 2, "S1");
+    InsertGoodsRow(2, "复印纸", 3, "S2");
+    InsertGoodsRow(3, "面包", 4, "S3");
+    InsertGoodsRow(4, "文具盒", 1, "S4");
+    InsertGoodsRow(5, "无类别", 0, "S5");
     SetLastKey("aa_goods", 5);
     TestAppDir::exec("insert into aa_unit(unitid,name,namecode)values(1,'支','Z')");
     TestAppDir::exec("insert into aa_unit(unitid,name,namecode)values(2,'包','B')");

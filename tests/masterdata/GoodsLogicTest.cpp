@@ -22,15 +22,6 @@
 
 namespace {
 
-void goods(int id, const QString &name, int categoryId) {
-    TestAppDir::exec(
-        QStringLiteral("insert into aa_goods(goodsid,tablecode,name,namecode,goodstypeid,goodsmodal,"
-                       "unit_name,price,barcode)values(%1,'G%1','%2','',%3,'规格','个',2.5,'69%1')")
-            .arg(id)
-            .arg(name)
-            .arg(categoryId));
-}
-
 // 文具 01 (笔 0101 with 铅笔 010101, 纸 0102), 食品 02, and a deleted category 9.
 void fillCatalogue() {
     InsertCategory(1, "C1", "文具", -1, "01");
@@ -39,14 +30,14 @@ void fillCatalogue() {
     InsertCategory(4, "C4", "纸", 1, "0102");
     InsertCategory(5, "C5", "食品", -1, "02");
     InsertCategory(6, "C6", "饮料", -1, "10"); // shares no prefix with 01 although it starts with 1
-    goods(1, "钢笔", 2);
-    goods(2, "HB铅笔", 3);
-    goods(3, "复印纸", 4);
-    goods(4, "面包", 5);
-    goods(5, "无类别", 0);
-    goods(6, "旧类别", 9);
-    goods(7, "文具盒", 1);
-    goods(8, "可乐", 6);
+    InsertGoodsRow(1, "钢笔", 2);
+    InsertGoodsRow(2, "HB铅笔", 3);
+    InsertGoodsRow(3, "复印纸", 4);
+    InsertGoodsRow(4, "面包", 5);
+    InsertGoodsRow(5, "无类别", 0);
+    InsertGoodsRow(6, "旧类别", 9);
+    InsertGoodsRow(7, "文具盒", 1);
+    InsertGoodsRow(8, "可乐", 6);
     SetLastKey("aa_goods", 8);
 }
 
