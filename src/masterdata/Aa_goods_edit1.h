@@ -8,7 +8,7 @@ class QComboBox;
 class QLineEdit;
 class TForm_AA_Tree_Select1;
 
-// "商品资料": a goods row's code, name, spell code, category, specification, unit, unit price
+// "商品资料": a goods row's code, name, spell code, category, model (规格型号), unit, unit price
 // and bar code. The category is chosen from the drop-down tree below "类别：" by a
 // double-click (a typed name chooses nothing); the unit list holds the units of aa_unit; the
 // price is kept a number of at least 0 ("0" for anything else) and compared as a number.

@@ -23,7 +23,7 @@ inline void SetLastKey(const QString &table, int key) {
         QStringLiteral("insert into xt_tablekey(tablename,maxkey)values('%1',%2)").arg(table).arg(key));
 }
 
-// A goods row written directly: code G<id>, specification 规格, unit 个, price 2.5, bar code 69<id>.
+// A goods row written directly: code G<id>, model 规格, unit 个, price 2.5, bar code 69<id>.
 inline void InsertGoodsRow(int id, const QString &name, int categoryId,
                            const QString &spellCode = QString()) {
     TestAppDir::exec(
