@@ -18,6 +18,7 @@
 #include "settings/Xt_gridconfig.h"
 #include "settings/Xt_myconfig.h"
 #include "settings/Xt_syslog.h"
+#include "ui/list/Aa_showbillinfo.h"
 #include "ui/list/ListModel.h"
 #include "ui/list/ListStatusBar.h"
 #include "ui/list/ListView.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -352,6 +354,28 @@ void SettingsFormTest::sysLogListsSearchesAndDeletes() {
     m_fx->answerNext(UiServices::Answer::No); // the current row, refused
     form.N5->trigger();
     QCOMPARE(model->rowCount(), 2);
+
+    // A row that cannot be deleted stays, ticked, and is named in the failure list; the
+    // other goes.
+    ShareDM1->ShareConn.executeNative("create trigger keep_sk003 before delete on xt_log when "
+                                      "old.billcode='SK003' begin select raise(abort, 'locked'); end");
+    model->setTicked(0, true);
+    model->setTicked(1, true);
+    QString failures;
+    m_fx->onNextModal([&failures](QDialog *dialog) {
+        auto *info = qobject_cast<TForm_AA_ShowBillInfo *>(dialog);
+        QVERIFY(info);
+        failures = info->Memo1->toPlainText();
+        info->BitBtn1->click();
+    });
+    m_fx->answerNext(UiServices::Answer::Yes);
+    form.N5->trigger();
+    m_fx->expectModalHandled();
+    QCOMPARE(failures, QString("SK003：删除失败！\n"));
+    QCOMPARE(TestAppDir::rows("select billcode from xt_log order by logid"), QString("SK003"));
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->cell(0, 2), QString("SK003"));
+    QVERIFY(model->ticked(0));
 }
 
 void SettingsFormTest::sysLogIsForAdministrators() {
