@@ -61,6 +61,10 @@ void TForm_AA_Goods_Edit1::normalisePrice() {
 void TForm_AA_Goods_Edit1::prepareFields() {
     TEditDialog::prepareFields();
     normalisePrice();
+    // A typed name chooses no category, also when the save comes by a key without leaving
+    // the box: the row must not show a category it does not have.
+    if (CategoryId() == 0)
+        BoxType->setEditText(QString());
 }
 
 void TForm_AA_Goods_Edit1::recordLoaded(int L) {

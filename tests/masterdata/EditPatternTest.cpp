@@ -57,6 +57,7 @@ private slots:
     void quotesArePlainText();
     void spellCodeOnlyChangeSkipsTheNameCheck();
     void saveWithoutChangeWritesNothing();
+    void longerStoredTextIsKeptWhole();
     void savePromptAnswers_data();
     void savePromptAnswers();
     void cancelLeavesWithoutAsking();
@@ -250,6 +251,26 @@ void EditPatternTest::saveWithoutChangeWritesNothing() {
     QVERIFY(!dialog->isVisible());
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(writes(), QString());
+}
+
+void EditPatternTest::longerStoredTextIsKeptWhole() {
+    // A receipt line adds its unit as typed, which may be longer than the dialog's input limit.
+    const QString name = QString(60, u'k');
+    const QString spell = QString(70, u'K');
+    TestAppDir::exec("insert into aa_unit(unitid,name,namecode)values(9,'" + name + "','" + spell + "')");
+    TestAppDir::exec("delete from writes");
+    TForm_AA_Unit_Edit1 *dialog = openDialog(1, 0);
+    QCOMPARE(m_list->ListView1->listModel()->hidden(0, 0), QString("9"));
+    QCOMPARE(edit(dialog, "Edit1")->text(), name);
+    QCOMPARE(edit(dialog, "Edit2")->text(), spell);
+    dialog->SpeedButton2->click(); // nothing changed: no question
+    dialog->SpeedButton1->click();
+    QCOMPARE(edit(dialog, "Edit1")->text(), name);
+    dialog->BitBtn2->click();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(m_fx->ui.texts(), QStringList());
+    QCOMPARE(writes(), QString());
+    QCOMPARE(TestAppDir::value("select name||'|'||namecode from aa_unit where unitid=9"), name + '|' + spell);
 }
 
 void EditPatternTest::savePromptAnswers_data() {

@@ -58,6 +58,15 @@ template <typename T = QWidget> T *widget(QWidget *root, const char *name) {
     return found;
 }
 
+// Types a name into "类别：" of the goods dialog, as a user would, and gives the box.
+CategoryTreeCombo *typeCategory(QDialog *dialog, const QString &name) {
+    auto *box = widget<CategoryTreeCombo>(dialog, "BoxType");
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    GuiFixture::type(box->lineEdit(), name);
+    return box;
+}
+
 QString codes(const ListView *list) {
     return column(list, 0).join(u',');
 }
@@ -191,11 +200,8 @@ private slots:
     void typedCategoryChoosesNothing() {
         QVERIFY(m_tree->selectId(2));
         m_fx->onNextModal([](QDialog *dialog) {
-            auto *box = widget<CategoryTreeCombo>(dialog, "BoxType");
             QVERIFY(QTest::qWaitForWindowActive(dialog));
-            box->setFocus();
-            box->lineEdit()->selectAll();
-            GuiFixture::type(box->lineEdit(), QStringLiteral("食品"));
+            CategoryTreeCombo *box = typeCategory(dialog, QStringLiteral("食品"));
             QVERIFY(widget(dialog, "Form_AA_Tree_Select1")->isVisible());
             edit(dialog, "Edit4")->setFocus();
             QCOMPARE(box->currentText(), QString());
@@ -205,6 +211,24 @@ private slots:
         m_window->SpBtAdd->click();
         m_fx->expectModalHandled();
         QCOMPARE(TestAppDir::value("select goodstypeid from aa_goods where name='饼干'"), QString("0"));
+    }
+
+    void typedCategorySavedByItsShortcut() {
+        // "保存退出(&A)" by its key leaves the focus in "类别：": the typed name still chooses
+        // nothing, and the list row says so as the table does.
+        m_list->selectRow(0); // 钢笔 in 笔
+        m_fx->onNextModal([](QDialog *dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            typeCategory(dialog, QStringLiteral("食品"));
+            QTest::keyClick(dialog, Qt::Key_A, Qt::AltModifier);
+            QTRY_VERIFY(!dialog->isVisible());
+        });
+        m_window->SpBtEdit->click();
+        m_fx->expectModalHandled();
+        QCOMPARE(m_fx->ui.texts(), QStringList());
+        QCOMPARE(TestAppDir::value("select goodstypeid from aa_goods where goodsid=1"), QString("0"));
+        QCOMPARE(m_list->listModel()->cell(0, 3), QString());
+        QCOMPARE(m_list->listModel()->hidden(0, 2), QString("0"));
     }
 
     void categoryChosenFromTheTree() {

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLineEdit *lineEditOf(QWidget *field) {
@@ -159,8 +161,13 @@ QStringList TEditDialog::fieldTexts() const {
 }
 
 void TEditDialog::setFieldText(int field, const QString &text) {
-    if (QLineEdit *edit = lineEditOf(Fields.value(field)))
-        edit->setText(text);
+    QLineEdit *edit = lineEditOf(Fields.value(field));
+    if (!edit)
+        return;
+    // A stored text may be longer than the input limit (a receipt line adds its unit or remark
+    // as typed): it is shown whole, since a cut text would count as a change and be saved cut.
+    edit->setMaxLength(std::max(m_entity.fields[field].limit, static_cast<int>(text.size())));
+    edit->setText(text);
 }
 
 void TEditDialog::showEvent(QShowEvent *event) {
