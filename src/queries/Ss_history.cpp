@@ -11,6 +11,7 @@
 #include "queries/HistoryFilter.h"
 #include "queries/ReceiptDelete.h"
 #include "queries/ReceiptRowReader.h"
+#include "receipts/ReceiptEdit.h"
 #include "receipts/ReceiptLookups.h"
 #include "receipts/Ss_edit1.h"
 #include "ui/ChildTabHost.h"
@@ -20,6 +21,7 @@
 #include "ui/UiServices.h"
 #include "ui/Xt_myhint.h"
 #include "ui/Xt_sharecontrol.h"
+#include "ui/list/Aa_showbillinfo.h"
 #include "ui/list/ListBatch.h"
 #include "ui/list/ListModel.h"
 #include "ui/list/ListStatusBar.h"
@@ -388,12 +390,20 @@ void TForm_SS_History::BitBtn1Click() {
     int styleId = 0;
     if (rows.isEmpty() || !chosenStyle(styleId))
         return;
-    RunCommand([this, &rows, styleId] {
+    // A receipt deleted elsewhere since the list was read would print as an empty form.
+    QString failures;
+    RunCommand([this, &rows, styleId, &failures] {
         for (const int row : rows) {
+            if (!ReceiptExists(saleIdOf(row))) {
+                failures += billCodeOf(row) + QStringLiteral("：打印失败！\r\n");
+                continue;
+            }
             PrintBill(false, saleIdOf(row), billCodeOf(row), styleId);
             ListView1->listModel()->setImage(row, ReceiptRowReader::PrintedImage);
         }
     });
+    if (!failures.isEmpty())
+        ShowBillInfo(failures, this);
 }
 
 void TForm_SS_History::BitBtn2Click() {
@@ -475,6 +485,8 @@ void TForm_SS_History::N7Click() {
         return;
     BatchCommand add;
     add.step = [this, &pdf](int row) {
+        if (!ReceiptExists(saleIdOf(row)))
+            return false;
         pdf.add(saleIdOf(row));
         return true;
     };

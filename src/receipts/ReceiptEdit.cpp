@@ -1,6 +1,7 @@
 #include "receipts/ReceiptEdit.h"
 
 #include "data/DateText.h"
+#include "data/DbError.h"
 #include "data/DbTransaction.h"
 #include "data/OperationLog.h"
 #include "data/Sharedm2.h"
@@ -53,10 +54,22 @@ QString EditAssignments(const ReceiptDraft &stored, const ReceiptDraft &edited) 
     return set;
 }
 
+bool ReceiptExists(int saleId) {
+    DbQuery &query = ShareDM1->ShareQuery1;
+    query.open(QStringLiteral("select saleid from ss_sale where saleid=") + QString::number(saleId));
+    const bool found = !query.eof();
+    query.close();
+    return found;
+}
+
 void SaveEditedReceipt(int saleId, const ReceiptDraft &stored, const ReceiptDraft &edited) {
     DbTransaction transaction(ShareDM1->ShareConn);
-    WriteLog(LogChangedReceipt, edited.billCode, saleId, 1);
     const QString key = QString::number(saleId);
+    // A receipt deleted elsewhere since it was loaded: its lines would be stored under a key
+    // that no receipt has any more.
+    if (!ReceiptExists(saleId))
+        throw DbError(QStringLiteral("要修改的单据已被删除"));
+    WriteLog(LogChangedReceipt, edited.billCode, saleId, 1);
     ExecuteStatement(QStringLiteral("update ss_sale set ") + EditAssignments(stored, edited) +
                      QStringLiteral(" where saleid=") + key);
     ExecuteStatement(QStringLiteral("delete from ss_saledetail where saleid=") + key);

@@ -7,10 +7,15 @@
 // whose text differs from the stored receipt (a cleared box writes ''; a new paying party or
 // payment method is added first) and always the total, its capitals and the ten digit columns,
 // then all lines deleted and inserted again under new keys, with the goods, units and remark
-// phrases not yet known. The operator and the print count are never touched. Any failure rolls
-// everything back (key counters, master data and the log row included) and raises.
+// phrases not yet known. The operator and the print count are never touched. A receipt deleted
+// meanwhile raises before anything is written. Any failure rolls everything back (key counters,
+// master data and the log row included) and raises.
 void SaveEditedReceipt(int saleId, const ReceiptDraft &stored, const ReceiptDraft &edited);
 
 // The assignment list of the update (without its leading "update ss_sale set "), adding the
 // paying party and payment method the changed header names when they are new.
 QString EditAssignments(const ReceiptDraft &stored, const ReceiptDraft &edited);
+
+// Whether ss_sale still holds the receipt: another workstation may have deleted it since it was
+// listed or loaded.
+bool ReceiptExists(int saleId);

@@ -75,18 +75,32 @@ private slots:
     void printsTickedReceiptsInListOrder();
     void printsTheSelectedOneWithoutTicks();
     void failingDeleteKeepsItsReceipt();
+    void deleteLeavesTheNewSelectionShown_data();
+    void deleteLeavesTheNewSelectionShown();
     void nonAdministratorMayPrintAndCopyOnly();
     void copyReachesTheEntryForm();
     void editReloadsTheRow();
+    void editAndDeleteWhileTheListLoads();
     void printedReceiptAsksBeforeEditing();
     void operatorLogOfTheSelectedReceipt();
     void exportPdfCountsNothing();
+    void receiptDeletedElsewhereIsLeftOut_data();
+    void receiptDeletedElsewhereIsLeftOut();
 
 private:
     // Opens the main window and the query tab on it.
     void open();
     void tick(int row) { m_list->listModel()->setTicked(row, true); }
     void selectRange(HistoryRange range) { m_form->ComboBox2->setCurrentIndex(int(range)); }
+    // Closes the next modal window, the failure list, keeping what it showed in text.
+    void readFailures(QString &text) {
+        m_fx->onNextModal([&text](QDialog *dialog) {
+            auto *info = qobject_cast<TForm_AA_ShowBillInfo *>(dialog);
+            QVERIFY(info);
+            text = info->Memo1->toPlainText();
+            info->BitBtn1->click();
+        });
+    }
 
     std::unique_ptr<GuiFixture> m_fx;
     TForm_SS_History *m_form = nullptr;
@@ -312,12 +326,7 @@ void HistoryFormTest::failingDeleteKeepsItsReceipt() {
     tick(2); // SK1
     m_fx->answerNext(UiServices::Answer::Yes);
     QString failures;
-    m_fx->onNextModal([&failures](QDialog *dialog) {
-        auto *info = qobject_cast<TForm_AA_ShowBillInfo *>(dialog);
-        QVERIFY(info);
-        failures = info->Memo1->toPlainText();
-        info->BitBtn1->click();
-    });
+    readFailures(failures);
     m_form->BitBtn3->click();
     m_fx->expectModalHandled();
     QCOMPARE(m_fx->ui.texts(), QStringList{"是否确定删除？"});
@@ -335,6 +344,48 @@ void HistoryFormTest::failingDeleteKeepsItsReceipt() {
     m_fx->answerNext(UiServices::Answer::No);
     m_form->BitBtn3->click();
     QCOMPARE(column(m_list), QString("SK5,SK3"));
+}
+
+void HistoryFormTest::deleteLeavesTheNewSelectionShown_data() {
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("sortBy"); // a header clicked first; -1 for none
+    QTest::addColumn<QList<int>>("ticks");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<int>("currentId");
+    QTest::addColumn<QString>("lines");
+    // Today's receipts: SK5 (3), SK3 (100), SK1 (10).
+    QTest::newRow("selected, on top") << 0 << -1 << QList<int>{} << "SK3,SK1" << 3 << "订书机";
+    QTest::newRow("selected, below") << 2 << -1 << QList<int>{} << "SK5,SK3" << 5 << "胶水,剪刀,尺子";
+    QTest::newRow("two ticked on top") << 0 << -1 << QList<int>{0, 1} << "SK1" << 1 << "A4复印纸,中性笔";
+    QTest::newRow("the last ticked") << 0 << -1 << QList<int>{2} << "SK5,SK3" << 5 << "胶水,剪刀,尺子";
+    // 总金额 sorted: SK3, SK1, SK5, the selection following SK5 to the bottom.
+    QTest::newRow("two ticked by amount") << 0 << 11 << QList<int>{0, 1} << "SK5" << 5 << "胶水,剪刀,尺子";
+    QTest::newRow("top ticked by amount") << 0 << 11 << QList<int>{0} << "SK1,SK5" << 1 << "A4复印纸,中性笔";
+}
+
+void HistoryFormTest::deleteLeavesTheNewSelectionShown() {
+    QFETCH(int, selected);
+    QFETCH(int, sortBy);
+    QFETCH(QList<int>, ticks);
+    QFETCH(QString, left);
+    QFETCH(int, currentId);
+    QFETCH(QString, lines);
+    open();
+    m_list->selectRow(selected);
+    if (sortBy >= 0) {
+        QHeaderView *header = m_list->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(sortBy) + 5, header->height() / 2));
+    }
+    for (const int row : ticks)
+        tick(row);
+    m_fx->answerNext(UiServices::Answer::Yes);
+    m_form->BitBtn3->click();
+    QCOMPARE(column(m_list), left);
+    // The row now selected is the one whose lines, key and log the form works with.
+    QCOMPARE(m_list->currentRow(), 0);
+    QCOMPARE(m_form->CurrentReceiptId, currentId);
+    QCOMPARE(column(GuiFixture::find<ListView>(m_form, "ListView2"), 1), lines);
 }
 
 void HistoryFormTest::nonAdministratorMayPrintAndCopyOnly() {
@@ -397,6 +448,44 @@ void HistoryFormTest::editReloadsTheRow() {
     QCOMPARE(m_list->listModel()->cell(1, 13), QString("改过了"));
 }
 
+void HistoryFormTest::editAndDeleteWhileTheListLoads() {
+    // Enough of today's receipts that the list is still reading when the commands come.
+    ShareDM1->ShareConn.executeNative(
+        "with recursive n(i) as (select 1000 union all select i+1 from n where i<300999) "
+        "insert into ss_sale(saleid,billdate,billcode,opname,companyname,totalamt,printqty) "
+        "select i,'2024-03-05','SK'||i,'管理员','大批',1,0 from n");
+    AddStoredReceipt(301000, "2024-03-05", "大批", 10, {"订书机"});
+    open();
+    QVERIFY(m_form->isLoading());
+    m_list->selectRow(0); // SK301000
+    bool saved = false;
+    m_fx->onNextModal([&saved](QDialog *dialog) {
+        auto *edit = qobject_cast<TForm_SS_Edit1 *>(dialog);
+        QVERIFY(edit);
+        QTest::qWait(30); // the list goes on reading behind the window
+        GuiFixture::find<QLineEdit>(edit, "Edit9")->setText("改过了");
+        QTest::qWait(30);
+        GuiFixture::find<QPushButton>(edit, "BitBtn1")->click();
+        saved = !edit->isVisible();
+    });
+    m_form->N5->trigger();
+    m_fx->expectModalHandled();
+    QVERIFY2(saved, qPrintable(m_fx->ui.texts().join(u'|')));
+    QCOMPARE(TestAppDir::value("select remark from ss_sale where saleid=301000"), QString("改过了"));
+    QCOMPARE(m_list->listModel()->cell(0, 0), QString("SK301000"));
+    QCOMPARE(m_list->listModel()->cell(0, 13), QString("改过了"));
+    // Deleting ticked rows reads the rest first and takes exactly those.
+    tick(1);
+    tick(2);
+    m_fx->answerNext(UiServices::Answer::Yes);
+    m_form->BitBtn3->click();
+    QVERIFY(!m_form->isLoading());
+    QCOMPARE(m_list->listModel()->rowCount(), 300001 + 3 - 2);
+    QCOMPARE(TestAppDir::value("select count(*) from ss_sale where saleid in (300999,300998)"), QString("0"));
+    QCOMPARE(TestAppDir::value("select count(*) from ss_sale"), QString::number(300001 + 6 - 2));
+    QCOMPARE(m_list->listModel()->cell(1, 0), QString("SK300997"));
+}
+
 void HistoryFormTest::printedReceiptAsksBeforeEditing() {
     TestAppDir::exec("update ss_sale set printqty=2 where saleid=5");
     open();
@@ -425,6 +514,43 @@ void HistoryFormTest::exportPdfCountsNothing() {
     m_fx->ui.answerFileName(QString());
     m_form->N7->trigger();
     QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 1);
+}
+
+void HistoryFormTest::receiptDeletedElsewhereIsLeftOut_data() {
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QString>("failures");
+    QTest::newRow("print") << false << "SK5：打印失败！\n";
+    QTest::newRow("export pdf") << true << "SK5：导出失败！\n";
+}
+
+void HistoryFormTest::receiptDeletedElsewhereIsLeftOut() {
+    QFETCH(bool, pdf);
+    QFETCH(QString, failures);
+    QTemporaryDir out;
+    PdfPrintOutput output(out.path());
+    ReceiptSamples::installStyleFile();
+    PrintPreview = false;
+    open();
+    tick(0); // SK5, deleted by someone else after the list was read
+    tick(2); // SK1
+    TestAppDir::exec("delete from ss_sale where saleid=5");
+    TestAppDir::exec("delete from ss_saledetail where saleid=5");
+    QString shown;
+    readFailures(shown);
+    if (pdf) {
+        m_fx->ui.answerFileName(out.path() + "/单据");
+        m_form->N7->trigger();
+        QCOMPARE(pdfPages(out.path() + "/单据.pdf"), 1);
+    } else {
+        m_form->BitBtn1->click();
+        QCOMPARE(output.calls().size(), 1);
+        QCOMPARE(PdfPrintOutput::field(output.calls().first(), "frxDBDataset1", "单据编号"), QString("SK1"));
+        QCOMPARE(TestAppDir::rows("select billid from xt_log"), QString("1"));
+        QCOMPARE(m_list->listModel()->row(0).image, -1);
+        QCOMPARE(m_list->listModel()->row(2).image, 1);
+    }
+    m_fx->expectModalHandled();
+    QCOMPARE(shown, failures);
 }
 
 void HistoryFormTest::operatorLogOfTheSelectedReceipt() {

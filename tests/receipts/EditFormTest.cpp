@@ -83,6 +83,7 @@ private slots:
     void changedHeaderFields();
     void checksBeforeSaving();
     void failedSaveChangesNothing();
+    void receiptDeletedMeanwhile();
     void longReceiptKeepsAllLines();
     void cancelAndEscSaveNothing();
     void missingReceipt();
@@ -260,6 +261,26 @@ void EditFormTest::failedSaveChangesNothing() {
     QCOMPARE(header("companyname"), QString("丁公司"));
     QCOMPARE(TestAppDir::value("select count(*) from ss_saledetail where saleid=7"), QString("3"));
     QCOMPARE(TestAppDir::value("select count(*) from xt_log"), QString("1"));
+}
+
+void EditFormTest::receiptDeletedMeanwhile() {
+    // Someone else deletes the receipt while the window is open: the save must not write its
+    // lines under a key that no receipt has, nor log a change, nor report success.
+    const int result = edit([this](TForm_SS_Edit1 *form) {
+        TestAppDir::exec("delete from ss_sale where saleid=7");
+        TestAppDir::exec("delete from ss_saledetail where saleid=7");
+        form->BitBtn1->click();
+        QCOMPARE(m_fx->ui.texts().size(), 1);
+        QVERIFY2(m_fx->ui.texts().value(0).startsWith("保存失败！"), qPrintable(m_fx->ui.texts().value(0)));
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->Saved);
+        GuiFixture::find<QPushButton>(form, "BitBtn2")->click();
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(TestAppDir::value("select count(*) from ss_saledetail"), QString("0"));
+    QCOMPARE(TestAppDir::value("select count(*) from xt_log"), QString("0"));
+    QCOMPARE(TestAppDir::value("select maxkey from xt_tablekey where tablename='ss_saledetail'"),
+             QString("30"));
 }
 
 void EditFormTest::longReceiptKeepsAllLines() {
