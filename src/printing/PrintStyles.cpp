@@ -173,8 +173,9 @@ StyleFileResult RestoreStyle(const PrintStyleRow &style, QString *reason) {
 }
 
 void DeleteStyle(const PrintStyleRow &style) {
-    if (!style.printFile.isEmpty())
-        QFile::remove(StyleFilePath(style.printFile));
+    // The row goes first: a row the database keeps must keep its file too.
     ShareDM1->ShareUpdate1.execSql(QStringLiteral("delete from pr_printcfg where RecID=") +
                                    QString::number(style.recId));
+    if (!style.printFile.isEmpty())
+        QFile::remove(StyleFilePath(style.printFile));
 }

@@ -75,5 +75,6 @@ StyleFileResult ExportStyle(const PrintStyleRow &style, const QString &target, Q
 // "恢复默认样式": replaces the style's file with the template; NoFile when the style names
 // none, MissingSource (nothing changed) when the template is missing.
 StyleFileResult RestoreStyle(const PrintStyleRow &style, QString *reason = nullptr);
-// "删除样式": removes the style's file when it is there, then its row. Raises DbError.
+// "删除样式": removes the style's row, then its file when it is there. Raises DbError (the file
+// is then untouched).
 void DeleteStyle(const PrintStyleRow &style);

@@ -227,6 +227,13 @@ void DesignerDocumentTest::addedObjectsGetFreeNames() {
     QCOMPARE(ObjectName(document.object(added[1])), QString("Memo43"));
     QVERIFY(!ObjectName(document.object(added[2])).isEmpty());
     QCOMPARE(std::get<MemoObject>(document.object(added[0])).text, copy.text);
+
+    // A copy from another report may bear the name of this report's page.
+    MemoObject namedLikeThePage = copy;
+    namedLikeThePage.name = first.pages[0].name;
+    const ObjectRefs pasted = document.addObjects(0, 2, {namedLikeThePage}, "paste");
+    QCOMPARE(pasted.size(), 1);
+    QVERIFY(ObjectName(document.object(pasted[0])).compare(first.pages[0].name, Qt::CaseInsensitive) != 0);
 }
 
 void DesignerDocumentTest::bandsKeepTheirFillerReferences() {
@@ -259,6 +266,13 @@ void DesignerDocumentTest::clipboardTextRoundTrips() {
     const Report report = ReceiptSamples::loadTemplate();
     const QList<ReportObject> objects = report.pages[0].bands[0].objects.mid(0, 5);
     QCOMPARE(ObjectsFromClipboardXml(ObjectsToClipboardXml(objects)), objects);
+    // Whatever the objects are called, they come back.
+    for (const QString &name :
+         {QStringLiteral("Clipboard"), QStringLiteral("page1"), QStringLiteral("Clipboard1")}) {
+        QList<ReportObject> named = objects;
+        std::get<MemoObject>(named[0]).name = name;
+        QCOMPARE(ObjectsFromClipboardXml(ObjectsToClipboardXml(named)), named);
+    }
     QVERIFY(ObjectsFromClipboardXml("<html>not ours</html>").isEmpty());
     QVERIFY(ObjectsFromClipboardXml(WriteReportXml(report)).isEmpty()); // a whole report is no clipboard
 }

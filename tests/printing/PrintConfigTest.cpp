@@ -7,6 +7,7 @@
 
 #include "app/Main.h"
 #include "data/Globals.h"
+#include "data/Sharedm2.h"
 #include "printing/Pr_printconfig.h"
 #include "printing/Pr_printconfig_edit1.h"
 #include "printing/PrintBill.h"
@@ -77,6 +78,7 @@ private slots:
     void mainWindowOpensTheWindow();
     void firstStyleOfAnEmptyTableIsNumberOne();
     void deletingTheLargestNumberLetsItBeReused();
+    void failedDeleteKeepsTheStyleFile();
     void renamingToItsOwnNameSavesAndToAnotherIsRefused();
     void addingADuplicateNameIsRefused();
     void emptyNameAndMissingTemplateAreRefused_data();
@@ -352,6 +354,20 @@ void PrintConfigTest::restoreReplacesTheFileAndKeepsTheRow() {
     m_fx->answerNext(UiServices::Answer::Yes);
     m_window->BitBtn9->click();
     QCOMPARE(m_fx->ui.texts(), QStringList({"是否确定恢复默认样式？", "请选择您要恢复的报表！"}));
+}
+
+// A row the database refuses to delete keeps its style usable: its file stays.
+void PrintConfigTest::failedDeleteKeepsTheStyleFile() {
+    writeFile(styleFile("ss_sale1.fr3"), "mine");
+    ShareDM1->ShareConn.executeNative("create trigger refuse before delete on pr_printcfg begin "
+                                      "select raise(abort,'refused'); end");
+    m_window = std::make_unique<TForm_PR_PrintConfig>();
+    m_fx->answerNext(UiServices::Answer::Yes);
+    m_window->BitBtn7->click();
+    QCOMPARE(m_fx->ui.texts().size(), 2); // the question and the database's error
+    QCOMPARE(TestAppDir::value("select count(*) from pr_printcfg"), QString("1"));
+    QCOMPARE(contents(styleFile("ss_sale1.fr3")), QByteArray("mine"));
+    QCOMPARE(listed(*m_window), QString("收据|收据|ss_sale1.fr3|是"));
 }
 
 void PrintConfigTest::restoreWithoutTemplateChangesNothing() {

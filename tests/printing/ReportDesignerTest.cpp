@@ -18,10 +18,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -48,6 +50,10 @@ private slots:
     void closingWithChangesAsks_data();
     void closingWithChangesAsks();
     void previewShowsSampleData();
+    void removingTheSelectionSelectsNoOtherObject_data();
+    void removingTheSelectionSelectsNoOtherObject();
+    void wholeNumberOutOfRangeIsRefused_data();
+    void wholeNumberOutOfRangeIsRefused();
 
 private:
     void open();
@@ -290,6 +296,77 @@ void ReportDesignerTest::previewShowsSampleData() {
     QCOMPARE(data.size(), 2);
     QCOMPARE(data[1].rows.size(), 1);
     QCOMPARE(data[1].rows[0].at(data[1].fieldIndex("单价")).toString(), QString("单价"));
+}
+
+void ReportDesignerTest::removingTheSelectionSelectsNoOtherObject_data() {
+    QTest::addColumn<bool>("wholeBand");
+    QTest::newRow("delete the object") << false;
+    QTest::newRow("delete its band") << true;
+}
+
+// The selection must not slide onto the object that takes the removed one's place: a second
+// Delete would remove an object the user never chose.
+void ReportDesignerTest::removingTheSelectionSelectsNoOtherObject() {
+    QFETCH(bool, wholeBand);
+    DesignerDocument &document = m_designer->document();
+    const QList<ReportBand> &bands = document.report().pages.first().bands;
+    // The first object of a band with another object after it, and a band with objects next.
+    int band = -1;
+    for (int b = 0; b + 1 < bands.size() && band < 0; ++b)
+        if (bands[b].objects.size() >= 2 && !bands[b + 1].objects.isEmpty())
+            band = b;
+    QVERIFY(band >= 0);
+    const QString chosen = ObjectName(bands[band].objects.first());
+    m_designer->scene()->select({{0, band, 0}});
+    QApplication::processEvents();
+    if (wholeBand) {
+        auto *bandButton = m_designer->findChild<QToolButton *>("BandButton");
+        QVERIFY(bandButton && bandButton->menu());
+        QAction *removeBand = nullptr;
+        for (QAction *a : bandButton->menu()->actions())
+            if (a->text() == QStringLiteral("删除当前带区"))
+                removeBand = a;
+        QVERIFY(removeBand);
+        m_ui->answer(UiServices::Answer::Yes);
+        removeBand->trigger();
+    } else {
+        m_designer->findChild<QAction *>("DeleteAction")->trigger();
+    }
+    QVERIFY(!document.report().findObject(chosen));
+    QCOMPARE(m_designer->scene()->selectedRefs(), ObjectRefs());
+    const Report after = document.report();
+    m_designer->findChild<QAction *>("DeleteAction")->trigger();
+    QCOMPARE(document.report(), after);
+}
+
+void ReportDesignerTest::wholeNumberOutOfRangeIsRefused_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("1e10") << "1e10";
+    QTest::newRow("minus 1e10") << "-1e10";
+    QTest::newRow("eleven digits") << "99999999999";
+    QTest::newRow("infinity") << "inf";
+    QTest::newRow("not a number") << "nan";
+}
+
+// A number beyond any whole number the report can hold is refused as typed, not turned into
+// some other number first.
+void ReportDesignerTest::wholeNumberOutOfRangeIsRefused() {
+    QFETCH(QString, typed);
+    DesignerDocument &document = m_designer->document();
+    const Report before = document.report();
+    m_designer->scene()->select({});
+    m_designer->scene()->setCurrentBand(-1);
+    QApplication::processEvents();
+    auto *editor = m_designer->findChild<PropertyEditor *>("PropertyEditor");
+    auto *zoom = qobject_cast<QLineEdit *>(editor->editor("previewZoom"));
+    QVERIFY(zoom);
+    zoom->setFocus();
+    zoom->selectAll();
+    QTest::keyClicks(zoom, typed);
+    QTest::keyClick(zoom, Qt::Key_Return);
+    QCOMPARE(m_ui->texts(), QStringList{QStringLiteral("“%1”不是有效的数字。").arg(typed)});
+    QCOMPARE(document.report(), before);
+    QCOMPARE(document.undoStack().count(), 0);
 }
 
 QTEST_MAIN(ReportDesignerTest)

@@ -208,12 +208,14 @@ ObjectRefs DesignerDocument::addObjects(int page, int band, QList<ReportObject> 
     ObjectRefs refs;
     // Names must stay unique: a pasted copy whose name is taken gets a new one.
     QStringList taken;
-    for (const ReportPage &p : m_report.pages)
+    for (const ReportPage &p : m_report.pages) {
+        taken << p.name.toLower();
         for (const ReportBand &b : p.bands) {
             taken << b.name.toLower();
             for (const ReportObject &o : b.objects)
                 taken << ObjectName(o).toLower();
         }
+    }
     int next = 0;
     for (ReportObject &o : objects) {
         QString &name = nameOf(o);

@@ -125,7 +125,11 @@ double DesignerScene::pixelsPerUnit() const {
 
 void DesignerScene::rebuild() {
     ++m_rebuilds;
-    const ObjectRefs selected = selectedRefs();
+    // The selection follows its objects by name: after a removal another object may stand at
+    // a selected one's place.
+    QStringList selected;
+    for (ObjectItem *item : std::as_const(m_selectionOrder))
+        selected.append(item->name());
     {
         const QSignalBlocker blocker(this);
         m_selectionOrder.clear();
@@ -146,9 +150,11 @@ void DesignerScene::rebuild() {
     restack();
     // What stays of the selection stays selected (an object removed drops out).
     ObjectRefs keep;
-    for (const ObjectRef &ref : selected)
-        if (objectItem(ref))
-            keep.append(ref);
+    for (const QString &name : std::as_const(selected))
+        for (BandItem *band : std::as_const(m_bands))
+            for (ObjectItem *item : band->objects())
+                if (item->name().compare(name, Qt::CaseInsensitive) == 0)
+                    keep.append(item->ref());
     select(keep);
 }
 

@@ -106,7 +106,9 @@ ObjectItem::ObjectItem(DesignerScene &scene, const ObjectRef &ref, QGraphicsItem
 }
 
 void ObjectItem::sync() {
-    const ReportRect &rect = ObjectRect(m_scene.document().object(m_ref));
+    const ReportObject &object = m_scene.document().object(m_ref);
+    m_name = ObjectName(object);
+    const ReportRect &rect = ObjectRect(object);
     prepareGeometryChange();
     m_size = QSizeF(rect.width, rect.height);
     m_syncing = true;

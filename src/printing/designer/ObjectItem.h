@@ -15,7 +15,9 @@ public:
     ObjectItem(DesignerScene &scene, const ObjectRef &ref, QGraphicsItem *band);
 
     const ObjectRef &ref() const { return m_ref; }
-    // Takes position and size from the model again.
+    // The object's name when the item last took it from the model.
+    const QString &name() const { return m_name; }
+    // Takes name, position and size from the model again.
     void sync();
     void setPressPos(const QPointF &pos) { m_pressPos = pos; }
 
@@ -37,6 +39,7 @@ private:
 
     DesignerScene &m_scene;
     ObjectRef m_ref;
+    QString m_name;
     QSizeF m_size;
     bool m_syncing = false;
     QPointF m_pressPos;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -92,7 +93,10 @@ void PropertyEditor::commitText(const PropertyRow &row, const QString &text) {
     case PropertyType::Integer: {
         bool ok = false;
         const double number = text.trimmed().toDouble(&ok);
-        if (!ok) {
+        // A whole number must fit one before it is converted (nan and inf fail here too).
+        const bool whole = row.type != PropertyType::Integer || (number >= std::numeric_limits<int>::min() &&
+                                                                 number <= std::numeric_limits<int>::max());
+        if (!ok || !whole) {
             ShowInfo(QStringLiteral("“%1”不是有效的数字。").arg(text));
             return;
         }
