@@ -78,11 +78,11 @@ protected:
     ListView *list() const { return m_list; }
     // The list row the dialog stands on; -1 for none.
     int currentRow() const { return m_current; }
-    void focusField(int field);
 
 private:
     void step(int delta);
     void fillSpellCode();
+    void focusField(int field);
     bool leaveBy(int result);
 
     EditEntity m_entity;
