@@ -36,11 +36,7 @@ void CorrectBillConfigRow(BillConfigRow &row) {
 }
 
 QString BillConfigExample(const BillRule &rule, const QDate &today) {
-    try {
-        return NextBillCode(rule).left(50);
-    } catch (const std::exception &) {
-        return (BillCodePrefix(rule, today) + rule.startNo).left(50);
-    }
+    return (BillCodePrefix(rule, today) + rule.startNo).left(50);
 }
 
 QString SettingUpdateStatement(int accountSetId, const QString &value) {

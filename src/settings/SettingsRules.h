@@ -39,9 +39,9 @@ struct BillConfigRow {
 // The row as it will be stored: an unknown numbering method becomes "自定义", an unknown
 // start number "0001"; the letters are cut to 8 characters and the separator to one.
 void CorrectBillConfigRow(BillConfigRow &row);
-// The example of a corrected row: the number the rule gives next, counted over the codes
-// its table holds now (the same routine that numbers receipts and codes). When the table
-// cannot be read it is the rule's shape on that day: prefix followed by the start number.
+// The example of a corrected row: the rule's shape on that day, letters + separator (+ date
+// part + separator) + start number. It shows what the rule writes, never which number comes
+// next, so it does not depend on the codes the table holds.
 QString BillConfigExample(const BillRule &rule, const QDate &today);
 
 // The statements that write one row back, inside the window's transaction.

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -54,12 +55,18 @@ TForm_XT_MyConfig::TForm_XT_MyConfig(QWidget *parent)
     layout->addLayout(buttons);
 
     Edit1->installEventFilter(this);
-    connect(Edit1, &QLineEdit::editingFinished, this, &TForm_XT_MyConfig::Edit1Exit);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm_XT_MyConfig::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TForm_XT_MyConfig::eventFilter(QObject *watched, QEvent *event) {
+    // Only leaving the box for another control of this window corrects it: a message box
+    // over the window must leave the text the operator typed in place.
+    if (watched == Edit1 && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Edit1Exit();
+    }
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -77,9 +84,16 @@ void TForm_XT_MyConfig::Edit1Exit() {
 }
 
 void TForm_XT_MyConfig::BitBtn1Click() {
-    // Enter saves without leaving the box: the text counts as leaving it would make it.
-    Edit1Exit();
-    if (!SaveMyConfig(Edit1->text().toInt(), CheckBox1->isChecked(), CheckBox2->isChecked())) {
+    // Enter saves without leaving the box, so the text is converted as typed: a text that is
+    // not a whole number of minutes is refused with its conversion error and nothing is saved.
+    QString reason;
+    const std::optional<int> minutes = IdleMinutesToSave(Edit1->text(), reason);
+    if (!minutes) {
+        ShowError(reason);
+        Edit1->setFocus();
+        return;
+    }
+    if (!SaveMyConfig(*minutes, CheckBox1->isChecked(), CheckBox2->isChecked())) {
         ShowInfo(QStringLiteral("保存失败！"));
         Edit1->setFocus();
         return;

@@ -77,6 +77,7 @@ private slots:
     void saveReloadsMainWindowAndEntryForm();
     void gridConfigMessagesAndLayout();
     void myConfigSavesAtOnce();
+    void myConfigLeavingCorrectsAndSaves();
     void sysLogListsSearchesAndDeletes();
     void sysLogIsForAdministrators();
 
@@ -207,12 +208,13 @@ void SettingsFormTest::numberingExample() {
         doubleClick(rules, receipts, TForm_XT_Billconfig::DateSeparator);
     QCOMPARE(rules->item(receipts, TForm_XT_Billconfig::DateSeparator)->text(), QString("√"));
     QCOMPARE(rules->item(receipts, TForm_XT_Billconfig::Example)->text(), QString("SK.2014.02.20.0001"));
-    // With a receipt of that day stored, the example is the number that really comes next.
+    // With a receipt of that day stored, the example still shows the rule with its start
+    // number, not the number that comes next.
     TestAppDir::exec("insert into ss_sale(saleid,billcode)values(1,'SK.2014.02.20.0041')");
     rules->item(receipts, TForm_XT_Billconfig::StartNo)->setText("00001");
-    QCOMPARE(rules->item(receipts, TForm_XT_Billconfig::Example)->text(), QString("SK.2014.02.20.00042"));
+    QCOMPARE(rules->item(receipts, TForm_XT_Billconfig::Example)->text(), QString("SK.2014.02.20.00001"));
     QCOMPARE(TestAppDir::value("select example from xt_billconfig where billconfigid=4"),
-             QString("SK.2014.02.20.00042"));
+             QString("SK.2014.02.20.00001"));
 }
 
 void SettingsFormTest::saveReloadsMainWindowAndEntryForm() {
@@ -302,16 +304,54 @@ void SettingsFormTest::myConfigSavesAtOnce() {
     GuiFixture::type(form.Edit1, "-5");
     form.CheckBox1->setFocus(); // leaving the box corrects it
     QCOMPARE(form.Edit1->text(), QString("0"));
-    form.Edit1->setText("abc");
+    // Enter saves the text as typed: what is not a whole number of minutes shows its
+    // conversion error, keeps the text and the window, and saves nothing.
     form.CheckBox1->setChecked(false);
+    const QList<QPair<QString, QString>> refused{
+        {"abc", "“abc”不是有效的整数值。"},
+        {"5分钟", "“5分钟”不是有效的整数值。"},
+        {"99999999999", "“99999999999”超出范围：离开锁定时间应为0到2147483647之间的整数。"},
+        {"-5", "“-5”超出范围：离开锁定时间应为0到2147483647之间的整数。"}};
+    for (const auto &[text, error] : refused) {
+        m_fx->ui.clear();
+        form.Edit1->setFocus();
+        form.Edit1->setText(text);
+        GuiFixture::pressEnter(form.Edit1);
+        QVERIFY2(form.isVisible(), qPrintable(text));
+        QCOMPARE(m_fx->ui.texts(), QStringList{error});
+        QCOMPARE(m_fx->ui.shown().last().kind, UiServices::Kind::Error);
+        QCOMPARE(form.Edit1->text(), text);
+        QVERIFY(form.Edit1->hasFocus());
+        QCOMPARE(TestAppDir::rows("select idlemin,printpreview from aa_staff where name='管理员'"),
+                 QString("3|-1"));
+        QCOMPARE(IdleMinutes, 3);
+        QVERIFY(PrintPreview);
+    }
+    m_fx->ui.clear();
+    form.Edit1->setText(" 12");
     GuiFixture::pressEnter(form.Edit1);
     QVERIFY(!form.isVisible());
     QVERIFY(m_fx->ui.texts().isEmpty());
     QCOMPARE(TestAppDir::rows("select idlemin,printpreview,defaultprint from aa_staff where name='管理员'"),
-             QString("0|0|0"));
+             QString("12|0|0"));
     QCOMPARE(TestAppDir::rows("select idlemin,printpreview from aa_staff where staffid=90"), QString("7|-1"));
-    QCOMPARE(IdleMinutes, 0);
+    QCOMPARE(IdleMinutes, 12);
     QVERIFY(!PrintPreview);
+}
+
+void SettingsFormTest::myConfigLeavingCorrectsAndSaves() {
+    m_fx->login("管理员");
+    TForm_XT_MyConfig form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Edit1->setFocus();
+    form.Edit1->setText("abc");
+    // Leaving the box for the save button corrects the text first, so the click saves 0.
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QVERIFY(m_fx->ui.texts().isEmpty());
+    QCOMPARE(TestAppDir::value("select idlemin from aa_staff where name='管理员'"), QString("0"));
 }
 
 void SettingsFormTest::sysLogListsSearchesAndDeletes() {

@@ -21,9 +21,8 @@ private slots:
     void settingCorrection();
     void billConfigCorrection_data();
     void billConfigCorrection();
-    void exampleIsTheNextNumber_data();
-    void exampleIsTheNextNumber();
-    void exampleCountsHandTypedNumbers();
+    void exampleIsTheRuleShape_data();
+    void exampleIsTheRuleShape();
     void gridCheck_data();
     void gridCheck();
     void gridSaveTakesQuotes();
@@ -119,7 +118,7 @@ void SettingsLogicTest::billConfigCorrection() {
     QCOMPARE(row.rule.separator, QString("-"));
 }
 
-void SettingsLogicTest::exampleIsTheNextNumber_data() {
+void SettingsLogicTest::exampleIsTheRuleShape_data() {
     QTest::addColumn<QString>("mark");
     QTest::addColumn<QString>("codeType");
     QTest::addColumn<QString>("separator");
@@ -152,7 +151,7 @@ void SettingsLogicTest::exampleIsTheNextNumber_data() {
                                        << "S'%-2014-01";
 }
 
-void SettingsLogicTest::exampleIsTheNextNumber() {
+void SettingsLogicTest::exampleIsTheRuleShape() {
     QFETCH(QString, mark);
     QFETCH(QString, codeType);
     QFETCH(QString, separator);
@@ -161,23 +160,20 @@ void SettingsLogicTest::exampleIsTheNextNumber() {
     QFETCH(QString, example);
     TestAppDir app;
     Clock::setFixed(QDateTime(QDate(2014, 2, 20), QTime(10, 0)));
-    TestAppDir::exec("insert into ss_sale(saleid,billcode)values(1,'S''%-2013-07')");
-    const BillRule rule{mark, codeType, separator, startNo, "ss_sale", dateSeparator, true};
-    QCOMPARE(BillConfigExample(rule, Clock::today()), example);
-}
-
-void SettingsLogicTest::exampleCountsHandTypedNumbers() {
-    TestAppDir app;
-    Clock::setFixed(QDateTime(QDate(2014, 2, 20), QTime(10, 0)));
-    // A number typed by hand with fewer digits counts by its value; one with letters is skipped.
-    TestAppDir::exec("insert into ss_sale(saleid,billcode)values(1,'0000003')");
-    TestAppDir::exec("insert into ss_sale(saleid,billcode)values(2,'9')");
-    TestAppDir::exec("insert into ss_sale(saleid,billcode)values(3,'0000005补')");
-    const BillRule rule{"", "自定义", "", "0000001", "ss_sale", false, true};
-    QCOMPARE(BillConfigExample(rule, Clock::today()), QString("0000010"));
-    // A rule whose table is missing still shows its shape.
-    const BillRule broken{"X", "年", "-", "001", "no_such_table", false, true};
-    QCOMPARE(BillConfigExample(broken, Clock::today()), QString("X-2014-001"));
+    // Stored numbers under every rule of the table: the next real number would differ from
+    // the example in each row, and the example must not follow them.
+    int saleId = 0;
+    for (const char *code :
+         {"S''%-2014-07", "DW-05000", "SK-201402-0041", "SK-2014-02-0041", "0000009", "SK.2014.02.20.0041"})
+        TestAppDir::exec(
+            QString("insert into ss_sale(saleid,billcode)values(%1,'%2')").arg(++saleId).arg(code));
+    for (const bool noType : {true, false}) {
+        const BillRule rule{mark, codeType, separator, startNo, "ss_sale", dateSeparator, noType};
+        QCOMPARE(BillConfigExample(rule, Clock::today()), example);
+    }
+    // A rule whose table is missing shows the same shape.
+    const BillRule broken{mark, codeType, separator, startNo, "no_such_table", dateSeparator, true};
+    QCOMPARE(BillConfigExample(broken, Clock::today()), example);
 }
 
 void SettingsLogicTest::gridCheck_data() {
