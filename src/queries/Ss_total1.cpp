@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -55,5 +57,9 @@ std::vector<ListRow> TForm_SS_Total1::readRows() {
 }
 
 void TForm_SS_Total1::rowsRead(const std::vector<ListRow> &rows) {
-    Chart1->setBars(SummaryTypeTexts.at(static_cast<int>(m_loaded)), SummaryBars(m_loaded, rows));
+    // The rows were read with the condition the panel shows now, so its period is theirs.
+    const bool dated = Filter->CheckBox1->isChecked();
+    Chart1->setBars(SummaryChartTitle(m_loaded, dated ? Filter->DateTimePicker1->date() : QDate(),
+                                      dated ? Filter->DateTimePicker2->date() : QDate()),
+                    SummaryBars(m_loaded, rows));
 }

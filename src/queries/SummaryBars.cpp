@@ -33,3 +33,12 @@ QList<SummaryBar> SummaryBars(SummaryType type, const std::vector<ListRow> &rows
     }
     return bars;
 }
+
+QString SummaryChartTitle(SummaryType type, const QDate &from, const QDate &to) {
+    const QString period = from.isValid() && to.isValid()
+                               ? from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") +
+                                     to.toString(QStringLiteral("yyyy-MM-dd"))
+                               : QStringLiteral("全部日期");
+    return SummaryTypeTexts.at(static_cast<int>(type)) + QStringLiteral("（") + period +
+           QStringLiteral("）金额前%1名").arg(SummaryTopBars);
+}

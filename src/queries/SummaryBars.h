@@ -3,6 +3,7 @@
 #include "queries/ReportStatements.h"
 #include "ui/list/ListModel.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <vector>
@@ -24,3 +25,7 @@ inline const QString OtherBarLabel = QStringLiteral("其他");
 // there are more. A goods bar is labelled with the goods name, or its code when the catalogue
 // has no name; a group without a name reads "（空）".
 QList<SummaryBar> SummaryBars(SummaryType type, const std::vector<ListRow> &rows);
+
+// The chart's title: the kind of summary, its period and what the bars show, as in
+// "单位汇总（2026-12-01 至 2026-12-13）金额前10名". Without dates the period is "全部日期".
+QString SummaryChartTitle(SummaryType type, const QDate &from, const QDate &to);

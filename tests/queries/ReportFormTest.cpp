@@ -4,10 +4,12 @@
 
 #include "app/Main.h"
 #include "data/Clock.h"
+#include "data/NumberText.h"
 #include "queries/ReportFilterPanel.h"
 #include "queries/Ss_detail1.h"
 #include "queries/Ss_total1.h"
 #include "queries/SummaryChart.h"
+#include "queries/SummaryChartLayout.h"
 #include "ui/list/ListModel.h"
 #include "ui/list/ListStatusBar.h"
 #include "ui/list/ListView.h"
@@ -25,6 +27,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -62,6 +67,9 @@ private slots:
     void sortingStartsDescendingOnText();
     void chartFollowsTheListsTopRows();
     void chartSavesAPicture();
+    void chartTitleNamesKindAndPeriod();
+    void chartKeepsNamedBarsReadable_data();
+    void chartKeepsNamedBarsReadable();
     void exportWritesTheTotalsRow();
     void detailListsLinesInReceiptOrder();
     void detailContactAndRefresh();
@@ -179,6 +187,11 @@ void ReportFormTest::emptyPeriodShowsNoTotalsRow() {
     QCOMPARE(status(form)->panelText(0), QString("总记录：0"));
     QCOMPARE(status(form)->panelText(1), QString("当前行：0"));
     QVERIFY(form->Chart1->bars().isEmpty());
+    // Nothing of the month's bars stays: the chart looks like a new one under the same title.
+    SummaryChart fresh;
+    fresh.resize(form->Chart1->size());
+    fresh.setBars(form->Chart1->title(), {});
+    QCOMPARE(form->Chart1->picture(), fresh.picture());
     // An end before the start is an empty period too, not an error.
     form->Filter->DateTimePicker1->setDate(Today);
     form->Filter->DateTimePicker2->setDate(QDate(2024, 3, 1));
@@ -271,16 +284,96 @@ void ReportFormTest::chartSavesAPicture() {
     auto *chart = GuiFixture::find<SummaryChart>(form, "Chart1");
     QVERIFY(chart);
     QVERIFY(chart->actions().contains(chart->SaveAction));
+    // The command is in sight, not only behind a right click.
+    auto *button = GuiFixture::find<QToolButton>(chart, "SpeedButton1");
+    QVERIFY(button->isVisible());
+    QCOMPARE(button->text(), QString("保存为图片"));
     QTemporaryDir dir;
     m_fx->ui.answerFileName(dir.filePath("图表"));
-    chart->SaveAction->trigger();
+    QTest::mouseClick(button, Qt::LeftButton);
     const QImage saved(dir.filePath("图表.png"));
     QVERIFY(!saved.isNull());
     QCOMPARE(saved.size(), chart->picture().size());
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+             chart->picture().convertToFormat(QImage::Format_RGB32));
     // A folder that cannot be written: one message, nothing written.
     m_fx->ui.answerFileName(dir.filePath("无此目录/图表.png"));
     chart->SaveAction->trigger();
     QVERIFY(m_fx->ui.lastText().startsWith("保存失败！"));
+}
+
+void ReportFormTest::chartTitleNamesKindAndPeriod() {
+    auto *form = open<TForm_SS_Total1>(TForm_SS_Total1::Caption);
+    QCOMPARE(form->Chart1->title(), QString("商品汇总（2024-03-01 至 2024-03-15）金额前10名"));
+    form->setItemIndex(1);
+    form->Filter->DateTimePicker1->setDate(QDate(2024, 3, 2));
+    search(form);
+    QCOMPARE(form->Chart1->title(), QString("单位汇总（2024-03-02 至 2024-03-15）金额前10名"));
+    // Choosing another kind or period alone changes nothing until "查询".
+    form->setItemIndex(4);
+    GuiFixture::find<QCheckBox>(form, "CheckBox1")->setChecked(false);
+    QCOMPARE(form->Chart1->title(), QString("单位汇总（2024-03-02 至 2024-03-15）金额前10名"));
+    search(form);
+    QCOMPARE(form->Chart1->title(), QString("收款人汇总（全部日期）金额前10名"));
+}
+
+void ReportFormTest::chartKeepsNamedBarsReadable_data() {
+    QTest::addColumn<QList<double>>("named");
+    QTest::addColumn<double>("other"); // 0: no 其他 bar
+    QTest::addColumn<bool>("otherBroken");
+    QTest::newRow("其他 five hundred times the largest")
+        << QList<double>{190, 180, 170, 160, 150, 140, 130, 120, 110, 100} << 95000.0 << true;
+    QTest::newRow("其他 within the scale")
+        << QList<double>{1900, 1800, 1700, 1600, 1500, 1400, 1300, 1200, 1100, 1000} << 700.0 << false;
+    QTest::newRow("three groups") << QList<double>{30, 20, 10} << 0.0 << false;
+    QTest::newRow("a refund among them")
+        << QList<double>{500, 400, 300, 200, 100, 90, 80, 70, 60, -50} << 2000.0 << true;
+}
+
+// The scale is the named bars': each is as long as its share of the largest, whatever the sum
+// of the others comes to; a "其他" beyond the scale is cut at the end and still says its amount.
+void ReportFormTest::chartKeepsNamedBarsReadable() {
+    QFETCH(QList<double>, named);
+    QFETCH(double, other);
+    QFETCH(bool, otherBroken);
+    QList<SummaryBar> bars;
+    for (qsizetype i = 0; i < named.size(); ++i)
+        bars.append({QStringLiteral("单位%1").arg(i), named.at(i)});
+    if (other != 0)
+        bars.append({OtherBarLabel, other});
+    QFont font;
+    const QRectF area(0, 0, 600, 420);
+    const SummaryChartLayout layout = LayoutSummaryChart(bars, area, QFontMetricsF(font));
+    QCOMPARE(layout.rows.size(), bars.size());
+    const double high = std::max(0.0, *std::max_element(named.begin(), named.end()));
+    const double low = std::min(0.0, *std::min_element(named.begin(), named.end()));
+    const double perUnit = layout.barArea.width() / (high - low);
+    QVERIFY(layout.barArea.width() > area.width() / 3);
+    for (qsizetype i = 0; i < named.size(); ++i) {
+        const SummaryChartRow &row = layout.rows.at(i);
+        QCOMPARE(row.label, bars.at(i).label);
+        QVERIFY(!row.broken && !row.other);
+        QVERIFY2(std::abs(row.bar.width() - std::abs(named.at(i)) * perUnit) < 0.01, qPrintable(row.label));
+        QVERIFY(row.bar.width() >= layout.barArea.width() * 0.05);
+        QVERIFY(row.bar.left() >= layout.barArea.left() - 0.01 &&
+                row.bar.right() <= layout.barArea.right() + 0.01);
+        QCOMPARE(named.at(i) < 0 ? row.bar.right() : row.bar.left(), layout.zeroX);
+        QVERIFY(row.amountRect.left() >= row.bar.right());
+        if (i > 0)
+            QVERIFY(row.bar.top() > layout.rows.at(i - 1).bar.bottom());
+    }
+    // The largest named bar spans the bars' room.
+    QVERIFY(std::abs(layout.rows.first().bar.right() - layout.barArea.right()) < 0.01);
+    if (other == 0)
+        return;
+    const SummaryChartRow &rest = layout.rows.last();
+    QVERIFY(rest.other);
+    QCOMPARE(rest.label, OtherBarLabel);
+    QCOMPARE(rest.amountText, GeneralNumberText(other));
+    QCOMPARE(rest.broken, otherBroken);
+    QVERIFY(rest.bar.right() <= layout.barArea.right() + 0.01);
+    if (!otherBroken)
+        QVERIFY(std::abs(rest.bar.width() - other * perUnit) < 0.01);
 }
 
 void ReportFormTest::exportWritesTheTotalsRow() {
