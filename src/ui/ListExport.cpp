@@ -1,5 +1,6 @@
 #include "ui/ListExport.h"
 
+#include "data/Clock.h"
 #include "ui/UiServices.h"
 #include "ui/XlsxWriterLibrary.h"
 
@@ -322,12 +323,25 @@ QString exportCsv(const ListShape &shape, QSaveFile &target) {
     return QString();
 }
 
+// The list's own window: the nearest widget around it with a caption. A tabbed work window
+// has its caption although it is not a top-level window; the main window around it carries
+// only the program's name.
+QString ownCaption(const QWidget *list) {
+    for (const QWidget *w = list; w; w = w->parentWidget()) {
+        const QString caption = w->windowTitle().trimmed();
+        if (!caption.isEmpty() || w->isWindow())
+            return caption;
+    }
+    return QString();
+}
+
 QString suggestedFileName(QAbstractItemView *list) {
-    QString name = list->window()->windowTitle().trimmed();
+    QString name = ownCaption(list);
     for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
         name.replace(c, u'_');
     if (name.isEmpty())
         name = QStringLiteral("导出");
+    name += u'_' + Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     if (lastDirectory.isEmpty())
         lastDirectory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QDir(lastDirectory).filePath(name + QStringLiteral(".xlsx"));

@@ -49,8 +49,10 @@ bool ScriptedUiServices::input(const QString &caption, const QString &prompt, QS
     return true;
 }
 
-QString ScriptedUiServices::fileName(Kind kind, const QString &caption, const QString &, const QString &) {
+QString ScriptedUiServices::fileName(Kind kind, const QString &caption, const QString &directory,
+                                     const QString &) {
     m_shown.append({kind, caption, QString()});
+    m_proposed.append(directory);
     return takeAnswer(QStringLiteral("file dialog \"%1\"").arg(caption)).toString();
 }
 

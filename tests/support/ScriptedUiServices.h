@@ -33,6 +33,8 @@ public:
     QStringList texts() const;
     QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
     QList<QStringList> launches() const { return m_launches; }
+    // What each file dialog proposed (its directory or file name), in order.
+    QStringList proposedFileNames() const { return m_proposed; }
     void clear() { m_shown.clear(); }
     int pendingAnswers() const { return static_cast<int>(m_answers.size()); }
 
@@ -52,5 +54,6 @@ private:
     QList<Shown> m_shown;
     QQueue<QVariant> m_answers;
     QList<QStringList> m_launches;
+    QStringList m_proposed;
     int m_exitCode = -1;
 };

@@ -1,9 +1,11 @@
 // The list export: what a list shows, written to .xlsx or .csv and read back.
 #include "ScriptedUiServices.h"
 
+#include "data/Clock.h"
 #include "ui/ListExport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -13,6 +15,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
+#include <memory>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -266,6 +269,8 @@ private slots:
     void fileTypeFollowsTheName_data();
     void fileTypeFollowsTheName();
     void cancelledDialogDoesNothing();
+    void proposesTheWindowsTitleAndTheDate_data();
+    void proposesTheWindowsTitleAndTheDate();
     void unwritableFileIsReported_data();
     void unwritableFileIsReported();
 };
@@ -383,6 +388,40 @@ void ListExportTest::cancelledDialogDoesNothing() {
 
     QCOMPARE(ui.shown().size(), 1); // only the dialog
     QVERIFY(fileNames(dir.path()).isEmpty());
+}
+
+void ListExportTest::proposesTheWindowsTitleAndTheDate_data() {
+    QTest::addColumn<bool>("tabbed"); // a work window inside the main window, or a window of its own
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("tabbed work window") << true << "单据汇总"
+                                        << "单据汇总_2026-12-13.xlsx";
+    QTest::newRow("dialog") << false << "系统日志"
+                            << "系统日志_2026-12-13.xlsx";
+    QTest::newRow("unsafe characters") << true << "收款/付款:明细"
+                                       << "收款_付款_明细_2026-12-13.xlsx";
+}
+
+// The file name offered is the list's own window and the day, never the program's name that
+// the main window around a tabbed work window carries.
+void ListExportTest::proposesTheWindowsTitleAndTheDate() {
+    QFETCH(bool, tabbed);
+    QFETCH(QString, caption);
+    QFETCH(QString, proposed);
+    Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
+    QWidget main;
+    main.setWindowTitle("Quillo收据打印软件8.0");
+    auto *work = new QWidget(tabbed ? &main : nullptr);
+    std::unique_ptr<QWidget> ownWindow(tabbed ? nullptr : work);
+    work->setWindowTitle(caption);
+    auto *frame = new QWidget(work);
+    QAbstractItemView *list = buildList(ListKind::TreeWidget, frame);
+    ScriptedUiServices ui;
+    ui.answerFileName(QString());
+    ExportList(list);
+    Clock::reset();
+    QCOMPARE(ui.proposedFileNames().size(), 1);
+    QCOMPARE(QFileInfo(ui.proposedFileNames().first()).fileName(), proposed);
 }
 
 void ListExportTest::unwritableFileIsReported_data() {
