@@ -10,6 +10,7 @@
 #include "printing/report/ReportOutput.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QImage>
 #include <QPrinter>
@@ -39,6 +40,19 @@ QStringList pdfPageSizes(const QString &fileName) {
                      .arg(qRound(m.captured(2).toDouble() / 72 * 25.4));
     }
     return sizes;
+}
+
+// What pdfinfo says of the pages' boxes ("-box"), and of the file's syntax on its error output.
+QString pdfInfoBoxes(const QString &fileName, QString *errors) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (program.isEmpty())
+        return QStringLiteral("pdfinfo is missing: scripts/install-deps.sh installs poppler-utils");
+    QProcess process;
+    process.start(program, {QStringLiteral("-box"), QStringLiteral("-f"), QStringLiteral("1"),
+                            QStringLiteral("-l"), QStringLiteral("99"), fileName});
+    process.waitForFinished(30000);
+    *errors = QString::fromUtf8(process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // The scales "a 0 0 d 0 0 cm" with which the pages of a PDF file draw, from its content streams.
@@ -134,6 +148,7 @@ private slots:
     void mappedFontDrawsChinese();
     void imageShowsTheGridAndTheDigits();
     void imagesAreWrittenPageByPage();
+    void pngPicturesAreCompressed();
     void pdfTextIsThePrintedText();
     void longTextsStayInsideTheirCells_data();
     void longTextsStayInsideTheirCells();
@@ -165,6 +180,16 @@ void ReportOutputTest::paperSizesSurvive() {
         WritePdf(prepared, path);
     }
     QCOMPARE(pdfPageSizes(path), QStringList({"210x100", "210x100", "148x210"}));
+    // To the hundredth of a point, not in whole points (595 x 283 would be 209.90 x 99.84 mm);
+    // pdfinfo reads the file without a complaint.
+    QString errors;
+    const QString boxes = pdfInfoBoxes(path, &errors).simplified();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    for (const char *line :
+         {"Page 1 size: 595.276 x 283.465 pts", "Page 2 size: 595.276 x 283.465 pts",
+          "Page 3 size: 419.528 x 595.276 pts", "Page 1 MediaBox: 0.00 0.00 595.28 283.46",
+          "Page 3 MediaBox: 0.00 0.00 419.53 595.28"})
+        QVERIFY2(boxes.contains(QLatin1String(line)), qPrintable(boxes));
     // Drawn at true scale, the same across and down (rows 8.0 mm apart stay 8.0 mm apart).
     const QList<QPair<double, double>> scales = pdfScales(path);
     QVERIFY(!scales.isEmpty());
@@ -206,6 +231,22 @@ void ReportOutputTest::imagesAreWrittenPageByPage() {
         const QImage image(file);
         QCOMPARE(image.size(), QSize(827, 394));
     }
+}
+
+// A receipt page at 200 dpi is 1654 x 787 pixels, 3.9 MB as raw pixels: compressed it is a
+// small fraction of that, and still every pixel of the page.
+void ReportOutputTest::pngPicturesAreCompressed() {
+    QTemporaryDir dir;
+    const PreparedReport prepared =
+        PrepareReport(ReceiptSamples::loadTemplate(), ReceiptSamples::dataSets(1), FontTextMeasurer());
+    const QStringList files = WriteImages(prepared, dir.filePath("收据.png"), 200);
+    QCOMPARE(files.size(), 1);
+    const QImage written(files.first());
+    QCOMPARE(written.size(), QSize(1654, 787));
+    const qint64 raw = qint64(written.width()) * written.height() * 3;
+    const qint64 size = QFileInfo(files.first()).size();
+    QVERIFY2(size < raw / 20, qPrintable(QStringLiteral("%1 bytes").arg(size)));
+    QCOMPARE(written.convertToFormat(QImage::Format_RGB32), RenderPage(prepared.pages.first(), 200));
 }
 
 void ReportOutputTest::pdfTextIsThePrintedText() {

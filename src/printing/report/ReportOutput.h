@@ -17,13 +17,15 @@ QPageLayout PageLayoutFor(const PreparedPage &page);
 // each on its own paper size. Raises ReportError when the printer cannot be opened.
 void PrintPages(const PreparedReport &report, QPrinter &printer);
 
-// Writes the pages as one PDF file. Raises ReportError when the file cannot be written.
+// Writes the pages as one PDF file, each page on its exact paper size (to a thousandth of a
+// point, also for a print into a PDF file). Raises ReportError when the file cannot be
+// written; an existing file then keeps its content.
 void WritePdf(const PreparedReport &report, const QString &fileName);
 
 // One page as an image at the given resolution (dots per inch), white paper.
 QImage RenderPage(const PreparedPage &page, double dpi);
 
 // Writes every page as an image file, the format taken from the file name's suffix (png,
-// jpg): the first page under fileName, later ones with "_2", "_3" before the suffix.
-// Returns the files written; raises ReportError when one cannot be written.
+// compressed as far as it goes; jpg at quality 95): the first page under fileName, later ones with "_2", "_3"
+// before the suffix. Returns the files written; raises ReportError when one cannot be written.
 QStringList WriteImages(const PreparedReport &report, const QString &fileName, double dpi);
