@@ -1,5 +1,6 @@
 #include "printing/ReportPreview.h"
 
+#include "printing/Pr_pagesetup.h"
 #include "printing/ReportPageView.h"
 #include "printing/report/PaperCalibration.h"
 #include "printing/report/ReportError.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
@@ -38,13 +38,9 @@ QToolButton *button(QWidget *parent, const char *name, const QString &text) {
     return b;
 }
 
-QPageLayout pageLayoutOf(const ReportPage &page) {
-    const QPageSize size(QSizeF(page.paperWidth / 100.0, page.paperHeight / 100.0), QPageSize::Millimeter,
-                         QString(), QPageSize::ExactMatch);
-    return QPageLayout(size, QPageLayout::Portrait,
-                       QMarginsF(page.leftMargin / 100.0, page.topMargin / 100.0, page.rightMargin / 100.0,
-                                 page.bottomMargin / 100.0),
-                       QPageLayout::Millimeter);
+PaperSetup paperOf(const ReportPage &page) {
+    return {page.paperWidth, page.paperHeight, page.leftMargin,
+            page.topMargin,  page.rightMargin, page.bottomMargin};
 }
 
 } // namespace
@@ -63,9 +59,12 @@ ReportPreview::ReportPreview(const Report &report, const QList<ReportDataSet> &d
         QPrintDialog dialog(&printer, this);
         return dialog.exec() == QDialog::Accepted;
     };
-    askPageSetup = [this](QPrinter &printer) {
-        QPageSetupDialog dialog(&printer, this);
-        return dialog.exec() == QDialog::Accepted;
+    askPageSetup = [this](PaperSetup &paper) {
+        TForm_PR_PageSetup dialog(paper, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        paper = dialog.paper();
+        return true;
     };
 
     FirstButton = button(this, "FirstButton", QStringLiteral("首页"));
@@ -229,21 +228,20 @@ void ReportPreview::printReport() {
 void ReportPreview::pageSetup() {
     if (m_report.pages.isEmpty())
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pageLayoutOf(m_report.pages.first()));
-    if (!askPageSetup(printer))
+    // Page setup works on the report's own paper, not on a printer's: a printer (or the lack
+    // of one) may not know the report's size and would offer its default paper instead.
+    const PaperSetup offered = paperOf(m_report.pages.first());
+    PaperSetup chosen = offered;
+    if (!askPageSetup(chosen) || chosen == offered)
         return;
-    const QPageLayout chosen = printer.pageLayout();
-    const QRectF paper = chosen.fullRect(QPageLayout::Millimeter);
-    const QMarginsF margins = chosen.margins(QPageLayout::Millimeter);
     const Report before = m_report;
     for (ReportPage &page : m_report.pages) {
-        page.paperWidth = qRound(paper.width() * 100);
-        page.paperHeight = qRound(paper.height() * 100);
-        page.leftMargin = qRound(margins.left() * 100);
-        page.topMargin = qRound(margins.top() * 100);
-        page.rightMargin = qRound(margins.right() * 100);
-        page.bottomMargin = qRound(margins.bottom() * 100);
+        page.paperWidth = chosen.width;
+        page.paperHeight = chosen.height;
+        page.leftMargin = chosen.left;
+        page.topMargin = chosen.top;
+        page.rightMargin = chosen.right;
+        page.bottomMargin = chosen.bottom;
     }
     try {
         m_prepared = PrepareReport(m_report, m_dataSets, m_measurer);

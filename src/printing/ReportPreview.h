@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/Pr_pagesetup.h"
 #include "printing/report/FontTextMeasurer.h"
 #include "printing/report/PreparedReport.h"
 #include "printing/report/Report.h"
@@ -31,7 +32,7 @@ public:
     // The print dialog and the page setup dialog; false when the user cancels. Replaceable, so
     // that tests print to a PDF file instead of waiting for a dialog.
     std::function<bool(QPrinter &)> askPrinter;
-    std::function<bool(QPrinter &)> askPageSetup;
+    std::function<bool(PaperSetup &)> askPageSetup;
 
     const PreparedReport &prepared() const { return m_prepared; }
     int currentPage() const { return m_current; } // from 0

@@ -5,15 +5,21 @@
 #include "printing/ReportPreview.h"
 #include "printing/report/FontSubstitutions.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 class ReportPreviewTest : public QObject {
@@ -26,6 +32,7 @@ private slots:
     void zoomFitsWidthAndPage();
     void printsThroughTheChosenPrinter();
     void pageSetupLaysTheReportOutAgain();
+    void pageSetupOpensOnTheReportsPaper();
     void exportsPdfAndImages();
     void escapeCloses();
 
@@ -140,21 +147,73 @@ void ReportPreviewTest::printsThroughTheChosenPrinter() {
 
 void ReportPreviewTest::pageSetupLaysTheReportOutAgain() {
     auto preview = open(9);
-    QPageLayout offered;
-    preview->askPageSetup = [&](QPrinter &printer) {
-        offered = printer.pageLayout();
-        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                          QMarginsF(20, 15, 20, 15), QPageLayout::Millimeter));
+    PaperSetup offered;
+    preview->askPageSetup = [&](PaperSetup &paper) {
+        offered = paper;
+        paper = {21000, 29700, 2000, 1500, 2000, 1500}; // A4 upright
         return true;
     };
     QTest::mouseClick(control<QToolButton>(preview.get(), "PageSetupButton"), Qt::LeftButton);
-    QCOMPARE(offered.fullRect(QPageLayout::Millimeter).size().toSize(), QSize(210, 100));
-    QCOMPARE(offered.margins(QPageLayout::Millimeter).toMargins(), QMargins(10, 10, 10, 10));
+    QCOMPARE(offered, (PaperSetup{21000, 10000, 1000, 1000, 1000, 1000}));
     const PreparedReport &prepared = preview->prepared();
     QCOMPARE(prepared.pages.size(), 3); // still four rows to a page
     QCOMPARE(prepared.pages.first().height, 29700);
     QCOMPARE(prepared.pages.first().bands.first().rect.top, 1500);
     QCOMPARE(prepared.pages.first().bands.first().rect.width, 17000);
+}
+
+// The page setup dialog opens on the receipt's own 210 x 100 mm paper lying on its side,
+// whether or not there is a printer; confirmed unchanged, the report keeps its paper. A
+// standard size chosen there is laid out on.
+void ReportPreviewTest::pageSetupOpensOnTheReportsPaper() {
+    auto preview = open(9);
+    const PreparedReport before = preview->prepared();
+    QStringList shown;
+    auto onDialog = [&](std::function<void(TForm_PR_PageSetup *)> act) {
+        QTimer::singleShot(0, [&shown, act] {
+            auto *dialog = qobject_cast<TForm_PR_PageSetup *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown = {dialog->ComboBox1->currentText(),
+                     dialog->Edit1->cleanText(),
+                     dialog->Edit2->cleanText(),
+                     QString(dialog->RadioButton2->isChecked() ? "横向" : "纵向"),
+                     dialog->Edit3->cleanText(),
+                     dialog->Edit6->cleanText()};
+            act(dialog);
+        });
+    };
+    onDialog([](TForm_PR_PageSetup *dialog) { QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton); });
+    QTest::mouseClick(control<QToolButton>(preview.get(), "PageSetupButton"), Qt::LeftButton);
+    QCOMPARE(shown, QStringList({"自定义", "210.00", "100.00", "横向", "10.00", "10.00"}));
+    QCOMPARE(preview->prepared().pages.size(), before.pages.size());
+    for (qsizetype i = 0; i < before.pages.size(); ++i) {
+        QCOMPARE(preview->prepared().pages.at(i).width, 21000);
+        QCOMPARE(preview->prepared().pages.at(i).height, 10000);
+        QCOMPARE(preview->prepared().pages.at(i).bands.first().rect, before.pages.at(i).bands.first().rect);
+    }
+
+    // Turned upright, the custom paper is 100 x 210 mm; then A5 keeps the orientation.
+    onDialog([](TForm_PR_PageSetup *dialog) {
+        dialog->RadioButton1->click();
+        QCOMPARE(dialog->Edit1->value(), 100.0);
+        QCOMPARE(dialog->Edit2->value(), 210.0);
+        dialog->ComboBox1->setCurrentIndex(2);
+        emit dialog->ComboBox1->activated(2);
+        QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(control<QToolButton>(preview.get(), "PageSetupButton"), Qt::LeftButton);
+    QCOMPARE(preview->prepared().pages.first().width, 14800);
+    QCOMPARE(preview->prepared().pages.first().height, 21000);
+
+    // Cancelled: nothing changes.
+    onDialog([](TForm_PR_PageSetup *dialog) {
+        dialog->RadioButton2->click();
+        QTest::mouseClick(dialog->BitBtn2, Qt::LeftButton);
+    });
+    QTest::mouseClick(control<QToolButton>(preview.get(), "PageSetupButton"), Qt::LeftButton);
+    QCOMPARE(shown.first(), QString("A5 (148 × 210 毫米)"));
+    QCOMPARE(preview->prepared().pages.first().width, 14800);
 }
 
 void ReportPreviewTest::exportsPdfAndImages() {
