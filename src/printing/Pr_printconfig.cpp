@@ -169,7 +169,7 @@ void TForm_PR_PrintConfig::BitBtn11Click() {
         return;
     // A file that is no report of ours becomes no style: the user learns which file and why.
     try {
-        LoadReportFile(file);
+        LoadReceiptReportFile(file);
     } catch (const ReportError &error) {
         ShowInfo(error.message());
         return;
@@ -244,7 +244,7 @@ void TForm_PR_PrintConfig::BitBtn12Click() {
     }
     const PrintStyleRow chosen = *style;
     RunCommand([&chosen] {
-        const Report report = LoadReportFile(StyleFilePath(chosen.printFile));
+        const Report report = LoadReceiptReportFile(StyleFilePath(chosen.printFile));
         const PreparedReport page =
             CalibrationPage(report, ReadReceiptData(0), chosen.styleName, FontTextMeasurer());
         PrintOutput::current().printPages(page, report.printerName, chosen.calibration);

@@ -67,7 +67,7 @@ void PrintBill(bool design, int receiptId, const QString &receiptNumber, int sty
         // A file the designer cannot read opens no designer: the user learns which and why.
         Report report;
         try {
-            report = LoadReportFile(style.fileName);
+            report = LoadReceiptReportFile(style.fileName);
         } catch (const ReportError &error) {
             ShowInfo(error.message());
             return;
@@ -76,7 +76,7 @@ void PrintBill(bool design, int receiptId, const QString &receiptNumber, int sty
         return;
     }
 
-    Report report = LoadReportFile(style.fileName);
+    Report report = LoadReceiptReportFile(style.fileName);
     const QList<ReportDataSet> dataSets = ReadReceiptData(receiptId);
 
     if (!amountsFitOrPrintAnyway(report, dataSets))

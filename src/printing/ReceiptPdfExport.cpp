@@ -16,7 +16,7 @@ bool ReceiptPdfExport::begin(int styleId) {
         ShowInfo(MissingStyleText(style));
         return false;
     }
-    m_report = LoadReportFile(style.fileName);
+    m_report = LoadReceiptReportFile(style.fileName);
     SetCompanyMemos(m_report, style.customTitle);
     m_begun = true;
     return true;

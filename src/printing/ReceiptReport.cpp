@@ -3,7 +3,12 @@
 #include "data/Globals.h"
 #include "data/Sharedm2.h"
 
+#include "printing/report/ReportDataCheck.h"
+#include "printing/report/ReportError.h"
+#include "printing/report/ReportFile.h"
+
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -23,6 +28,15 @@ const QString LineFields =
         "amt as 金额,remark as 备注,qw1 as 千万,bw1 as 百万,sw1 as 十万,w1 as 万,q1 as 千,b1 as 百,s1 "
         "as 十,y1 as 元,") +
     QStringLiteral("j1 as 角,f1 as 分,qty as 数量");
+
+// The field names of a select list: what follows each " as ".
+QStringList aliasesOf(const QString &selectList) {
+    static const QRegularExpression alias(QStringLiteral(" as ([^,]+)"));
+    QStringList names;
+    for (auto it = alias.globalMatch(selectList); it.hasNext();)
+        names.append(it.next().captured(1));
+    return names;
+}
 
 // Opens the query and copies its rows into a data set of that name; nulls stay null.
 ReportDataSet readDataSet(const QString &name, DbQuery &query, const QString &statement) {
@@ -93,4 +107,21 @@ void SetCompanyMemos(Report &report, const QString &customTitle) {
     setMemoText(report, QStringLiteral("Myinfo"),
                 QStringLiteral("联系电话：") + CompanyPhone + QStringLiteral("传真：") + CompanyFax +
                     QStringLiteral("邮编：") + CompanyZip + QStringLiteral("地址：") + CompanyAddress);
+}
+
+QList<ReportDataSet> ReceiptDataSetShapes() {
+    return {{ReceiptHeaderDataSet, aliasesOf(HeaderFields), {}},
+            {ReceiptLineDataSet, aliasesOf(LineFields), {}}};
+}
+
+Report LoadReceiptReportFile(const QString &fileName) {
+    Report report = LoadReportFile(fileName);
+    const QStringList unknown = UnknownDataSets(report, ReceiptDataSetShapes());
+    if (!unknown.isEmpty())
+        throw ReportError(
+            QStringLiteral("报表文件“%1”用到的数据集“%2”不存在：打印单据只提供数据集%3（单据表头）和%4（"
+                           "单据明细）。")
+                .arg(QFileInfo(fileName).fileName(), unknown.join(QStringLiteral("”、“")),
+                     ReceiptHeaderDataSet, ReceiptLineDataSet));
+    return report;
 }

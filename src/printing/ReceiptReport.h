@@ -30,6 +30,15 @@ ReceiptStyle LoadReceiptStyle(int styleId);
 // (from PrintQuery2) of one receipt; empty data sets when there is no such receipt.
 QList<ReportDataSet> ReadReceiptData(int receiptId);
 
+// The two data sets of ReadReceiptData with their field names and no rows: all that a style
+// file may refer to.
+QList<ReportDataSet> ReceiptDataSetShapes();
+
+// Loads a style file for printing, importing or designing (LoadReportFile) and refuses one
+// that uses a data set the receipt does not provide: its lines or fields would print empty
+// without a word. The ReportError names the file and the data set.
+Report LoadReceiptReportFile(const QString &fileName);
+
 // Sets the memos Title (company name + custom title) and Myinfo (the contact line) where the
 // report has them; the texts are never read as expressions.
 void SetCompanyMemos(Report &report, const QString &customTitle);

@@ -66,6 +66,8 @@ private slots:
     void missingStyleOrFilePrintsNothing();
     void brokenFileRaisesBeforeCounting();
     void designOfABrokenFileSaysWhichAndWhy();
+    void unknownDataSetIsRefused_data();
+    void unknownDataSetIsRefused();
     void failedCountIsRolledBackSilently();
     void amountBeyondTheDigitBoxesAsks_data();
     void amountBeyondTheDigitBoxesAsks();
@@ -290,6 +292,71 @@ void PrintBillTest::designOfABrokenFileSaysWhichAndWhy() {
     QCOMPARE(m_ui->texts().size(), 1);
     const QString text = m_ui->texts().first();
     QVERIFY2(text.startsWith("报表文件“ss_sale1.fr3”无法读取") && text.contains("kind"), qPrintable(text));
+}
+
+void PrintBillTest::unknownDataSetIsRefused_data() {
+    QTest::addColumn<QString>("band");    // the data set of the line band
+    QTest::addColumn<QString>("memo");    // a memo's text in the title band
+    QTest::addColumn<QString>("refused"); // the data sets named, or empty when the style prints
+    QTest::newRow("line band on another name") << "Lines"
+                                               << ""
+                                               << "Lines";
+    QTest::newRow("memo on another name") << "frxDBDataset2"
+                                          << "[明细.\"名称\"]"
+                                          << "明细";
+    QTest::newRow("both") << "Lines"
+                          << "[frxDBDataset3.\"备注\"]"
+                          << "frxDBDataset3”、“Lines";
+    QTest::newRow("letter case as the layout finds it") << "FRXDBDATASET2"
+                                                        << "[frxdbdataset1.\"备注\"]"
+                                                        << "";
+    QTest::newRow("unknown field only: prints, blank there") << "frxDBDataset2"
+                                                             << "[frxDBDataset1.\"无此字段\"]"
+                                                             << "";
+}
+
+// A style whose bands or memos name a data set the pipeline does not provide would print no
+// lines and no fields without a word: printing, preview and the designer refuse it and name it.
+void PrintBillTest::unknownDataSetIsRefused() {
+    QFETCH(QString, band);
+    QFETCH(QString, memo);
+    QFETCH(QString, refused);
+    addStyle("", [&](Report &report) {
+        for (ReportBand &b : report.pages[0].bands)
+            if (b.name == "DetailData1")
+                b.dataSet = band;
+        if (!memo.isEmpty())
+            report.findMemo("Title")->text = memo;
+    });
+    const QString message =
+        QStringLiteral("报表文件“ss_sale2.fr3”用到的数据集“%1”不存在：打印单据只提供数据集"
+                       "frxDBDataset1（单据表头）和frxDBDataset2（单据明细）。")
+            .arg(refused);
+    for (const bool preview : {false, true}) {
+        PrintPreview = preview;
+        if (refused.isEmpty()) {
+            PrintBill(false, 5, Number, 2);
+            continue;
+        }
+        try {
+            PrintBill(false, 5, Number, 2);
+            QFAIL("a style with an unknown data set printed");
+        } catch (const ReportError &error) {
+            QCOMPARE(error.message(), message);
+        }
+    }
+    PrintBill(true, 0, QString(), 2);
+    if (refused.isEmpty()) {
+        QCOMPARE(m_output->calls().size(), 3);
+        QCOMPARE(m_output->calls().last().kind, QString("design"));
+        QCOMPARE(printCount(5), QString("2"));
+        QVERIFY(m_ui->shown().isEmpty());
+        return;
+    }
+    QCOMPARE(m_output->calls().size(), 0);
+    QCOMPARE(m_ui->texts(), QStringList{message});
+    QCOMPARE(printCount(5), QString("0"));
+    QCOMPARE(logRows(), QString());
 }
 
 void PrintBillTest::failedCountIsRolledBackSilently() {

@@ -420,6 +420,23 @@ void PrintConfigTest::importCopiesUnderTheNextNumber() {
     QVERIFY2(m_fx->ui.texts().last().contains("坏的.fr3"), qPrintable(m_fx->ui.texts().last()));
     QCOMPARE(TestAppDir::value("select count(*) from pr_printcfg"), QString("3"));
     QVERIFY(!QFile::exists(styleFile("ss_sale4.fr3")));
+
+    // Nor a report on data sets that printing does not provide: the message names them.
+    const QString foreign = elsewhere.filePath("别的软件.fr3");
+    Report other = ReceiptSamples::loadTemplate();
+    for (ReportBand &band : other.pages[0].bands)
+        if (!band.dataSet.isEmpty())
+            band.dataSet = band.dataSet == "frxDBDataset1" ? "Header" : "Lines";
+    SaveReportFile(other, foreign);
+    m_fx->ui.answerFileName(foreign);
+    m_fx->ui.clear();
+    m_window->BitBtn11->click();
+    QCOMPARE(m_fx->ui.texts().size(), 2);
+    QCOMPARE(m_fx->ui.texts().last(),
+             QString("报表文件“别的软件.fr3”用到的数据集“Header”、“Lines”不存在：打印单据只提供数据集"
+                     "frxDBDataset1（单据表头）和frxDBDataset2（单据明细）。"));
+    QCOMPARE(TestAppDir::value("select count(*) from pr_printcfg"), QString("3"));
+    QVERIFY(!QFile::exists(styleFile("ss_sale4.fr3")));
 }
 
 void PrintConfigTest::exportCopiesOrSaysWhyNot() {

@@ -53,6 +53,7 @@ private slots:
     void removingTheSelectionSelectsNoOtherObject_data();
     void removingTheSelectionSelectsNoOtherObject();
     void wholeNumberOutOfRangeIsRefused_data();
+    void unknownFieldIsMarked();
     void wholeNumberOutOfRangeIsRefused();
 
 private:
@@ -90,6 +91,51 @@ void ReportDesignerTest::open() {
         [this](const Report &, const QList<ReportDataSet> &data) { m_previews.append(data); });
     m_designer->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_designer.get()));
+}
+
+// A field the print pipeline does not hand the report prints empty: the designer frames its
+// memo in red and names the field in the memo's tool tip, until the text names a real field.
+void ReportDesignerTest::unknownFieldIsMarked() {
+    Report report = LoadReportFile(m_file);
+    const int detail = 2; // DetailData1
+    ReportBand &band = report.pages[0].bands[detail];
+    const int good = int(band.objects.size());
+    MemoObject memo;
+    memo.name = "GoodField";
+    memo.rect = ReportRect{200, 100, 2000, 300};
+    memo.text = "[frxDBDataset2.\"名称\"]";
+    band.objects.append(memo);
+    memo.name = "BadField";
+    memo.rect.top = 450;
+    memo.text = "合计：[frxDBDataset2.\"金 额\"] [frxDBDataset1.\"单据编号\"]";
+    band.objects.append(memo);
+    memo.name = "PlainText";
+    memo.rect.left = 2500;
+    memo.allowExpressions = false; // printed as it stands: brackets are no field
+    memo.text = "[frxDBDataset2.\"无此字段\"]";
+    band.objects.append(memo);
+    SaveReportFile(report, m_file);
+    m_designer.reset();
+    open();
+
+    DesignerScene *scene = m_designer->scene();
+    const ObjectRef goodRef{0, detail, good};
+    const ObjectRef badRef{0, detail, good + 1};
+    const ObjectRef plainRef{0, detail, good + 2};
+    QVERIFY(scene->objectItem(goodRef)->unknownFields().isEmpty());
+    QVERIFY(scene->objectItem(goodRef)->toolTip().isEmpty());
+    QVERIFY(scene->objectItem(plainRef)->unknownFields().isEmpty());
+    QCOMPARE(scene->objectItem(badRef)->unknownFields(), QStringList{"frxDBDataset2.金 额"});
+    QCOMPARE(scene->objectItem(badRef)->toolTip(), QString("未知字段：frxDBDataset2.金 额（打印时为空）"));
+    // The template itself uses only fields the pipeline provides.
+    for (int b = 0; b < int(m_designer->document().report().pages[0].bands.size()); ++b)
+        for (int i = 0; i < int(m_designer->document().band(0, b).objects.size()); ++i)
+            if (ObjectRef{0, b, i} != badRef)
+                QVERIFY(scene->objectItem({0, b, i})->unknownFields().isEmpty());
+
+    QVERIFY(m_designer->document().setObjectProperty({badRef}, "text", QString("[frxDBDataset2.\"金额\"]")));
+    QVERIFY(scene->objectItem(badRef)->unknownFields().isEmpty());
+    QVERIFY(scene->objectItem(badRef)->toolTip().isEmpty());
 }
 
 QPoint ReportDesignerTest::viewportPoint(int band, QPointF local) const {

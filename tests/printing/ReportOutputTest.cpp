@@ -185,10 +185,9 @@ void ReportOutputTest::paperSizesSurvive() {
     QString errors;
     const QString boxes = pdfInfoBoxes(path, &errors).simplified();
     QVERIFY2(errors.isEmpty(), qPrintable(errors));
-    for (const char *line :
-         {"Page 1 size: 595.276 x 283.465 pts", "Page 2 size: 595.276 x 283.465 pts",
-          "Page 3 size: 419.528 x 595.276 pts", "Page 1 MediaBox: 0.00 0.00 595.28 283.46",
-          "Page 3 MediaBox: 0.00 0.00 419.53 595.28"})
+    for (const char *line : {"Page 1 size: 595.276 x 283.465 pts", "Page 2 size: 595.276 x 283.465 pts",
+                             "Page 3 size: 419.528 x 595.276 pts", "Page 1 MediaBox: 0.00 0.00 595.28 283.46",
+                             "Page 3 MediaBox: 0.00 0.00 419.53 595.28"})
         QVERIFY2(boxes.contains(QLatin1String(line)), qPrintable(boxes));
     // Drawn at true scale, the same across and down (rows 8.0 mm apart stay 8.0 mm apart).
     const QList<QPair<double, double>> scales = pdfScales(path);

@@ -4,6 +4,7 @@
 #include "printing/designer/ChangePageCommand.h"
 #include "printing/designer/ChangeReportCommand.h"
 #include "printing/designer/DesignerProperties.h"
+#include "printing/report/ReportDataCheck.h"
 #include "printing/report/ReportError.h"
 #include "printing/report/ReportFile.h"
 
@@ -69,6 +70,13 @@ DesignerDocument::DesignerDocument(const Report &report, const QString &fileName
 
 const ReportObject &DesignerDocument::object(const ObjectRef &ref) const {
     return m_report.pages.at(ref.page).bands.at(ref.band).objects.at(ref.index);
+}
+
+QStringList DesignerDocument::unknownFields(const ObjectRef &ref) const {
+    const auto *memo = std::get_if<MemoObject>(&object(ref));
+    if (!memo || m_dataSets.isEmpty())
+        return {};
+    return UnknownFields(*memo, m_dataSets);
 }
 
 bool DesignerDocument::save() {

@@ -2,6 +2,7 @@
 
 #include "printing/designer/ObjectRef.h"
 #include "printing/report/Report.h"
+#include "printing/report/ReportDataSet.h"
 
 #include <QObject>
 #include <QString>
@@ -27,6 +28,13 @@ public:
     QString lastError() const { return m_lastError; }
 
     const ReportObject &object(const ObjectRef &ref) const;
+
+    // The data sets the report will be handed, fields without rows; none when unknown.
+    const QList<ReportDataSet> &dataSets() const { return m_dataSets; }
+    void setDataSets(const QList<ReportDataSet> &dataSets) { m_dataSets = dataSets; }
+    // The field references of an object that the data sets do not hold (UnknownFields); none
+    // when the data sets are unknown or the object is no memo.
+    QStringList unknownFields(const ObjectRef &ref) const;
     const ReportBand &band(int page, int band) const { return m_report.pages.at(page).bands.at(band); }
 
     // Writes the report to its file (through a temporary file and a rename); false with
@@ -70,6 +78,7 @@ private:
     bool pushPage(int page, const ReportPage &value, const QString &text);
 
     Report m_report;
+    QList<ReportDataSet> m_dataSets;
     QString m_fileName;
     QUndoStack m_undoStack;
     QString m_lastError;

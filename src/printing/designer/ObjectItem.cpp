@@ -14,6 +14,8 @@
 
 namespace {
 
+const QColor UnknownFieldColor(220, 0, 0);
+
 // Printed rules thinner than a screen pixel still show.
 QPen penOf(const ReportPen &pen, qreal pixel) {
     QPen shown = ReportQPen(pen);
@@ -108,6 +110,11 @@ ObjectItem::ObjectItem(DesignerScene &scene, const ObjectRef &ref, QGraphicsItem
 void ObjectItem::sync() {
     const ReportObject &object = m_scene.document().object(m_ref);
     m_name = ObjectName(object);
+    m_unknownFields = m_scene.document().unknownFields(m_ref);
+    setToolTip(m_unknownFields.isEmpty()
+                   ? QString()
+                   : QStringLiteral("未知字段：") + m_unknownFields.join(QStringLiteral("、")) +
+                         QStringLiteral("（打印时为空）"));
     const ReportRect &rect = ObjectRect(object);
     prepareGeometryChange();
     m_size = QSizeF(rect.width, rect.height);
@@ -158,6 +165,11 @@ void ObjectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
         painter->setBrush(Qt::NoBrush);
     } else if (const auto *picture = std::get_if<PictureObject>(&object)) {
         paintPicture(painter, *picture, box);
+    }
+    if (!m_unknownFields.isEmpty()) {
+        painter->setPen(QPen(UnknownFieldColor, 2 * pixel, Qt::DashLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(box.normalized());
     }
     if (!isSelected())
         return;

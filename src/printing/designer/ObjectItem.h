@@ -3,6 +3,7 @@
 #include "printing/designer/ObjectRef.h"
 
 #include <QGraphicsItem>
+#include <QStringList>
 
 class DesignerScene;
 
@@ -20,6 +21,9 @@ public:
     // Takes name, position and size from the model again.
     void sync();
     void setPressPos(const QPointF &pos) { m_pressPos = pos; }
+    // The field references the report's data sets do not hold: the item is framed in red and
+    // its tool tip names them.
+    const QStringList &unknownFields() const { return m_unknownFields; }
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -40,6 +44,7 @@ private:
     DesignerScene &m_scene;
     ObjectRef m_ref;
     QString m_name;
+    QStringList m_unknownFields;
     QSizeF m_size;
     bool m_syncing = false;
     QPointF m_pressPos;

@@ -44,6 +44,7 @@ ReportDesigner::ReportDesigner(const Report &report, const QList<ReportDataSet> 
     resize(1240, 760);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
 
+    m_document->setDataSets(dataSets);
     m_scene = new DesignerScene(*m_document, 0, this);
     m_view = new DesignerView(m_scene);
     m_view->setObjectName(QStringLiteral("DesignerView"));
