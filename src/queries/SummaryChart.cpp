@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
