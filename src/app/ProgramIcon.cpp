@@ -2,11 +2,15 @@
 
 #include <QDir>
 
-QIcon ProgramIcon() {
-    // The build puts every size into the resources; each picture tells its own size.
+QIcon DrawnIcon(const QString &name) {
+    // Each picture tells its own size.
     QIcon icon;
-    const QDir sizes(QStringLiteral(":/program-icon"));
-    for (const QString &file : sizes.entryList(QDir::Files))
-        icon.addFile(sizes.filePath(file));
+    const QDir pictures(QStringLiteral(":/icons"));
+    for (const QString &file : pictures.entryList({name + QStringLiteral("-*.png")}, QDir::Files))
+        icon.addFile(pictures.filePath(file));
     return icon;
+}
+
+QIcon ProgramIcon() {
+    return DrawnIcon(QStringLiteral("quillo"));
 }

@@ -44,7 +44,7 @@ void ProgramIconTest::sharpAtTwiceTheScale() {
     QCOMPARE(pixmap.devicePixelRatio(), 2.0);
     QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(logical, logical));
     // The device pixels are the picture drawn for that size, not a smaller one enlarged.
-    QImage drawn(QStringLiteral(":/program-icon/quillo-%1.png").arg(2 * logical));
+    QImage drawn(QStringLiteral(":/icons/quillo-%1.png").arg(2 * logical));
     QVERIFY(!drawn.isNull());
     drawn.setDevicePixelRatio(2.0);
     // Pixmaps hold premultiplied colours; compared so, the edges' partial alpha matches too.
