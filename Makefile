@@ -2,7 +2,7 @@
 BUILD_DIR := build
 JOBS ?= 2
 
-.PHONY: run test test-asan build deps configure clean
+.PHONY: run test test-asan package build deps configure clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -18,6 +18,12 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+# The Debian package quillo_<version>_<arch>.deb in the build directory; builds only what it
+# ships, not the tests.
+package: configure
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target quillo quillo-initdb import_template
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # The data layer's and the receipt rules' tests once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a build directory of their own; any finding fails.

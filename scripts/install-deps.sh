@@ -19,6 +19,9 @@ packages=(
     fonts-noto-cjk
     fonts-arphic-uming # 宋体 in reports: a Ming face whose PDF text reads back as printed
     poppler-utils      # pdftotext: the printing tests read the PDFs they write
+    librsvg2-bin       # rsvg-convert draws the program icon's PNG sizes from its SVG
+    dpkg-dev file      # make package: dpkg-shlibdeps computes the dependencies, CPack asks file
+    lintian appstream desktop-file-utils # the package test checks the package and its metadata
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include "app/OnlineUpdate.h"
 #include "app/OperatorLogin.h"
 #include "app/PageControlEx.h"
+#include "app/ProgramIcon.h"
 #include "app/TimeSync.h"
 #include "app/Xt_userchangepwd.h"
 #include "app/Xt_userlogin.h"
@@ -230,31 +231,33 @@ void TForm_Main::buildToolBar() {
         QString caption;
         QString command;
         QString hint;
-        QStyle::StandardPixmap icon;
+        QIcon icon;
     };
     const QList<QList<Button>> groups = {
-        {{QStringLiteral("   单据录入   "), EntryCaption, QString(), QStyle::SP_FileIcon},
+        {{QStringLiteral("   单据录入   "), EntryCaption, QString(), s->standardIcon(QStyle::SP_FileIcon)},
          {QStringLiteral("单据查询"), QStringLiteral("单据查询"),
-          QStringLiteral("打印、修改、复制、删除单据"), QStyle::SP_FileDialogContentsView},
+          QStringLiteral("打印、修改、复制、删除单据"), s->standardIcon(QStyle::SP_FileDialogContentsView)},
          {QStringLiteral("单据汇总"), QStringLiteral("单据汇总"), QStringLiteral("对账汇总"),
-          QStyle::SP_FileDialogListView},
+          s->standardIcon(QStyle::SP_FileDialogListView)},
          {QStringLiteral("单据明细"), QStringLiteral("单据明细"), QStringLiteral("对账明细"),
-          QStyle::SP_FileDialogDetailedView}},
-        {{QStringLiteral("打印配置"), QStringLiteral("打印配置"), QString(), QStyle::SP_DesktopIcon},
+          s->standardIcon(QStyle::SP_FileDialogDetailedView)}},
+        {{QStringLiteral("打印配置"), QStringLiteral("打印配置"), QString(),
+          DrawnIcon(QStringLiteral("print-styles"))},
          {QStringLiteral("表格列配置"), QStringLiteral("表格列配置"),
           QStringLiteral("自定义单据录入中表格显示明细，如列宽、列名、排序等等"),
-          QStyle::SP_FileDialogInfoView}},
+          s->standardIcon(QStyle::SP_FileDialogInfoView)}},
         {{QStringLiteral("在线升级"), QStringLiteral("在线升级"), QStringLiteral("免费升级到最新版本"),
-          QStyle::SP_BrowserReload},
+          DrawnIcon(QStringLiteral("online-update"))},
          {QStringLiteral("联系我们"), QString(), QStringLiteral("若需帮助，请联系我们"),
-          QStyle::SP_DialogHelpButton}},
-        {{QStringLiteral("退出系统"), QStringLiteral("退出系统"), QString(), QStyle::SP_DialogCloseButton}},
+          s->standardIcon(QStyle::SP_DialogHelpButton)}},
+        {{QStringLiteral("退出系统"), QStringLiteral("退出系统"), QString(),
+          s->standardIcon(QStyle::SP_DialogCloseButton)}},
     };
     for (const QList<Button> &group : groups) {
         if (!ToolBar1->actions().isEmpty())
             ToolBar1->addSeparator();
         for (const Button &b : group) {
-            QAction *action = ToolBar1->addAction(s->standardIcon(b.icon), b.caption);
+            QAction *action = ToolBar1->addAction(b.icon, b.caption);
             action->setObjectName(QStringLiteral("ToolButton_") + b.caption.trimmed());
             action->setToolTip(b.hint.isEmpty() ? b.caption.trimmed() : b.hint);
             if (b.command.isEmpty())

@@ -3,6 +3,7 @@
 #include "app/Company.h"
 #include "app/CompanyInfo.h"
 #include "app/Main.h"
+#include "app/ProgramIcon.h"
 #include "app/QuilloApplication.h"
 #include "app/SingleInstance.h"
 #include "app/WorkWindows.h"
@@ -19,6 +20,12 @@
 #include <QScreen>
 #include <memory>
 
+QString ProgramFolder() {
+    const QString named = qEnvironmentVariable("QUILLO_APP_DIR");
+    return QDir::cleanPath(named.isEmpty() ? QCoreApplication::applicationDirPath()
+                                           : QDir(named).absolutePath());
+}
+
 void NameApplication() {
     QApplication::setApplicationName(AppTitle);
 }
@@ -29,9 +36,12 @@ int RunQuillo(int argc, char *argv[]) {
     // settings: the program names these formats wherever it converts a date.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     InstallQtTranslations();
-    AppDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    AppDir = ProgramFolder();
     ConnString = BuildConnString(AppDir);
     NameApplication();
+    QApplication::setWindowIcon(ProgramIcon());
+    // Desktops find the menu entry and its icon for the program's windows by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLO_DESKTOP_ID));
     QApplication::setQuitOnLastWindowClosed(true);
     // Print styles and forms name the classic Chinese fonts; installed CJK faces stand in.
     InstallFontSubstitutions();

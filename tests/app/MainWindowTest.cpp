@@ -46,6 +46,7 @@ private slots:
     void menuTitlesOpenTheirMenusOnAClick();
     void serviceWindowsStayHidden();
     void toolBarInOrder();
+    void toolBarPicturesFillTheirButtonsAtTwiceTheScale();
     void refusedCommands_data();
     void refusedCommands();
     void administratorAmongOtherRoles();
@@ -191,6 +192,20 @@ void MainWindowTest::toolBarInOrder() {
     QCOMPARE(hints[1], QString("打印、修改、复制、删除单据"));
     QCOMPARE(hints[5], QString("自定义单据录入中表格显示明细，如列宽、列名、排序等等"));
     QCOMPARE(hints[7], QString("若需帮助，请联系我们"));
+}
+
+void MainWindowTest::toolBarPicturesFillTheirButtonsAtTwiceTheScale() {
+    // On a screen scaled 2x every button asks for a picture twice the icon size; one that has
+    // only smaller pictures is drawn shrunken and pushes its caption out of line.
+    m_main = m_fx->mainWindow();
+    const QSize size = m_main->ToolBar1->iconSize();
+    for (QAction *a : m_main->ToolBar1->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QPixmap pixmap = a->icon().pixmap(size, 2.0);
+        QVERIFY2(pixmap.size() == 2 * size, qPrintable(a->text()));
+        QVERIFY2(pixmap.deviceIndependentSize() == QSizeF(size), qPrintable(a->text()));
+    }
 }
 
 void MainWindowTest::refusedCommands_data() {
