@@ -19,6 +19,7 @@ packages=(
     fonts-noto-cjk
     fonts-arphic-uming # 宋体 in reports: a Ming face whose PDF text reads back as printed
     poppler-utils      # pdftotext: the printing tests read the PDFs they write
+    xdg-utils          # xdg-open: documents, folders and web pages open with the desktop's program
 )
 
 missing=()
