@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdlib>
@@ -93,10 +95,10 @@ QString QtUiServices::fileName(Kind kind, const QString &caption, const QString 
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 namespace {
-// xdg-open, unlike Qt's own way there, tells whether anything opened the target: it ends at
-// once, and not with 0, when no program can (exit code 3 or 4). On a desktop without its own
-// opener it runs the program it found in the foreground: still running after a moment counts
-// as opened, and the process is left to end on its own (never killed with this program).
+// xdg-open, unlike Qt's own way there, tells whether anything opened the target: it ends soon,
+// and not with 0, when no program can (exit code 3 or 4). On a desktop without its own opener
+// it runs the program it found in the foreground: still running after five seconds counts as
+// opened, and the process is left to end on its own (never killed with this program).
 bool openWithXdg(const QString &target) {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
@@ -105,15 +107,24 @@ bool openWithXdg(const QString &target) {
     process->setProgram(opener);
     process->setArguments({target});
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     process->start();
     if (!process->waitForStarted()) {
         delete process;
         return false;
     }
-    if (!process->waitForFinished(1500))
-        return process->state() != QProcess::NotRunning || process->exitCode() == 0;
-    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    // A busy machine takes a second or more to find that nothing can open it; the window
+    // keeps painting meanwhile.
+    QEventLoop waiting;
+    QTimer::singleShot(5000, &waiting, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::finished, &waiting, &QEventLoop::quit);
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process->state() != QProcess::NotRunning) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return opened;
 }
 } // namespace
 #endif

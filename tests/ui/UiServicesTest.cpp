@@ -120,7 +120,8 @@ void UiServicesTest::desktopOpenerTellsFailure_data() {
     QTest::newRow("opened") << "exit 0" << true;
     QTest::newRow("no program for the type") << "echo 'no method available' >&2; exit 4" << false;
     QTest::newRow("no desktop tool") << "exit 3" << false;
-    QTest::newRow("program runs in the foreground") << "sleep 3" << true;
+    QTest::newRow("slow to find nothing") << "sleep 2; exit 4" << false;
+    QTest::newRow("program runs in the foreground") << "sleep 9" << true;
     QTest::newRow("xdg-open not installed") << QString() << false;
 }
 
@@ -148,7 +149,7 @@ void UiServicesTest::desktopOpenerTellsFailure() {
     const bool result = desktop.launch(UiServices::Kind::Open, document, {});
     qputenv("PATH", path);
     QCOMPARE(result, opened);
-    QVERIFY(took.elapsed() < 2500); // a program in the foreground does not hold the window
+    QVERIFY(took.elapsed() < 7000); // a program in the foreground does not hold the window
     if (!opener.isEmpty()) {
         QFile asked(bin.filePath("asked"));
         QVERIFY(asked.open(QIODevice::ReadOnly));
