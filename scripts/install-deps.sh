@@ -22,6 +22,7 @@ packages=(
     librsvg2-bin       # rsvg-convert draws the program icon's PNG sizes from its SVG
     dpkg-dev file      # make package: dpkg-shlibdeps computes the dependencies, CPack asks file
     lintian appstream desktop-file-utils # the package test checks the package and its metadata
+    xdg-utils          # xdg-open: documents, folders and web pages open with the desktop's program
 )
 
 missing=()

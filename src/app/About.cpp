@@ -172,7 +172,5 @@ void TFrm_About::showEvent(QShowEvent *event) {
 }
 
 void TFrm_About::Label3Click() {
-    const QString page = AppDir + QStringLiteral("/help/index.html");
-    if (!OpenWithSystem(page))
-        ShowInfo(QStringLiteral("无法打开帮助页面：") + page);
+    OpenWithSystem(AppDir + QStringLiteral("/help/index.html")); // says so when nothing can open it
 }

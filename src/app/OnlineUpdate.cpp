@@ -109,6 +109,5 @@ void CheckForUpdate(const QString &manifestUrl, const QString &currentVersion, i
     if (!AskYesNo(QStringLiteral("发现新版本 ") + manifest->versionText + QStringLiteral("（当前版本 ") +
                   currentVersion.trimmed() + QStringLiteral("）。\n是否打开下载地址？")))
         return;
-    if (!OpenWithSystem(manifest->url))
-        ShowInfo(QStringLiteral("无法打开下载地址：") + manifest->url);
+    OpenWithSystem(manifest->url); // says so when nothing can open it
 }

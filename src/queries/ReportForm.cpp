@@ -96,7 +96,9 @@ void TReportForm::LoadList() {
     std::vector<ListRow> rows = readRows();
     rowsRead(rows);
     ListView1->listModel()->setRows(std::move(rows));
-    ListView1->selectRow(ListView1->listModel()->rowCount() > 0 ? 0 : -1);
+    const int count = ListView1->listModel()->rowCount();
+    ListView1->widenToShow(count - 1); // the totals show every digit
+    ListView1->selectRow(count > 0 ? 0 : -1);
     HideWaitBanner();
 }
 

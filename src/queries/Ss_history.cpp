@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -44,13 +45,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 // A load reads for FirstMs (at least a screenful) before it shows anything, so that a result
 // of a few thousand rows appears whole, in one frame; a longer one shows what was read and the
-// rest follows in chunks of at most MoreRows or MoreMs each.
+// rest follows in chunks of at most MoreRows or MoreMs each. Once the user has sorted the list,
+// each chunk costs a merge over every row shown: the chunks then grow with it, so that reading
+// goes on at least half the time.
 constexpr int FirstMs = 40;
 constexpr int MoreRows = 5000;
 constexpr int MoreMs = 15;
@@ -210,9 +214,9 @@ TForm_SS_History::TForm_SS_History(QWidget *parent)
     connect(ListView1, &QAbstractItemView::doubleClicked, this, &TForm_SS_History::N5Click);
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { AutoResfreshPop1->popup(ListView1->viewport()->mapToGlobal(pos)); });
-    // Sorting, ticking everything and the batch commands work on the whole list.
-    connect(ListView1->header(), &QHeaderView::sectionPressed, this, &TForm_SS_History::finishLoading);
-    connect(AutoResfreshPop1, &QMenu::aboutToShow, this, &TForm_SS_History::finishLoading);
+    // A sort while the list loads orders what is there and the rest as it comes; ticking
+    // everything and the batch commands work on the whole list.
+    connect(ListView1, &ListView::aboutToTickAll, this, &TForm_SS_History::finishLoading);
 }
 
 TForm_SS_History::~TForm_SS_History() = default;
@@ -272,6 +276,7 @@ void TForm_SS_History::LoadList() {
     if (reader->open(HistoryStatement(CurrentFilter))) {
         m_more.stop();
         m_reader = std::move(reader);
+        m_chunkMs = MoreMs;
         std::vector<ListRow> rows;
         RunCommand([this, &rows] { rows = m_reader->read(std::numeric_limits<int>::max(), FirstMs); });
         ListView2->listModel()->clear();
@@ -290,9 +295,13 @@ void TForm_SS_History::readMore() {
         return;
     }
     std::vector<ListRow> rows;
-    if (!RunCommand([this, &rows] { rows = m_reader->read(MoreRows, MoreMs); }))
+    const int rowLimit = static_cast<int>(std::min<qint64>(qint64(MoreRows) * m_chunkMs / MoreMs, 1000000));
+    if (!RunCommand([this, &rows, rowLimit] { rows = m_reader->read(rowLimit, m_chunkMs); }))
         m_reader->close();
-    ListView1->listModel()->appendRows(std::move(rows));
+    QElapsedTimer merging;
+    merging.start();
+    ListView1->listModel()->appendRowsInOrder(std::move(rows));
+    m_chunkMs = static_cast<int>(std::max<qint64>(MoreMs, merging.elapsed()));
     if (!isLoading())
         m_more.stop();
 }
@@ -304,7 +313,7 @@ void TForm_SS_History::finishLoading() {
     std::vector<ListRow> rows;
     if (!RunCommand([this, &rows] { rows = m_reader->readAll(); }))
         m_reader->close();
-    ListView1->listModel()->appendRows(std::move(rows));
+    ListView1->listModel()->appendRowsInOrder(std::move(rows));
 }
 
 void TForm_SS_History::ListView1Select(int row) {

@@ -18,8 +18,9 @@ class ReceiptRowReader;
 
 // "单据查询": finds saved receipts by a date range and one field, shows the lines of the
 // selected one, and prints, copies, changes, deletes and exports them. A long list shows its
-// first screen at once and reads the rest in chunks while the user looks at it; every command
-// that needs the whole list reads the rest first.
+// first screen at once and reads the rest in chunks while the user looks at it; a sort meanwhile
+// orders what is shown and puts the rest in its place as it comes, and every command that needs
+// the whole list reads the rest first.
 class TForm_SS_History : public TChildForm {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm_SS_History)
@@ -94,5 +95,6 @@ private:
 
     std::unique_ptr<ReceiptRowReader> m_reader;
     QTimer m_more;
+    int m_chunkMs = 0; // how long the next chunk reads
     bool m_shownOnce = false;
 };

@@ -4,12 +4,15 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdlib>
@@ -90,11 +93,51 @@ QString QtUiServices::fileName(Kind kind, const QString &caption, const QString 
     return QFileDialog::getOpenFileName(parentWindow(), caption, directory, filter);
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+namespace {
+// xdg-open, unlike Qt's own way there, tells whether anything opened the target: it ends soon,
+// and not with 0, when no program can (exit code 3 or 4). On a desktop without its own opener
+// it runs the program it found in the foreground: still running after five seconds counts as
+// opened, and the process is left to end on its own (never killed with this program).
+bool openWithXdg(const QString &target) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return false;
+    auto *process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({target});
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    // A busy machine takes a second or more to find that nothing can open it; the window
+    // keeps painting meanwhile.
+    QEventLoop waiting;
+    QTimer::singleShot(5000, &waiting, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::finished, &waiting, &QEventLoop::quit);
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process->state() != QProcess::NotRunning) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return opened;
+}
+} // namespace
+#endif
+
 bool QtUiServices::launch(Kind kind, const QString &target, const QStringList &arguments) {
     if (kind == Kind::Start)
         return QProcess::startDetached(target, arguments);
     const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl::fromUserInput(target);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return openWithXdg(url.isLocalFile() ? url.toLocalFile() : url.toString());
+#else
     return QDesktopServices::openUrl(url);
+#endif
 }
 
 void QtUiServices::terminateProcess(int exitCode) {

@@ -1,10 +1,14 @@
 #include "ui/ServiceWindowLook.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 void ApplyServiceWindowLook(QWidget *window) {
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -27,4 +31,20 @@ void CentreOnScreen(QWidget *window) {
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+void ShowAndPaint(QWidget *window) {
+    window->show();
+    window->raise();
+    // A window that is not yet mapped paints nothing; the work that follows keeps the event
+    // loop from mapping it until the work is over.
+    const auto exposed = [window] { return window->windowHandle() && window->windowHandle()->isExposed(); };
+    QElapsedTimer waited;
+    waited.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (!exposed() && waited.elapsed() < 1000) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    window->repaint();
 }

@@ -3,6 +3,10 @@
 #include "data/Globals.h"
 #include "ui/QtUiServices.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
 namespace {
 UiServices *installed = nullptr;
 }
@@ -57,8 +61,21 @@ QString SaveFileName(const QString &caption, const QString &directory, const QSt
     return UiServices::current().fileName(UiServices::Kind::SaveFile, caption, directory, filter);
 }
 
+QString OpenTargetName(const QString &documentFolderOrUrl) {
+    const QFileInfo file(documentFolderOrUrl);
+    if (QUrl(documentFolderOrUrl).scheme().size() > 1 || file.isDir())
+        return QDir::toNativeSeparators(documentFolderOrUrl); // a web page, a folder: whole
+    return file.fileName();
+}
+
 bool OpenWithSystem(const QString &documentFolderOrUrl) {
-    return UiServices::current().launch(UiServices::Kind::Open, documentFolderOrUrl, {});
+    if (documentFolderOrUrl.isEmpty())
+        return false;
+    if (UiServices::current().launch(UiServices::Kind::Open, documentFolderOrUrl, {}))
+        return true;
+    ShowInfo(QStringLiteral("无法打开") + OpenTargetName(documentFolderOrUrl) +
+             QStringLiteral("：没有找到可以打开它的程序。"));
+    return false;
 }
 
 bool StartProgram(const QString &program, const QStringList &arguments) {

@@ -66,7 +66,12 @@ bool AskConfirm(const QString &caption, const QString &text);
 bool InputBox(const QString &caption, const QString &prompt, QString &value);
 QString OpenFileName(const QString &caption, const QString &directory, const QString &filter);
 QString SaveFileName(const QString &caption, const QString &directory, const QString &filter);
+// Opens a document, folder or web page with the system's program; when none can, says so
+// ("无法打开自述文件.txt：没有找到可以打开它的程序。") and answers false.
 bool OpenWithSystem(const QString &documentFolderOrUrl);
+// How that message names what could not be opened: a document by its file name, a folder or a
+// web page whole.
+QString OpenTargetName(const QString &documentFolderOrUrl);
 bool StartProgram(const QString &program, const QStringList &arguments = {});
 // Ends the program at once (the lock's "exit", the restart after a restore).
 void TerminateProgram(int exitCode = 0);

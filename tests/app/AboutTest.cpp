@@ -104,7 +104,7 @@ void AboutTest::helpLink() {
     } else {
         QCOMPARE(ui.shown().size(), 2);
         QCOMPARE(ui.shown()[1].kind, UiServices::Kind::Info);
-        QVERIFY(ui.shown()[1].text.contains(page));
+        QCOMPARE(ui.shown()[1].text, QString("无法打开index.html：没有找到可以打开它的程序。"));
     }
     QVERIFY(about.isVisible());
 }

@@ -89,6 +89,8 @@ private slots:
     void failedCompactionKeepsWorking();
 
     void installationFolder();
+    void openingWithoutAProgramSaysSo_data();
+    void openingWithoutAProgramSaysSo();
     void calculator_data();
     void calculator();
 
@@ -347,6 +349,41 @@ void MaintenanceCommandsTest::installationFolder() {
     m_main->runCommand("安装目录");
     QCOMPARE(m_fx->ui.shown().last().kind, UiServices::Kind::Open);
     QCOMPARE(m_fx->ui.launches(), QList<QStringList>{{AppDir}});
+}
+
+void MaintenanceCommandsTest::openingWithoutAProgramSaysSo_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target"); // below the program's folder; "" for the folder itself
+    QTest::addColumn<QString>("named");  // how the message names it; "" for the folder
+    QTest::newRow("安装目录") << "安装目录"
+                              << ""
+                              << "";
+    QTest::newRow("自述文件") << "自述文件"
+                              << "/自述文件.txt"
+                              << "自述文件.txt";
+    QTest::newRow("常见问题") << "常见问题"
+                              << "/help/faq.html"
+                              << "faq.html";
+    QTest::newRow("联系我们") << "ToolButton_联系我们"
+                              << "/help/feedback.html"
+                              << "feedback.html";
+}
+
+void MaintenanceCommandsTest::openingWithoutAProgramSaysSo() {
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    QFETCH(QString, named);
+    if (named.isEmpty())
+        named = QDir::toNativeSeparators(AppDir);
+    m_fx->ui.answerLaunch(false);
+    if (auto *button = m_main->findChild<QAction *>(command))
+        button->trigger();
+    else
+        m_main->runCommand(command);
+    QCOMPARE(m_fx->ui.launches(), QList<QStringList>{{AppDir + target}});
+    QCOMPARE(m_fx->ui.shown().size(), 2); // the opening, then what the user reads
+    QCOMPARE(m_fx->ui.shown().last().kind, UiServices::Kind::Info);
+    QCOMPARE(m_fx->ui.lastText(), "无法打开" + named + "：没有找到可以打开它的程序。");
 }
 
 void MaintenanceCommandsTest::calculator_data() {

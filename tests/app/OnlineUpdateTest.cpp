@@ -102,7 +102,8 @@ void OnlineUpdateTest::fileManifest_data() {
         << ManifestJson("8.0.10") << "8.0.9" << no << QStringList{Offer("8.0.10", "8.0.9")};
     QTest::newRow("newer, cannot be opened")
         << ManifestJson("9") << "8.0.0" << yesNotOpened
-        << QStringList{Offer("9", "8.0.0"), "open:" + Download, "无法打开下载地址：" + Download};
+        << QStringList{Offer("9", "8.0.0"), "open:" + Download,
+                       "无法打开" + Download + "：没有找到可以打开它的程序。"};
     QTest::newRow("broken JSON") << QByteArray(R"({"version": "8.1.0", )") << "8.0.0" << none
                                  << QStringList{NoInformation};
     QTest::newRow("not an object") << QByteArray(R"(["8.1.0"])") << "8.0.0" << none

@@ -2,6 +2,7 @@
 // the batch delete) and staff (rights, the first administrator, new operators); and the entry
 // form's pick lists after a change.
 #include "MasterDataFixture.h"
+#include "ProgressWatch.h"
 
 #include "app/Main.h"
 #include "app/OperatorLogin.h"
@@ -71,6 +72,7 @@ private slots:
     void failedInsertLeavesTheKeyCounter();
     void batchDeleteWithOneFailure();
     void deleteWithoutTicksTakesTheSelectedRow();
+    void batchDeleteShowsItsProgress();
 
     void staffList();
     void staffRights_data();
@@ -378,6 +380,36 @@ void CatalogueTest::deleteWithoutTicksTakesTheSelectedRow() {
     QCOMPARE(column(w->ListView1, 0), QStringList({"DW-00001", "DW-00003"}));
     QCOMPARE(parties(), QString("2|DW-00001|乙商店;3|DW-00003|O'Brien 100%"));
     QCOMPARE(m_fx->ui.texts(), QStringList({"是否确定删除？", "是否确定删除？"}));
+}
+
+void CatalogueTest::batchDeleteShowsItsProgress() {
+    TestAppDir::exec(
+        "with recursive n(i) as (select 4 union all select i+1 from n where i<40) "
+        "insert into aa_company(companyid,tablecode,name) select i,'DW-'||(10000+i),'单位'||i from n");
+    m_fx->mainWindow(); // the service windows
+    TForm_AA_Company *w = openCompanies();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->N2->trigger(); // 全选
+    ProgressWatch watch([] { return TestAppDir::value("select count(*) from aa_company"); });
+    m_fx->answerNext(Answer::Yes);
+    w->SpBtDelete->click();
+
+    QCOMPARE(w->ListView1->listModel()->rowCount(), 0);
+    QVERIFY(!watch.paints.isEmpty());
+    // On the screen, empty, with the range of the forty targets, before the first row went.
+    const ProgressWatch::Paint first = watch.paints.first();
+    QVERIFY(first.mapped);
+    QCOMPARE(first.value, 0);
+    QCOMPARE(first.maximum, 40);
+    QCOMPARE(first.probe, QString("40"));
+    // It moved one row at a time, and the last paint showed it full.
+    QList<int> oneByOne;
+    for (int i = 1; i <= 40; ++i)
+        oneByOne.append(i);
+    QCOMPARE(watch.values.mid(watch.values.indexOf(1)), oneByOne);
+    QCOMPARE(watch.paints.last().value, 40);
+    QVERIFY(watch.paints.last().mapped);
+    QVERIFY(!Form_Importprocess->isVisible());
 }
 
 void CatalogueTest::staffList() {

@@ -405,6 +405,33 @@ private slots:
         QCOMPARE(bill->GoodsLookup->grid()->value("tablecode"), QString("N1"));
     }
 
+    void smallestSizeKeepsEveryControlInView() {
+        // The window at its smallest, as the main window's client area gives it.
+        m_window->resize(m_window->minimumSize());
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCOMPARE(m_window->size(), QSize(835, 500));
+        QCOMPARE(m_window->minimumSizeHint().width() <= 835, true);
+        const QRect inside = m_window->rect();
+        const auto place = [this](const char *name) {
+            QWidget *w = widget<QWidget>(m_window.get(), name);
+            return QRect(w->mapTo(m_window.get(), QPoint(0, 0)), w->size());
+        };
+        // The search bar and the tool bar, left to right, apart and whole.
+        const QList<const char *> bar{"ComboBox1", "Edit1",      "SpeedButton3", "SpBtAdd",
+                                      "SpBtEdit",  "SpBtDelete", "SpBtClose"};
+        for (int i = 0; i < bar.size(); ++i) {
+            const QRect r = place(bar[i]);
+            QVERIFY2(inside.contains(r), bar[i]);
+            QVERIFY2(r.width() >= widget<QWidget>(m_window.get(), bar[i])->minimumSizeHint().width(), bar[i]);
+            if (i > 0)
+                QVERIFY2(place(bar[i - 1]).right() < r.left(), bar[i]);
+        }
+        QVERIFY(place("Edit1").width() >= 100);
+        const QRect status = place("StatusBar1");
+        QVERIFY(inside.contains(status));
+        QVERIFY(place("ListView1").bottom() < status.top());
+    }
+
 private:
     void clickSelectedNode() {
         const QPoint at = m_tree->visualRect(m_tree->currentIndex()).center();

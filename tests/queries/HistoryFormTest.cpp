@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -81,6 +82,7 @@ private slots:
     void copyReachesTheEntryForm();
     void editReloadsTheRow();
     void editAndDeleteWhileTheListLoads();
+    void sortAndMenuAnswerWhileTheListLoads();
     void printedReceiptAsksBeforeEditing();
     void operatorLogOfTheSelectedReceipt();
     void exportPdfCountsNothing();
@@ -88,8 +90,9 @@ private slots:
     void receiptDeletedElsewhereIsLeftOut();
 
 private:
-    // Opens the main window and the query tab on it.
-    void open();
+    // Opens the main window and the query tab on it; checks its lists' models through the test
+    // unless told not to (the checker walks every row at each change).
+    void open(bool checkModels = true);
     void tick(int row) { m_list->listModel()->setTicked(row, true); }
     void selectRange(HistoryRange range) { m_form->ComboBox2->setCurrentIndex(int(range)); }
     // Closes the next modal window, the failure list, keeping what it showed in text.
@@ -124,7 +127,7 @@ void HistoryFormTest::cleanup() {
     m_list = nullptr;
 }
 
-void HistoryFormTest::open() {
+void HistoryFormTest::open(bool checkModels) {
     TForm_Main *main = m_fx->mainWindow();
     QApplication::setActiveWindow(main);
     main->runCommand(TForm_SS_History::Caption);
@@ -132,6 +135,8 @@ void HistoryFormTest::open() {
     QVERIFY(m_form);
     m_list = GuiFixture::find<ListView>(m_form, "ListView1");
     QVERIFY(m_list);
+    if (!checkModels)
+        return;
     // The lists' models are checked through everything each test does to them.
     new QAbstractItemModelTester(m_list->listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
                                  m_form);
@@ -484,6 +489,43 @@ void HistoryFormTest::editAndDeleteWhileTheListLoads() {
     QCOMPARE(TestAppDir::value("select count(*) from ss_sale where saleid in (300999,300998)"), QString("0"));
     QCOMPARE(TestAppDir::value("select count(*) from ss_sale"), QString::number(300001 + 6 - 2));
     QCOMPARE(m_list->listModel()->cell(1, 0), QString("SK300997"));
+}
+
+void HistoryFormTest::sortAndMenuAnswerWhileTheListLoads() {
+    // Today's receipts in an order of keys that is not the order of their paying parties.
+    ShareDM1->ShareConn.executeNative(
+        "with recursive n(i) as (select 1000 union all select i+1 from n where i<300999) "
+        "insert into ss_sale(saleid,billdate,billcode,opname,companyname,totalamt,printqty) "
+        "select i,'2024-03-05','SK'||i,'管理员','单位'||((i*7919)%100000),i%1000,0 from n");
+    open(false); // the list model's merging is checked in its own test
+    QVERIFY(m_form->isLoading());
+    // A click on 交款单位 sorts at once what is there, and the rest keeps coming.
+    QHeaderView *head = m_list->header();
+    QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
+                      QPoint(head->sectionViewportPosition(3) + 10, head->height() / 2));
+    QVERIFY(m_form->isLoading());
+    QVERIFY(m_list->listModel()->rowCount() < 300003);
+    // So does the context menu.
+    m_form->SpdOperatorClick();
+    QVERIFY(m_form->AutoResfreshPop1->isVisible());
+    QVERIFY(m_form->isLoading());
+    m_form->AutoResfreshPop1->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isLoading(), 60000);
+    // Every row, in the order of the click: A to Z on the first click here.
+    const ListModel *model = m_list->listModel();
+    QCOMPARE(model->rowCount(), 300003);
+    for (int r = 1; r < model->rowCount(); ++r)
+        if (model->cell(r - 1, 3).toUpper() > model->cell(r, 3).toUpper())
+            QFAIL(qPrintable(QString("row %1 before row %2: %3 > %4")
+                                 .arg(r - 1)
+                                 .arg(r)
+                                 .arg(model->cell(r - 1, 3), model->cell(r, 3))));
+    // 全选 takes in every row, also when the list is still coming.
+    m_form->LoadList();
+    QVERIFY(m_form->isLoading());
+    m_form->N2->trigger();
+    QVERIFY(!m_form->isLoading());
+    QCOMPARE(model->tickedCount(), 300003);
 }
 
 void HistoryFormTest::printedReceiptAsksBeforeEditing() {

@@ -71,6 +71,8 @@ private slots:
     void chartKeepsNamedBarsReadable_data();
     void chartKeepsNamedBarsReadable();
     void exportWritesTheTotalsRow();
+    void totalsRowShowsEveryDigit_data();
+    void totalsRowShowsEveryDigit();
     void detailListsLinesInReceiptOrder();
     void detailContactAndRefresh();
     void bothCommandsOpenOneTabEach();
@@ -387,6 +389,28 @@ void ReportFormTest::exportWritesTheTotalsRow() {
     const QString text = QString::fromUtf8(file.readAll());
     QVERIFY2(text.contains("商品编号"), qPrintable(text));
     QVERIFY2(text.contains("-,-,-,-,18,96.5"), qPrintable(text));
+}
+
+void ReportFormTest::totalsRowShowsEveryDigit_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("summary") << TForm_SS_Total1::Caption;
+    QTest::newRow("detail") << TForm_SS_Detail1::Caption;
+}
+
+void ReportFormTest::totalsRowShowsEveryDigit() {
+    QFETCH(QString, caption);
+    AddReportReceipt(
+        {5, "2024-03-10", "大客户", "", "", "", {{"G01", "复印纸", 123456789.5, 63064339123.45}}});
+    m_fx->mainWindow()->runCommand(caption);
+    auto *list = GuiFixture::find<ListView>(m_fx->mainWindow()->activeChild(), "ListView1");
+    QVERIFY(list);
+    const int totals = list->listModel()->rowCount() - 1;
+    QVERIFY(list->listModel()->row(totals).cells.join(u',').contains(",63064339219.95"));
+    for (int c = 0; c < list->listModel()->columnCount(); ++c) {
+        const QModelIndex cell = list->listModel()->index(totals, c);
+        QVERIFY2(list->header()->sectionSize(c) >= list->sizeHintForIndex(cell).width(),
+                 qPrintable(QString("column %1 cuts %2 off").arg(c).arg(cell.data().toString())));
+    }
 }
 
 void ReportFormTest::detailListsLinesInReceiptOrder() {

@@ -65,6 +65,8 @@ private slots:
     void sortingFollowsChangedAndAppendedRows();
     void textSortFollowsChangedAndAppendedRows();
     void sortingKeepsPersistentIndexesAndTicks();
+    void rowsArrivingAfterASortTakeTheirPlaces_data();
+    void rowsArrivingAfterASortTakeTheirPlaces();
 };
 
 void ListModelTest::cellsHiddenValuesAndRoles() {
@@ -345,6 +347,51 @@ void ListModelTest::sortingKeepsPersistentIndexesAndTicks() {
     QCOMPARE(model.tickedRows(), QList<int>({2}));
     QCOMPARE(model.hidden(2, 0), QString("c"));
     QCOMPARE(model.tickedCount(), 1);
+}
+
+void ListModelTest::rowsArrivingAfterASortTakeTheirPlaces_data() {
+    QTest::addColumn<int>("sortColumn"); // -1: no sort
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("expected"); // the hidden keys, top to bottom
+    // Rows k0..k3 come first, k4..k7 later; names and amounts as below.
+    QTest::newRow("no sort: at the end")
+        << -1 << 0 << QStringList{"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7"};
+    QTest::newRow("text ascending, equal names in load order")
+        << 0 << int(Qt::AscendingOrder) << QStringList{"k5", "k1", "k0", "k4", "k3", "k6", "k2", "k7"};
+    QTest::newRow("text descending") << 0 << int(Qt::DescendingOrder)
+                                     << QStringList{"k7", "k2", "k6", "k3", "k0", "k4", "k1", "k5"};
+    QTest::newRow("numbers ascending")
+        << 1 << int(Qt::AscendingOrder) << QStringList{"k7", "k3", "k5", "k0", "k4", "k2", "k6", "k1"};
+    QTest::newRow("numbers descending")
+        << 1 << int(Qt::DescendingOrder) << QStringList{"k1", "k6", "k2", "k0", "k4", "k5", "k3", "k7"};
+}
+
+void ListModelTest::rowsArrivingAfterASortTakeTheirPlaces() {
+    QFETCH(int, sortColumn);
+    QFETCH(int, order);
+    QFETCH(QStringList, expected);
+    ListModel model(twoColumns);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setCheckable(true);
+    const auto chunk = [](int first, const QStringList &names, const QStringList &amounts) {
+        std::vector<ListRow> rows;
+        for (int i = 0; i < names.size(); ++i)
+            rows.push_back(row(names[i], amounts[i], "k" + QString::number(first + i)));
+        return rows;
+    };
+    model.setRows(chunk(0, {"m", "b", "x", "p"}, {"5", "40", "7", "1"}));
+    model.setTicked(2, true);
+    if (sortColumn >= 0)
+        model.sort(sortColumn, Qt::SortOrder(order));
+    const QPersistentModelIndex x = model.index(model.findHidden(0, "k2"), 1);
+    model.appendRowsInOrder(chunk(4, {"M", "a", "q", "z"}, {"5.00001", "3", "9", "-2"}));
+    QCOMPARE(keys(model), expected);
+    QCOMPARE(model.hidden(x.row(), 0), QString("k2")); // a selection stays on its row
+    QCOMPARE(model.tickedRows(), QList<int>{x.row()});
+    // A new load forgets the order.
+    model.setRows(chunk(0, {"b", "a"}, {"1", "2"}));
+    model.appendRowsInOrder(chunk(2, {"0"}, {"0"}));
+    QCOMPARE(keys(model), QStringList({"k0", "k1", "k2"}));
 }
 
 QTEST_MAIN(ListModelTest)

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 namespace {
@@ -58,6 +59,25 @@ struct Shown {
     ListView view;
 };
 
+// The way the sort arrow of a header section points, read from the painted header: the dark
+// pixels at the right end of the section (where the style draws it) form a triangle; 1 when its base is at
+// the bottom (up, ▲), -1 when at the top (down, ▼), 0 when there is none.
+int arrowDirection(QHeaderView *head, int section) {
+    const QImage image = head->viewport()->grab().toImage();
+    const int right = head->sectionViewportPosition(section) + head->sectionSize(section);
+    QList<int> widths; // dark pixels per row of the arrow, top to bottom
+    for (int y = 2; y < image.height() - 2; ++y) {
+        int dark = 0;
+        for (int x = right - 16; x < right - 2; ++x) // right of a right-aligned caption
+            dark += image.pixelColor(x, y).lightness() < 190 ? 1 : 0;
+        if (dark > 0)
+            widths.append(dark);
+    }
+    if (widths.size() < 2 || widths.first() == widths.last())
+        return 0;
+    return widths.last() > widths.first() ? 1 : -1;
+}
+
 } // namespace
 
 class ListViewTest : public QObject {
@@ -71,6 +91,10 @@ private slots:
     void severalSelectedRowsTakeTheClickedState();
     void tickCommandsAndCommandRows();
     void headerClickSortsByTheWindowsRule();
+    void sortArrowPointsTheWayTheValuesRun();
+    void rowsAreAtLeastTwentyPixelsHigh_data();
+    void rowsAreAtLeastTwentyPixelsHigh();
+    void widenToShowATotalsRow();
     void statusPanelsFollowTheList();
     void batchDeleteBottomUpWithAFailure();
     void batchChangeTopDownKeepsRows();
@@ -233,6 +257,102 @@ void ListViewTest::headerClickSortsByTheWindowsRule() {
     QVERIFY(view.header()->isSortIndicatorShown());
     model.setRows(rows(2)); // a new load shows query order: no indicator
     QVERIFY(!view.header()->isSortIndicatorShown());
+}
+
+void ListViewTest::sortArrowPointsTheWayTheValuesRun() {
+    ListView view({TextColumn("编号", 120), NumberColumn("金额", 120)});
+    view.resize(300, 200);
+    view.listModel()->setRows({ListRow{{"b", "2"}, {}}, ListRow{{"a", "10"}, {}}, ListRow{{"c", "1"}, {}}});
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QHeaderView *head = view.header();
+    const auto click = [&](int section) {
+        QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
+                          QPoint(head->sectionViewportPosition(section) + 20, head->height() / 2));
+    };
+    const auto column = [&](int c) {
+        QStringList cells;
+        for (int r = 0; r < 3; ++r)
+            cells << view.listModel()->cell(r, c);
+        return cells.join(u',');
+    };
+    QCOMPARE(arrowDirection(head, 0), 0);
+    click(0); // the first click on text: Z to A
+    QCOMPARE(column(0), QString("c,b,a"));
+    QCOMPARE(arrowDirection(head, 0), -1);
+    click(0);
+    QCOMPARE(column(0), QString("a,b,c"));
+    QCOMPARE(arrowDirection(head, 0), 1);
+    click(1); // the next click on numbers reverses the sense too: smallest first
+    QCOMPARE(column(1), QString("1,2,10"));
+    QCOMPARE(arrowDirection(head, 1), 1);
+    click(1);
+    QCOMPARE(column(1), QString("10,2,1"));
+    QCOMPARE(arrowDirection(head, 1), -1);
+    QCOMPARE(arrowDirection(head, 0), 0);
+}
+
+void ListViewTest::rowsAreAtLeastTwentyPixelsHigh_data() {
+    QTest::addColumn<QStringList>("firsts"); // column 0 of the rows, top to bottom
+    QTest::addColumn<bool>("images");
+    QTest::addColumn<int>("pixels"); // the list's font size; 9 is 9 points on a 75 dpi screen
+    QTest::newRow("Latin first") << QStringList{"abc", "交款单位_甲", "x"} << false << 9;
+    QTest::newRow("Chinese first") << QStringList{"交款单位_甲", "abc"} << false << 9;
+    QTest::newRow("empty first") << QStringList{"", "交款单位_甲"} << false << 9;
+    QTest::newRow("Latin first, with images") << QStringList{"abc", "交款单位_甲"} << true << 9;
+    QTest::newRow("Latin first, large font") << QStringList{"abc", "交款单位_甲"} << false << 18;
+}
+
+void ListViewTest::rowsAreAtLeastTwentyPixelsHigh() {
+    QFETCH(QStringList, firsts);
+    QFETCH(bool, images);
+    QFETCH(int, pixels);
+    ListView view({TextColumn("编号", 160), TextColumn("备注", 100)});
+    QFont font = view.font();
+    font.setPixelSize(pixels);
+    view.setFont(font);
+    view.resize(400, 300);
+    std::vector<ListRow> list;
+    for (const QString &text : firsts)
+        list.push_back(ListRow{{text, "Ag"}, {}});
+    view.listModel()->setRows(std::move(list));
+    if (images) {
+        QPixmap printer(16, 16);
+        printer.fill(Qt::darkGray);
+        view.listModel()->setImages({QIcon(printer)});
+        view.listModel()->setImage(0, 0);
+    }
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // The height a row of Chinese text with a descender asks for on its own.
+    QStyledItemDelegate plain;
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    option.font = view.font();
+    const int chinese =
+        view.listModel()->rowCount() > 1
+            ? plain.sizeHint(option, view.listModel()->index(firsts.indexOf("交款单位_甲"), 0)).height()
+            : 0;
+    for (int r = 0; r < view.listModel()->rowCount(); ++r) {
+        const int height = view.visualRect(view.listModel()->index(r, 0)).height();
+        QVERIFY2(height >= 20, qPrintable(QString("row %1: %2 px").arg(r).arg(height)));
+        QVERIFY2(height >= chinese,
+                 qPrintable(QString("row %1: %2 px < %3").arg(r).arg(height).arg(chinese)));
+    }
+}
+
+void ListViewTest::widenToShowATotalsRow() {
+    ListView view({TextColumn("名称", 60), NumberColumn("金额", 40), NumberColumn("数量", 200)});
+    view.resize(500, 200);
+    view.listModel()->setRows({ListRow{{"甲", "1", "2"}, {}}, ListRow{{"", "630643391234.56", "3"}, {}}});
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QModelIndex total = view.listModel()->index(1, 1);
+    QVERIFY(view.header()->sectionSize(1) < view.sizeHintForIndex(total).width());
+    view.widenToShow(1);
+    QVERIFY(view.header()->sectionSize(1) >= view.sizeHintForIndex(total).width());
+    QCOMPARE(view.header()->sectionSize(0), 60);  // wide enough already: kept
+    QCOMPARE(view.header()->sectionSize(2), 200); // never narrowed
 }
 
 void ListViewTest::statusPanelsFollowTheList() {

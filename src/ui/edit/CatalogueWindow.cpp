@@ -96,22 +96,24 @@ TCatalogueWindow::TCatalogueWindow(const CatalogueDescription &description, Edit
     N5 = PopupMenu1->addAction(QStringLiteral("导出Excel"));
     N5->setObjectName(QStringLiteral("N5"));
 
-    m_outer = new QHBoxLayout(this);
-    m_outer->setContentsMargins(8, 6, 8, 0);
-    m_outer->setSpacing(6);
-    auto *layout = new QVBoxLayout;
+    // The bars span the whole width; a side panel (the goods categories) stands between them,
+    // left of the list, so that it takes no room from the search bar.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 0);
     layout->setSpacing(6);
     layout->addLayout(bar);
-    layout->addWidget(ListView1, 1);
+    m_middle = new QHBoxLayout;
+    m_middle->setSpacing(6);
+    m_middle->addWidget(ListView1, 1);
+    layout->addLayout(m_middle, 1);
     layout->addWidget(StatusBar1);
-    m_outer->addLayout(layout, 1);
 
     connect(N5, &QAction::triggered, this, &TCatalogueWindow::N5Click);
     connect(ListView1, &ListView::currentRowChanged, this, &TCatalogueWindow::rowSelected);
 }
 
 void TCatalogueWindow::addSidePanel(QWidget *panel) {
-    m_outer->insertWidget(0, panel);
+    m_middle->insertWidget(0, panel);
 }
 
 int TCatalogueWindow::checkedCount() const {

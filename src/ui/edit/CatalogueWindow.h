@@ -90,8 +90,8 @@ protected:
     // The filter of "显示全部".
     virtual QString showAllFilter() const { return AllRowsFilter; }
     void openEditor(int editMode);
-    // Puts a panel to the left of the search bar, the list and the status bar (the goods
-    // catalogue's category tree).
+    // Puts a panel to the left of the list, between the search bar and the status bar (the
+    // goods catalogue's category tree).
     void addSidePanel(QWidget *panel);
     // The code of a row, as its failure line names it.
     QString codeOf(int row) const;
@@ -99,7 +99,7 @@ protected:
 private:
     void rowSelected(int row);
 
-    QHBoxLayout *m_outer;
+    QHBoxLayout *m_middle; // the list, and a side panel left of it
     CatalogueDescription m_description;
     EditorFactory m_editor;
     bool m_shownOnce = false;

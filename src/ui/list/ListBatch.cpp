@@ -19,9 +19,7 @@ void showProgress(int count) {
     Form_Importprocess->ProgressBar1->setRange(0, count);
     Form_Importprocess->ProgressBar1->setValue(0);
     CentreOnScreen(Form_Importprocess);
-    Form_Importprocess->show();
-    Form_Importprocess->raise();
-    Form_Importprocess->repaint();
+    ShowAndPaint(Form_Importprocess);
 }
 
 // Moves the bar; paints it when it has moved by a pixel's worth or the last paint is 30 ms

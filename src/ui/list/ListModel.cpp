@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -175,6 +176,7 @@ void ListModel::setRows(std::vector<ListRow> rows) {
         row.ticked = row.ticked && m_checkable;
         m_items.push_back(Item{std::move(row), m_nextId++});
     }
+    m_sortColumn = -1;
     endResetModel();
     setTickedCount(countTicks());
     // The worker must hold the only reference: a copy left here would free the rows on this
@@ -206,8 +208,37 @@ void ListModel::appendRows(std::vector<ListRow> rows) {
         ticks += row.ticked ? 1 : 0;
         m_items.push_back(Item{std::move(row), m_nextId++});
     }
+    m_sortColumn = -1; // the new rows stand at the end, whatever the order was
     endInsertRows();
     setTickedCount(m_tickedCount + ticks);
+}
+
+void ListModel::appendRowsInOrder(std::vector<ListRow> rows) {
+    const int column = m_sortColumn;
+    const int first = rowCount();
+    appendRows(std::move(rows));
+    if (column < 0 || rowCount() == first)
+        return;
+    m_sortColumn = column;
+    // The rows already shown are in order: only the new ones are sorted, then the two runs
+    // merge, the shown rows first among equals, as one stable sort of the whole list would.
+    const SortKeys &keys = keysOf(column, false);
+    const auto idOf = [this](int position) { return m_items[static_cast<size_t>(position)].id; };
+    const auto less = [&](int a, int b) {
+        if (m_sortOrder == Qt::DescendingOrder)
+            std::swap(a, b);
+        if (keys.numeric)
+            return numberLess(keys.numbers[idOf(a)], keys.numbers[idOf(b)]);
+        return keys.texts[idOf(a)] < keys.texts[idOf(b)];
+    };
+    std::vector<int> order(m_items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin() + first, order.end(), less);
+    std::vector<int> merged;
+    merged.reserve(order.size());
+    std::merge(order.begin(), order.begin() + first, order.begin() + first, order.end(),
+               std::back_inserter(merged), less);
+    reorder(merged);
 }
 
 void ListModel::appendRow(ListRow row) {
@@ -390,7 +421,11 @@ bool ListModel::removeRows(int row, int count, const QModelIndex &parent) {
 }
 
 void ListModel::sort(int column, Qt::SortOrder order) {
-    if (column < 0 || column >= columnCount() || m_items.size() < 2)
+    if (column < 0 || column >= columnCount())
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    if (m_items.size() < 2)
         return;
     const SortKeys &keys = keysOf(column);
     std::vector<int> order2(m_items.size());
@@ -421,13 +456,17 @@ void ListModel::sort(int column, Qt::SortOrder order) {
             order2[static_cast<size_t>(start[bucketOf(static_cast<int>(i))]++)] = static_cast<int>(i);
     }
 
+    reorder(order2);
+}
+
+void ListModel::reorder(const std::vector<int> &order) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<Item> sorted;
     sorted.reserve(m_items.size());
     std::vector<int> newRowOf(m_items.size());
-    for (size_t i = 0; i < order2.size(); ++i) {
-        newRowOf[static_cast<size_t>(order2[i])] = static_cast<int>(i);
-        sorted.push_back(std::move(m_items[static_cast<size_t>(order2[i])]));
+    for (size_t i = 0; i < order.size(); ++i) {
+        newRowOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
+        sorted.push_back(std::move(m_items[static_cast<size_t>(order[i])]));
     }
     m_items = std::move(sorted);
     const QModelIndexList before = persistentIndexList();
@@ -459,7 +498,7 @@ void ListModel::emitRowsChanged(int first, int last, const QList<int> &roles) {
     emit dataChanged(index(first, 0), index(last, columnCount() - 1), roles);
 }
 
-const ListModel::SortKeys &ListModel::keysOf(int column) {
+const ListModel::SortKeys &ListModel::keysOf(int column, bool ranked) {
     auto &keys = m_keys[static_cast<size_t>(column)];
     if (!keys) {
         keys = std::make_unique<SortKeys>();
@@ -478,7 +517,8 @@ const ListModel::SortKeys &ListModel::keysOf(int column) {
                 keys->texts[item.id] = foldedText(text);
         }
     }
-    keys->makeRanks();
+    if (ranked)
+        keys->makeRanks();
     return *keys;
 }
 

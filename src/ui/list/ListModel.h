@@ -53,6 +53,10 @@ public:
     void setRows(std::vector<ListRow> rows);
     // Adds rows at the end, in their order (the rest of a long list behind its first screen).
     void appendRows(std::vector<ListRow> rows);
+    // Adds rows as appendRows() does, unless the list was sorted since its last fill: then each
+    // row goes to its place in that order, after the rows equal to it, so that a list the user
+    // sorted while its rows were still coming stays sorted as the rest arrives.
+    void appendRowsInOrder(std::vector<ListRow> rows);
     void appendRow(ListRow row);
     // Rewrites one row (its cells, hidden values, image; its tick stays).
     void setRow(int row, ListRow value);
@@ -99,7 +103,11 @@ private:
     void setTickedCount(int count);
     int countTicks() const;
     void emitRowsChanged(int first, int last, const QList<int> &roles);
-    const SortKeys &keysOf(int column);
+    // The keys of a column for every row; ranked: with the ranks of its texts as well.
+    const SortKeys &keysOf(int column, bool ranked = true);
+    // Puts the rows in the new order (position i takes the row now at order[i]), keeping the
+    // persistent indexes on their rows.
+    void reorder(const std::vector<int> &order);
     void updateKeys(const Item &item);
 
     ListColumns m_columns;
@@ -108,5 +116,7 @@ private:
     quint32 m_nextId = 0;
     bool m_checkable = false;
     int m_tickedCount = 0;
+    int m_sortColumn = -1; // the column of the last sort since the fill, -1 for none
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::vector<std::unique_ptr<SortKeys>> m_keys; // per column, made at its first sort
 };

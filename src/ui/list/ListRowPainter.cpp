@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 ListRowPainter::ListRowPainter(QObject *parent)
     : QStyledItemDelegate(parent) {}
 
@@ -42,6 +44,19 @@ void ListRowPainter::paint(QPainter *painter, const QStyleOptionViewItem &option
         painter->drawLine(r.topRight(), r.bottomRight());
         painter->restore();
     }
+}
+
+QSize ListRowPainter::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem tallest(option);
+    initStyleOption(&tallest, index);
+    tallest.text = QStringLiteral("汉字_Ág");
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    const int textHeight =
+        style->sizeFromContents(QStyle::CT_ItemViewItem, &tallest, QSize(), widget).height();
+    size.setHeight(std::max({size.height(), textHeight, MinimumRowHeight}));
+    return size;
 }
 
 bool ListRowPainter::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

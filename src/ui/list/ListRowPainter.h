@@ -20,6 +20,8 @@ public:
     static inline const QColor Aqua{0, 255, 255};
     static inline const QColor DarkBlue{10, 36, 106};
     static inline const QColor Blue{49, 106, 197};
+    // Rows are as high as a 20-pixel image, or as a line of Chinese text when that is higher.
+    static constexpr int MinimumRowHeight = 20;
 
     explicit ListRowPainter(QObject *parent = nullptr);
 
@@ -34,6 +36,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    // Never lower than MinimumRowHeight nor than a row of Chinese text with descenders: the
+    // list takes one height for all rows from its first row, whatever text that row holds.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 signals:
     void tickClicked(int row);

@@ -1,5 +1,6 @@
 #include "ui/list/ListView.h"
 
+#include "ui/list/ListHeader.h"
 #include "ui/list/ListModel.h"
 
 #include <QHeaderView>
@@ -10,6 +11,7 @@ ListView::ListView(const ListColumns &columns, QWidget *parent)
     : QTreeView(parent)
     , m_model(new ListModel(columns, this))
     , m_painter(new ListRowPainter(this)) {
+    setHeader(new ListHeader(this));
     setModel(m_model);
     setItemDelegate(m_painter);
     setRootIsDecorated(false);
@@ -48,6 +50,16 @@ void ListView::applyWidths() {
     const ListColumns &columns = m_model->columns();
     for (int c = 0; c < columns.size(); ++c)
         header()->resizeSection(c, columns[c].width);
+}
+
+void ListView::widenToShow(int row) {
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const int needed = sizeHintForIndex(m_model->index(row, c)).width() + 2; // the grid line
+        if (header()->sectionSize(c) < needed)
+            header()->resizeSection(c, needed);
+    }
 }
 
 void ListView::setColumns(const ListColumns &columns) {
@@ -101,14 +113,17 @@ void ListView::toggleTick(int row) {
 }
 
 void ListView::tickAll() {
+    emit aboutToTickAll();
     m_model->setAllTicked(true);
 }
 
 void ListView::clearTicks() {
+    emit aboutToTickAll();
     m_model->setAllTicked(false);
 }
 
 void ListView::invertTicks() {
+    emit aboutToTickAll();
     m_model->invertTicks();
 }
 

@@ -41,6 +41,9 @@ public:
     // Several rows selectable at once (ctrl and shift clicks); otherwise one at a time.
     void setMultiSelection(bool multi);
 
+    // Widens every column too narrow to show the row's cell whole (a totals row); never narrows.
+    void widenToShow(int row);
+
     // The current row, -1 when there is none.
     int currentRow() const;
     // Makes the row current and the only selected one, and scrolls it into view; -1 clears.
@@ -59,6 +62,9 @@ public:
 signals:
     // The current row changed (also by a reload or a removed row); -1 when there is none.
     void currentRowChanged(int row);
+    // 全选, 全清 or 反选 is about to work on every row: a list whose rows are still coming
+    // reads the rest first.
+    void aboutToTickAll();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
