@@ -4,6 +4,7 @@
 #include "receipts/ReceiptEdit.h"
 #include "receipts/ReceiptEntryPanel.h"
 #include "receipts/ReceiptLoad.h"
+#include "receipts/ReceiptSave.h"
 #include "ui/CommandGuard.h"
 #include "ui/UiServices.h"
 
@@ -73,6 +74,11 @@ void TForm_SS_Edit1::BitBtn1Click() {
         return;
     try {
         SaveEditedReceipt(SaleId, m_stored, *edited);
+    } catch (const DuplicateBillCodeError &) {
+        ShowInfo(DuplicateBillCodeText);
+        Bill->Edit1->setFocus(Qt::OtherFocusReason);
+        Bill->Edit1->end(false);
+        return;
     } catch (const std::exception &error) {
         // Nothing of the attempt stays; the window keeps the changes for another try.
         ShowInfo(FailureMessage(QStringLiteral("保存失败！"), error));
