@@ -11,7 +11,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 
 TForm_SS_Edit1::TForm_SS_Edit1(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -61,6 +63,15 @@ bool TForm_SS_Edit1::loadReceipt(int saleId) {
     Bill->GoToCell(1, 1);
     Bill->focusCompany();
     return true;
+}
+
+void TForm_SS_Edit1::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Once shown, the dialog hands the paying party a tab focus, which selects its whole text:
+    // the caret goes back after it, so that a first keystroke does not replace the party.
+    QTimer::singleShot(0, this, [this] { Bill->focusCompany(); });
 }
 
 void TForm_SS_Edit1::BitBtn1Click() {

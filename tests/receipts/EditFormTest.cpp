@@ -79,6 +79,7 @@ private slots:
     void cleanup();
 
     void opensWithTheStoredReceipt();
+    void opensWithTheCaretAfterThePayingParty();
     void numberOfAnotherReceiptIsRefused();
     void unchangedSaveRewritesTotalsAndLines();
     void changedHeaderFields();
@@ -158,6 +159,19 @@ void EditFormTest::opensWithTheStoredReceipt() {
         QCOMPARE(GuiFixture::find<QLineEdit>(bill, "Edit3")->text(), QString("101.5"));
         QCOMPARE(GuiFixture::find<QLineEdit>(bill, "Edit5")->text(), QString("壹佰零壹圆伍角"));
         QCOMPARE(focused(), bill->BoxCompany);
+        form->reject();
+    });
+}
+
+void EditFormTest::opensWithTheCaretAfterThePayingParty() {
+    edit([](TForm_SS_Edit1 *form) {
+        QLineEdit *party = form->Bill->BoxCompany->lineEdit();
+        QCOMPARE(focused(), form->Bill->BoxCompany);
+        QVERIFY(!party->hasSelectedText());
+        QCOMPARE(party->cursorPosition(), 3);
+        // The first keystroke adds to the party, it does not replace it.
+        QTest::keyClicks(focused(), "x");
+        QCOMPARE(form->Bill->BoxCompany->currentText(), QString("甲公司x"));
         form->reject();
     });
 }
