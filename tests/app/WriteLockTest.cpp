@@ -15,6 +15,7 @@
 #include "import/ImportCategory.h"
 #include "masterdata/MasterDataEntities.h"
 #include "printing/PrintBill.h"
+#include "printing/report/ReportError.h"
 #include "queries/ReceiptDelete.h"
 #include "queries/Ss_history.h"
 #include "receipts/ReceiptEdit.h"
@@ -103,45 +104,34 @@ QString WriteLockTest::secondWriteFails() {
 
 void WriteLockTest::failedWriteLeavesTheFileFree_data() {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("event");
-    QTest::newRow("receipt delete") << "delete"
-                                    << "ss_sale"
-                                    << "delete";
-    QTest::newRow("batch delete in the receipt query") << "batch delete"
-                                                       << "ss_sale"
-                                                       << "delete";
-    QTest::newRow("edit save, window closed") << "edit save"
-                                              << "ss_sale"
-                                              << "update";
-    QTest::newRow("edit save, lines") << "edit save"
-                                      << "ss_saledetail"
-                                      << "insert";
-    QTest::newRow("new save") << "new save"
-                              << "ss_sale"
-                              << "insert";
-    QTest::newRow("new save, lines") << "new save"
-                                     << "ss_saledetail"
-                                     << "insert";
-    QTest::newRow("master-data save") << "master-data save"
-                                      << "aa_unit"
-                                      << "insert";
-    QTest::newRow("import row") << "import row"
-                                << "aa_goods"
-                                << "insert";
-    QTest::newRow("print count") << "print"
-                                 << "ss_sale"
-                                 << "update";
+    QTest::addColumn<QString>("trigger"); // "before <event> on <table>": what refuses the path
+    const struct {
+        const char *name, *path, *trigger;
+    } rows[] = {
+        {"receipt delete", "delete", "delete on ss_sale"},
+        {"batch delete in the receipt query", "batch delete", "delete on ss_sale"},
+        {"edit save, window closed", "edit save", "update on ss_sale"},
+        {"edit save, lines", "edit save", "insert on ss_saledetail"},
+        {"new save", "new save", "insert on ss_sale"},
+        {"new save, lines", "new save", "insert on ss_saledetail"},
+        {"master-data save", "master-data save", "insert on aa_unit"},
+        {"import row", "import row", "insert on aa_goods"},
+        {"print count", "print", "update on ss_sale"},
+        // Nothing is written: the trigger is never reached.
+        {"print that no printer took", "failed print", "insert on xt_log"},
+        {"print of a missing style", "missing style", "insert on xt_log"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << QString::fromUtf8(row.path) << QString::fromUtf8(row.trigger);
 }
 
 void WriteLockTest::failedWriteLeavesTheFileFree() {
     QFETCH(QString, path);
-    QFETCH(QString, table);
-    QFETCH(QString, event);
+    QFETCH(QString, trigger);
     QCOMPARE(secondWriteFails(), QString());
-    m_second->executeNative(QStringLiteral("create trigger refuse before %1 on %2 begin "
-                                           "select raise(abort,'refused'); end")
-                                .arg(event, table));
+    m_second->executeNative(
+        QStringLiteral("create trigger refuse before %1 begin select raise(abort,'refused'); end")
+            .arg(trigger));
     QVERIFY2(runPath(path), "the path did not fail as forced");
     QCOMPARE(secondWriteFails(), QString());
     // The program's own next write goes through as well.
@@ -231,6 +221,23 @@ bool WriteLockTest::runPath(const QString &path) {
         PrintBill(false, 1, QStringLiteral("SK1"), 1);
         return output.calls().size() == 1 &&
                TestAppDir::value(QStringLiteral("select printqty from ss_sale where saleid=1")) == u"0";
+    }
+    if (path == u"failed print") {
+        PdfPrintOutput output(m_fx->app.path());
+        ReceiptSamples::installStyleFile();
+        PrintPreview = true;
+        output.failWith(QStringLiteral("没有可用的打印机，无法打印。"));
+        try {
+            PrintBill(false, 1, QStringLiteral("SK1"), 1);
+        } catch (const ReportError &) {
+            return output.calls().isEmpty();
+        }
+        return false;
+    }
+
+    if (path == u"missing style") {
+        PdfPrintOutput output(m_fx->app.path());
+        return !PrintBill(false, 1, QStringLiteral("SK1"), 99) && output.calls().isEmpty();
     }
     return false;
 }
