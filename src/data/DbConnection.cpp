@@ -233,11 +233,18 @@ void DbConnection::beginTrans() {
     m_transactionOpen = true;
 }
 
+void DbConnection::closeTransactionQueries() {
+    for (DbQuery *query : std::as_const(m_queries))
+        if (query->m_inTransaction)
+            query->close();
+}
+
 void DbConnection::commitTrans() {
     try {
         checkTransaction(QStringLiteral("commit"));
         if (!inTransaction())
             throw DbError(QStringLiteral("没有可提交的事务。"));
+        closeTransactionQueries();
         runPlain("commit");
         m_transactionOpen = false;
     } catch (...) {
@@ -247,6 +254,8 @@ void DbConnection::commitTrans() {
 }
 
 void DbConnection::rollbackTrans() {
+    if (m_transactionOpen)
+        closeTransactionQueries();
     m_transactionOpen = false;
     if (!inTransaction())
         return;

@@ -81,6 +81,10 @@ private:
     void attach(DbQuery *query) { m_queries.append(query); }
     void detach(DbQuery *query) { m_queries.removeOne(query); }
     void runPlain(const char *sql);
+    // Closes the queries opened inside the transaction that ends now. A statement left on a
+    // row keeps a read lock on the file after the commit or rollback, and no other connection
+    // could then write to it until that query happened to be used again.
+    void closeTransactionQueries();
 
     sqlite3 *m_db = nullptr;
     bool m_transactionOpen = false; // beginTrans ran, commitTrans or rollbackTrans not yet

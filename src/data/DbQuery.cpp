@@ -37,6 +37,7 @@ void DbQuery::close() {
     m_names.clear();
     m_eof = true;
     m_lastIndex = -1;
+    m_inTransaction = false;
 }
 
 void DbQuery::fail(const QString &message) const {
@@ -70,6 +71,7 @@ void DbQuery::open() {
     if (sql.isEmpty())
         fail(QStringLiteral("查询语句为空。"));
     m_stmt = conn.prepare(sql, jet);
+    m_inTransaction = conn.m_transactionOpen;
     const int columns = sqlite3_column_count(m_stmt);
     m_names.reserve(columns);
     for (int i = 0; i < columns; ++i)

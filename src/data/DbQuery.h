@@ -84,4 +84,7 @@ private:
     QStringList m_names;
     bool m_eof = true;
     mutable int m_lastIndex = -1;
+    // Opened while a transaction was open: its rows belong to that transaction, and the
+    // connection closes it when the transaction ends.
+    bool m_inTransaction = false;
 };

@@ -27,12 +27,14 @@ QString QuoteSql(const QString &text) {
 int NextKey(const QString &table) {
     DbQuery &query = ShareDM1->ShareQuery1;
     query.open(QStringLiteral("select maxkey from xt_tablekey where tablename='") + table + u'\'');
-    if (query.eof()) {
+    const bool counted = !query.eof();
+    const int key = static_cast<int>(query.asInteger("maxkey")) + 1;
+    query.close();
+    if (!counted) {
         ShareDM1->ShareUpdate1.execSql(QStringLiteral("insert into xt_tablekey(tablename,maxkey)values('") +
                                        table + QStringLiteral("',1)"));
         return 1;
     }
-    const int key = static_cast<int>(query.asInteger("maxkey")) + 1;
     ShareDM1->ShareUpdate1.execSql(
         QStringLiteral("update xt_tablekey set maxkey=maxkey+1 where tablename='") + table + u'\'');
     return key;

@@ -9,7 +9,7 @@
 QString QuoteSql(const QString &text);
 
 // Hands out the next key of a table from xt_tablekey, inside the caller's transaction.
-// Raises DbError on failure. Leaves ShareQuery1 open.
+// Raises DbError on failure. Reads on ShareQuery1 and closes it.
 int NextKey(const QString &table);
 
 // In a transaction of its own: a new key, then "insert into table(fields)values(values,key)".

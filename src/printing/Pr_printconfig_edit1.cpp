@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -138,6 +139,12 @@ void TForm_PR_PrintConfig_Edit1::showEvent(QShowEvent *event) {
     if (!m_shown) {
         m_shown = true;
         FormShow();
+        // Once shown, the dialog hands its focus widget a tab focus, which selects the whole
+        // name: the caret goes back after it, so that a first keystroke adds to the name.
+        QTimer::singleShot(0, this, [this] {
+            Edit1->setFocus(Qt::OtherFocusReason);
+            Edit1->end(false);
+        });
     }
 }
 

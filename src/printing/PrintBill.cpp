@@ -53,7 +53,7 @@ bool amountsFitOrPrintAnyway(const Report &report, const QList<ReportDataSet> &d
 
 } // namespace
 
-void PrintBill(bool design, int receiptId, const QString &receiptNumber, int styleId) {
+bool PrintBill(bool design, int receiptId, const QString &receiptNumber, int styleId) {
     ShareDM1->PrintQuery1.close();
     ShareDM1->PrintQuery2.close();
 
@@ -61,7 +61,7 @@ void PrintBill(bool design, int receiptId, const QString &receiptNumber, int sty
     const ReceiptStyle style = LoadReceiptStyle(styleId);
     if (!style.hasFile) {
         ShowInfo(MissingStyleText(style));
-        return;
+        return false;
     }
     if (design) {
         // A file the designer cannot read opens no designer: the user learns which and why.
@@ -70,22 +70,25 @@ void PrintBill(bool design, int receiptId, const QString &receiptNumber, int sty
             report = LoadReceiptReportFile(style.fileName);
         } catch (const ReportError &error) {
             ShowInfo(error.message());
-            return;
+            return false;
         }
         PrintOutput::current().design(report, ReadReceiptData(receiptId), style.fileName);
-        return;
+        return false;
     }
 
     Report report = LoadReceiptReportFile(style.fileName);
     const QList<ReportDataSet> dataSets = ReadReceiptData(receiptId);
 
     if (!amountsFitOrPrintAnyway(report, dataSets))
-        return;
-    countPrint(receiptId, receiptNumber);
+        return false;
     SetCompanyMemos(report, style.customTitle);
     report.paperCalibration = style.calibration;
+    // Counted once the receipt has reached the printer or the preview: a print that fails
+    // raises before, and leaves neither count nor log row.
     if (PrintPreview)
         PrintOutput::current().preview(report, dataSets);
     else
         PrintOutput::current().print(report, dataSets);
+    countPrint(receiptId, receiptNumber);
+    return true;
 }

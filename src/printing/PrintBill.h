@@ -8,11 +8,15 @@
 // - design: opens the designer on the file (nothing counted or logged); a file that cannot be
 //   read opens nothing and the user is told which file and why;
 // - otherwise: when an amount has more digits than the digit fields the style prints, asks
-//   whether to print anyway ("询问"; on No nothing is printed, counted or logged); then counts
-//   the print in ss_sale.printqty and logs "【打印】单据" in one transaction (rolled back
-//   silently on failure), sets the memos Title (company name + custom title) and
-//   Myinfo (contact line) where the file has them, and previews (PrintPreview) or prints.
+//   whether to print anyway ("询问"; on No nothing is printed, counted or logged); sets the
+//   memos Title (company name + custom title) and Myinfo (contact line) where the file has
+//   them, previews (PrintPreview) or prints, and only then counts the print in
+//   ss_sale.printqty and logs "【打印】单据" in one transaction (rolled back silently on
+//   failure). A preview that cannot be shown or a print that cannot reach a printer raises
+//   ReportError and is neither counted nor logged.
+// True when the receipt was printed or previewed (and so counted); false when nothing was
+// printed: design mode, a refusal, a missing style (the user is told).
 // A style whose row or report file is missing prints nothing and tells the user so. A report
 // file that cannot be read raises ReportError before anything is counted; database errors
 // while reading raise DbError.
-void PrintBill(bool design, int receiptId, const QString &receiptNumber, int styleId);
+bool PrintBill(bool design, int receiptId, const QString &receiptNumber, int styleId);

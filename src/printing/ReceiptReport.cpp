@@ -76,6 +76,9 @@ ReceiptStyle LoadReceiptStyle(int styleId) {
     result.hasFile = !printFile.isEmpty() && QFileInfo(result.fileName).isFile();
     result.calibration = PaperCalibration::fromStored(style.asDouble("offsetx"), style.asDouble("offsety"),
                                                       style.asDouble("scalex"), style.asDouble("scaley"));
+    // Left on its row, the query would keep the file locked for other writers while the
+    // preview is open, and after a print that fails.
+    style.close();
     return result;
 }
 
@@ -83,7 +86,9 @@ QString MissingStyleText(const ReceiptStyle &style) {
     if (!style.found) {
         DbQuery &count = ShareDM1->ShareQuery1;
         count.open(QStringLiteral("select count(RecID) as iCnt from pr_printcfg"));
-        if (count.asInteger("iCnt") == 0)
+        const bool none = count.asInteger("iCnt") == 0;
+        count.close();
+        if (none)
             return NoPrintStyleText;
     }
     return MissingReportFileText;

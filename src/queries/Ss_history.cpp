@@ -407,8 +407,9 @@ void TForm_SS_History::BitBtn1Click() {
                 failures += billCodeOf(row) + QStringLiteral("：打印失败！\r\n");
                 continue;
             }
-            PrintBill(false, saleIdOf(row), billCodeOf(row), styleId);
-            ListView1->listModel()->setImage(row, ReceiptRowReader::PrintedImage);
+            // Only a print that happened gets the mark.
+            if (PrintBill(false, saleIdOf(row), billCodeOf(row), styleId))
+                ListView1->listModel()->setImage(row, ReceiptRowReader::PrintedImage);
         }
     });
     if (!failures.isEmpty())

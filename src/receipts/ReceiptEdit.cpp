@@ -69,6 +69,7 @@ void SaveEditedReceipt(int saleId, const ReceiptDraft &stored, const ReceiptDraf
     // that no receipt has any more.
     if (!ReceiptExists(saleId))
         throw DbError(QStringLiteral("要修改的单据已被删除"));
+    CheckBillCodeFree(edited.billCode, saleId);
     WriteLog(LogChangedReceipt, edited.billCode, saleId, 1);
     ExecuteStatement(QStringLiteral("update ss_sale set ") + EditAssignments(stored, edited) +
                      QStringLiteral(" where saleid=") + key);

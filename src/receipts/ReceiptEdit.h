@@ -8,7 +8,8 @@
 // payment method is added first) and always the total, its capitals and the ten digit columns,
 // then all lines deleted and inserted again under new keys, with the goods, units and remark
 // phrases not yet known. The operator and the print count are never touched. A receipt deleted
-// meanwhile raises before anything is written. Any failure rolls everything back (key counters,
+// meanwhile raises before anything is written, and a number another receipt holds raises
+// DuplicateBillCodeError. Any failure rolls everything back (key counters,
 // master data and the log row included) and raises.
 void SaveEditedReceipt(int saleId, const ReceiptDraft &stored, const ReceiptDraft &edited);
 

@@ -122,10 +122,17 @@ void AddLineMasterData(const QList<ReceiptLine> &lines) {
     }
 }
 
+void CheckBillCodeFree(const QString &billCode, int exceptSaleId) {
+    if (countOf(QStringLiteral("select count(saleid) as iCnt from ss_sale where billcode=") +
+                QuotedText(billCode) + QStringLiteral(" and saleid<>") + QString::number(exceptSaleId)) != 0)
+        throw DuplicateBillCodeError();
+}
+
 SavedReceipt SaveNewReceipt(const ReceiptDraft &draft) {
     DbTransaction transaction(ShareDM1->ShareConn);
     SavedReceipt saved;
     saved.billCode = draft.billCode.isEmpty() ? MakeBillCode(4) : draft.billCode;
+    CheckBillCodeFree(saved.billCode, 0);
     saved.saleId = NextKey(QStringLiteral("ss_sale"));
     WriteLog(LogNewReceipt, saved.billCode, saved.saleId, 1);
 

@@ -5,18 +5,37 @@
 #include <QList>
 #include <QString>
 
+#include <stdexcept>
+
 struct SavedReceipt {
     int saleId = 0;
     QString billCode;
 };
 
+// A save refused because another receipt holds the number: nothing was written.
+class DuplicateBillCodeError : public std::runtime_error {
+public:
+    DuplicateBillCodeError()
+        : std::runtime_error("duplicate receipt number") {}
+};
+
+// What the user is told when a receipt number is taken.
+inline const QString DuplicateBillCodeText = QStringLiteral("单据编号已存在，请重新输入！");
+
+// Raises DuplicateBillCodeError when a receipt other than exceptSaleId holds billCode (compared
+// as the database compares the column). Runs on ShareQuery1 inside the caller's transaction,
+// which holds the write lock, so no other save can take the number before the commit.
+void CheckBillCodeFree(const QString &billCode, int exceptSaleId);
+
 // Writes a checked new receipt in one transaction on the shared connection: its number (the
-// draft's, or rule 4 of the numbering when that is empty), its key, the log row "【新增】单据",
-// the ss_sale row, one ss_saledetail row per grid row with a code, and the paying party,
+// draft's as typed, or, when that is empty, the next of rule 4 made inside the transaction, so
+// that a changed rule and receipts saved meanwhile elsewhere are taken into account), its key, the log row
+// "【新增】单据", the ss_sale row, one ss_saledetail row per grid row with a code, and the paying party,
 // payment method, goods, units and remark phrases not yet known. The operator stored is
 // OperatorName. Every text reaches the statements through QuoteSql; quantity, price and amount
-// go in bare as typed, and a text that is not a number fails the save. Any failure rolls
-// everything back (key counters, master data and the log row included) and raises.
+// go in bare as typed, and a text that is not a number fails the save. A number another receipt
+// holds raises DuplicateBillCodeError. Any failure rolls everything back (key counters, master
+// data and the log row included) and raises.
 SavedReceipt SaveNewReceipt(const ReceiptDraft &draft);
 
 // The pieces of a receipt save, for the callers' own transactions.

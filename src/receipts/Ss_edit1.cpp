@@ -4,13 +4,16 @@
 #include "receipts/ReceiptEdit.h"
 #include "receipts/ReceiptEntryPanel.h"
 #include "receipts/ReceiptLoad.h"
+#include "receipts/ReceiptSave.h"
 #include "ui/CommandGuard.h"
 #include "ui/UiServices.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 
 TForm_SS_Edit1::TForm_SS_Edit1(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -62,6 +65,15 @@ bool TForm_SS_Edit1::loadReceipt(int saleId) {
     return true;
 }
 
+void TForm_SS_Edit1::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Once shown, the dialog hands the paying party a tab focus, which selects its whole text:
+    // the caret goes back after it, so that a first keystroke does not replace the party.
+    QTimer::singleShot(0, this, [this] { Bill->focusCompany(); });
+}
+
 void TForm_SS_Edit1::BitBtn1Click() {
     if (Bill->Edit1->text().isEmpty()) {
         ShowInfo(QStringLiteral("单据编号不能为空！"));
@@ -73,6 +85,11 @@ void TForm_SS_Edit1::BitBtn1Click() {
         return;
     try {
         SaveEditedReceipt(SaleId, m_stored, *edited);
+    } catch (const DuplicateBillCodeError &) {
+        ShowInfo(DuplicateBillCodeText);
+        Bill->Edit1->setFocus(Qt::OtherFocusReason);
+        Bill->Edit1->end(false);
+        return;
     } catch (const std::exception &error) {
         // Nothing of the attempt stays; the window keeps the changes for another try.
         ShowInfo(FailureMessage(QStringLiteral("保存失败！"), error));

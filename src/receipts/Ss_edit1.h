@@ -31,6 +31,9 @@ public:
 public slots:
     void BitBtn1Click();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     ReceiptDraft m_stored; // the receipt as loaded: the save compares against it
 };

@@ -130,6 +130,7 @@ void TForm_SS_Sale::BitBtn4Click() {
     fresh.skrName = OperatorName;
     // A number that cannot be worked out is reported; the box stays empty and the save tries again.
     RunCommand([&fresh] { fresh.billCode = MakeBillCode(4); });
+    m_proposedBillCode = fresh.billCode;
     Bill->setHeader(fresh);
     Bill->Edit6->clear();
     BitBtn1->setEnabled(true);
@@ -139,14 +140,24 @@ void TForm_SS_Sale::BitBtn4Click() {
 }
 
 void TForm_SS_Sale::BitBtn1Click() {
-    const std::optional<ReceiptDraft> receipt = Bill->checkedDraft();
+    std::optional<ReceiptDraft> receipt = Bill->checkedDraft();
     if (!receipt)
         return;
+    // The proposed number was the next one when the receipt was started; the rule or another
+    // seat may have moved on since. A number typed by the user is kept as typed.
+    if (receipt->billCode == m_proposedBillCode)
+        receipt->billCode.clear();
     QString failure = QStringLiteral("保存新增失败！");
     try {
         const SavedReceipt saved = SaveNewReceipt(*receipt);
         SavedSaleId = saved.saleId;
         SavedBillCode = saved.billCode;
+    } catch (const DuplicateBillCodeError &) {
+        SavedSaleId = 0;
+        ShowInfo(DuplicateBillCodeText);
+        Bill->Edit1->setFocus(Qt::OtherFocusReason);
+        Bill->Edit1->end(false);
+        return;
     } catch (const std::exception &error) {
         SavedSaleId = 0;
         failure = FailureMessage(failure, error);

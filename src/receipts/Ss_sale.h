@@ -47,4 +47,7 @@ protected:
 
 private:
     bool m_shownOnce = false;
+    // The number the form proposed for the receipt it shows. While the number box still holds
+    // it, the save makes the number afresh inside its transaction.
+    QString m_proposedBillCode;
 };

@@ -1,6 +1,7 @@
 #include "PdfPrintOutput.h"
 
 #include "printing/report/FontTextMeasurer.h"
+#include "printing/report/ReportError.h"
 #include "printing/report/ReportLayout.h"
 #include "printing/report/ReportOutput.h"
 
@@ -20,11 +21,18 @@ QString PdfPrintOutput::field(const Call &call, const QString &dataSet, const QS
     return {};
 }
 
+void PdfPrintOutput::failIfAsked() const {
+    if (!m_failure.isEmpty())
+        throw ReportError(m_failure);
+}
+
 void PdfPrintOutput::preview(const Report &report, const QList<ReportDataSet> &dataSets) {
+    failIfAsked();
     record(QStringLiteral("preview"), report, dataSets);
 }
 
 void PdfPrintOutput::print(const Report &report, const QList<ReportDataSet> &dataSets) {
+    failIfAsked();
     record(QStringLiteral("print"), report, dataSets);
 }
 

@@ -24,6 +24,10 @@ public:
     ~PdfPrintOutput() override;
 
     const QList<Call> &calls() const { return m_calls; }
+    // From now on every preview and print raises ReportError with this text and records
+    // nothing, as the real output does when the preview cannot be shown or no printer takes
+    // the pages; an empty text ends that.
+    void failWith(const QString &message) { m_failure = message; }
     // The value of a field in the first row of a recorded call's data set; empty when absent.
     static QString field(const Call &call, const QString &dataSet, const QString &field, int row = 0);
 
@@ -38,6 +42,9 @@ private:
     void record(const QString &kind, const Report &report, const QList<ReportDataSet> &dataSets,
                 const QString &fileName = QString());
 
+    void failIfAsked() const;
+
     QString m_folder;
     QList<Call> m_calls;
+    QString m_failure;
 };

@@ -9,11 +9,13 @@
 #include "data/SchemaUpgrade.h"
 #include "data/Sharedm2.h"
 #include "printing/PrintBill.h"
+#include "printing/PrintOutput.h"
 #include "printing/report/FontSubstitutions.h"
 #include "printing/report/ReportError.h"
 #include "printing/report/ReportFile.h"
 
 #include <QFile>
+#include <QPrinterInfo>
 #include <QTest>
 
 namespace {
@@ -69,6 +71,8 @@ private slots:
     void unknownDataSetIsRefused_data();
     void unknownDataSetIsRefused();
     void failedCountIsRolledBackSilently();
+    void printThatNeverHappenedCountsNothing_data();
+    void printThatNeverHappenedCountsNothing();
     void amountBeyondTheDigitBoxesAsks_data();
     void amountBeyondTheDigitBoxesAsks();
     void receiptWithoutLinesPrintsItsHeader();
@@ -368,6 +372,46 @@ void PrintBillTest::failedCountIsRolledBackSilently() {
     QCOMPARE(logRows(), QString()); // the log row went with the count
     QVERIFY(!ShareDM1->ShareConn.inTransaction());
     QVERIFY(m_ui->shown().isEmpty());
+}
+
+void PrintBillTest::printThatNeverHappenedCountsNothing_data() {
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<bool>("realOutput"); // the program's own output, on a machine without printers
+    QTest::newRow("preview that cannot be shown") << true << false;
+    QTest::newRow("print that no printer takes") << false << false;
+    QTest::newRow("no printer at all") << false << true;
+}
+
+void PrintBillTest::printThatNeverHappenedCountsNothing() {
+    QFETCH(bool, preview);
+    QFETCH(bool, realOutput);
+    PrintPreview = preview;
+    QString expected = QStringLiteral("打印机出错，无法打印。");
+    if (realOutput) {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("this machine has a printer");
+        PrintOutput::install(nullptr);
+        expected = QStringLiteral("没有可用的打印机，无法打印。");
+    } else {
+        m_output->failWith(expected);
+    }
+    QString raised;
+    try {
+        QVERIFY(!PrintBill(false, 5, Number, 1));
+    } catch (const ReportError &error) {
+        raised = error.message();
+    }
+    PrintOutput::install(m_output.get());
+    QCOMPARE(raised, expected);
+    QCOMPARE(printCount(5), QString("0"));
+    QCOMPARE(logRows(), QString());
+    QVERIFY(!ShareDM1->ShareConn.inTransaction());
+
+    // Once the output works again the print happens, and counts.
+    m_output->failWith(QString());
+    QVERIFY(PrintBill(false, 5, Number, 1));
+    QCOMPARE(printCount(5), QString("1"));
+    QCOMPARE(logRows(), QStringLiteral("【打印】单据|%1|5|1|管理员").arg(Number));
 }
 
 void PrintBillTest::amountBeyondTheDigitBoxesAsks_data() {

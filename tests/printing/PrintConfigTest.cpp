@@ -16,6 +16,7 @@
 #include "ui/list/ListModel.h"
 #include "ui/list/ListView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -242,6 +243,13 @@ void PrintConfigTest::renamingToItsOwnNameSavesAndToAnotherIsRefused() {
         QCOMPARE(editor->Edit3->text(), QString("ss_sale2.fr3"));
         QVERIFY(editor->Edit3->isReadOnly());
         QVERIFY(!editor->CheckBox1->isChecked());
+        QCOMPARE(editor->Edit1->cursorPosition(), 2);
+        // Once the window is up, the caret is after the name and nothing is selected: a first
+        // keystroke adds to the name.
+        QApplication::setActiveWindow(editor);
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        QCOMPARE(QApplication::focusWidget(), editor->Edit1);
+        QVERIFY(!editor->Edit1->hasSelectedText());
         QCOMPARE(editor->Edit1->cursorPosition(), 2);
         editor->Edit2->setText("换了标题");
         editor->CheckBox1->setChecked(true);

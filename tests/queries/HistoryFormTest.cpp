@@ -13,11 +13,13 @@
 #include "data/StatementRoutines.h"
 #include "queries/Aa_operatorlog.h"
 #include "queries/HistoryFilter.h"
+#include "queries/ReceiptRowReader.h"
 #include "queries/Ss_history.h"
 #include "receipts/ReceiptEntryPanel.h"
 #include "receipts/Ss_edit1.h"
 #include "receipts/Ss_sale.h"
 #include "ui/LookupComboBox.h"
+#include "ui/Xt_sharecontrol.h"
 #include "ui/list/Aa_showbillinfo.h"
 #include "ui/list/ListModel.h"
 #include "ui/list/ListStatusBar.h"
@@ -34,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -75,6 +78,9 @@ private slots:
     void sortingByHeaderClicks();
     void printsTickedReceiptsInListOrder();
     void printsTheSelectedOneWithoutTicks();
+    void printThatFailedGetsNoMark_data();
+    void printThatFailedGetsNoMark();
+    void printedMarkIsNoWarning();
     void failingDeleteKeepsItsReceipt();
     void deleteLeavesTheNewSelectionShown_data();
     void deleteLeavesTheNewSelectionShown();
@@ -300,6 +306,65 @@ void HistoryFormTest::printsTickedReceiptsInListOrder() {
     m_form->N1->trigger();
     QCOMPARE(m_list->listModel()->cell(1, 14), QString("1"));
     QCOMPARE(m_list->listModel()->row(1).image, 1);
+}
+
+void HistoryFormTest::printThatFailedGetsNoMark_data() {
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("print") << false;
+    QTest::newRow("preview") << true;
+}
+
+void HistoryFormTest::printThatFailedGetsNoMark() {
+    QFETCH(bool, preview);
+    QTemporaryDir pdfs;
+    PdfPrintOutput output(pdfs.path());
+    ReceiptSamples::installStyleFile();
+    PrintPreview = preview;
+    open();
+    output.failWith(QStringLiteral("没有可用的打印机，无法打印。"));
+    m_list->selectRow(1);
+    m_form->BitBtn1->click();
+    QCOMPARE(m_fx->ui.texts(), QStringList{"没有可用的打印机，无法打印。"});
+    QCOMPARE(m_list->listModel()->row(1).image, -1);
+    QCOMPARE(TestAppDir::value("select printqty from ss_sale where saleid=3"), QString("0"));
+    QCOMPARE(TestAppDir::value("select count(*) from xt_log"), QString("0"));
+    // Reloaded, the row still shows no mark.
+    m_form->N1->trigger();
+    QCOMPARE(m_list->listModel()->row(1).image, -1);
+    // A refused print is no print either: an amount too large for the style's digit boxes,
+    // and the user answers No.
+    output.failWith(QString());
+    TestAppDir::exec("update ss_saledetail set amt=1000000,bw1='1',sw1='9' where saledetailid=300");
+    m_fx->answerNext(UiServices::Answer::No);
+    m_list->selectRow(1);
+    m_form->BitBtn1->click();
+    QCOMPARE(output.calls().size(), 0);
+    QCOMPARE(m_list->listModel()->row(1).image, -1);
+}
+
+void HistoryFormTest::printedMarkIsNoWarning() {
+    open();
+    const QList<QIcon> &images = Form_XT_ShareControl->ImgBillState1;
+    QVERIFY(images.size() > ReceiptRowReader::PrintedImage);
+    const QImage mark = images.at(ReceiptRowReader::PrintedImage).pixmap(20, 20).toImage();
+    QVERIFY(!mark.isNull());
+    const QImage warning =
+        QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(20, 20).toImage();
+    QVERIFY(mark.convertToFormat(QImage::Format_ARGB32) != warning.convertToFormat(QImage::Format_ARGB32));
+    // Nothing of it is yellow, orange or red: a printed receipt has nothing wrong with it.
+    int seen = 0;
+    int warm = 0;
+    for (int y = 0; y < mark.height(); ++y)
+        for (int x = 0; x < mark.width(); ++x) {
+            const QColor c = mark.pixelColor(x, y);
+            if (c.alpha() < 128)
+                continue;
+            ++seen;
+            if (c.red() > c.blue() + 60 && c.saturation() > 100)
+                ++warm;
+        }
+    QVERIFY(seen > 40);
+    QCOMPARE(warm, 0);
 }
 
 void HistoryFormTest::printsTheSelectedOneWithoutTicks() {

@@ -79,6 +79,8 @@ private slots:
     void cleanup();
 
     void opensWithTheStoredReceipt();
+    void opensWithTheCaretAfterThePayingParty();
+    void numberOfAnotherReceiptIsRefused();
     void unchangedSaveRewritesTotalsAndLines();
     void changedHeaderFields();
     void checksBeforeSaving();
@@ -159,6 +161,41 @@ void EditFormTest::opensWithTheStoredReceipt() {
         QCOMPARE(focused(), bill->BoxCompany);
         form->reject();
     });
+}
+
+void EditFormTest::opensWithTheCaretAfterThePayingParty() {
+    edit([](TForm_SS_Edit1 *form) {
+        QLineEdit *party = form->Bill->BoxCompany->lineEdit();
+        QCOMPARE(focused(), form->Bill->BoxCompany);
+        QVERIFY(!party->hasSelectedText());
+        QCOMPARE(party->cursorPosition(), 3);
+        // The first keystroke adds to the party, it does not replace it.
+        QTest::keyClicks(focused(), "x");
+        QCOMPARE(form->Bill->BoxCompany->currentText(), QString("甲公司x"));
+        form->reject();
+    });
+}
+
+void EditFormTest::numberOfAnotherReceiptIsRefused() {
+    TestAppDir::exec("insert into ss_sale(saleid,billdate,billcode,opname,companyname)values(8,'2024-02-11',"
+                     "'0000008','李芳','乙公司')");
+    const QString before = StoredReceiptData();
+    const int result = edit([this, &before](TForm_SS_Edit1 *form) {
+        form->Bill->Edit1->setFocus();
+        retype("0000008");
+        form->BitBtn1->click();
+        QCOMPARE(m_fx->ui.texts(), QStringList{"单据编号已存在，请重新输入！"});
+        QCOMPARE(StoredReceiptData(), before);
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->Saved);
+        QCOMPARE(focused(), form->Bill->Edit1);
+        // A number no other receipt holds saves.
+        retype("0000009");
+        form->BitBtn1->click();
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(TestAppDir::rows("select saleid,billcode from ss_sale order by saleid"),
+             QString("7|0000009;8|0000008"));
 }
 
 void EditFormTest::unchangedSaveRewritesTotalsAndLines() {

@@ -107,6 +107,9 @@ private slots:
     void copyGrowsTheGrid();
     void copyOfAMissingReceipt();
     void numberShownAfterSavingWithAnEmptyBox();
+    void proposedNumberIsMadeAgainAtSave_data();
+    void proposedNumberIsMadeAgainAtSave();
+    void takenNumberIsRefused();
     void inputLimits_data();
     void inputLimits();
     void longTextsAreStoredWithinTheirColumns();
@@ -727,10 +730,18 @@ void EntryFormTest::copyGrowsTheGrid() {
     QCOMPARE(m_bill->Edit3->text(), QString("21"));
     QCOMPARE(focused(), m_bill->BoxCompany);
     QVERIFY(m_form->BitBtn1->isEnabled());
+    // Saved unchanged, the copy would be a second receipt under the copied number.
+    const QString before = StoredReceiptData();
+    m_form->BitBtn1->click();
+    QCOMPARE(m_fx->ui.texts(), QStringList{"单据编号已存在，请重新输入！"});
+    QCOMPARE(StoredReceiptData(), before);
+    // With the number box emptied it saves under the rule's next number.
+    m_fx->ui.clear();
+    m_bill->Edit1->clear();
     m_form->BitBtn1->click();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(TestAppDir::rows("select billcode,billdate,opname from ss_sale where saleid<>8"),
-             QString("SK8|2023-12-30|管理员"));
+             QString("0000001|2023-12-30|管理员"));
     QCOMPARE(TestAppDir::value("select count(*) from ss_saledetail where saleid<>8"), QString("6"));
     // The next receipt has the configured rows again.
     m_form->BitBtn4->click();
@@ -776,6 +787,70 @@ void EntryFormTest::numberShownAfterSavingWithAnEmptyBox() {
     QCOMPARE(TestAppDir::value("select billcode from ss_sale where saleid=2"), QString("0000042"));
     QCOMPARE(m_bill->Edit1->text(), QString("0000042"));
     QCOMPARE(m_form->SavedBillCode, QString("0000042"));
+}
+
+void EntryFormTest::proposedNumberIsMadeAgainAtSave_data() {
+    QTest::addColumn<QString>("meanwhile"); // what happens between the proposal and the save
+    QTest::addColumn<QString>("typed");     // the number typed over the proposal; empty: none
+    QTest::addColumn<QString>("stored");
+    const QString ruleChanged =
+        QStringLiteral("update xt_billconfig set billmark='SJ',separator='-' where billconfigid=4");
+    const QString otherSeat = QStringLiteral(
+        "insert into ss_sale(saleid,billdate,billcode,opname,companyname)values(50,'2024-03-05','0000001',"
+        "'李芳','乙公司')");
+    QTest::newRow("numbering rule changed in the settings") << ruleChanged << ""
+                                                            << "SJ-0000001";
+    QTest::newRow("another seat saved the proposed number") << otherSeat << ""
+                                                            << "0000002";
+    QTest::newRow("typed number kept as typed") << ruleChanged << "A-7"
+                                                << "A-7";
+}
+
+void EntryFormTest::proposedNumberIsMadeAgainAtSave() {
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    open();
+    QCOMPARE(m_bill->Edit1->text(), QString("0000001"));
+    typeSmallReceipt();
+    if (!typed.isEmpty()) {
+        m_bill->Edit1->setFocus();
+        retype(typed);
+    }
+    TestAppDir::exec(meanwhile);
+    m_form->BitBtn1->click();
+    QCOMPARE(m_fx->ui.texts(), QStringList());
+    QCOMPARE(TestAppDir::value("select billcode from ss_sale where saleid<>50"), stored);
+    QCOMPARE(TestAppDir::value("select billcode from xt_log"), stored);
+    QCOMPARE(m_bill->Edit1->text(), stored);
+    QCOMPARE(m_form->SavedBillCode, stored);
+}
+
+void EntryFormTest::takenNumberIsRefused() {
+    open(
+        {"insert into ss_sale(saleid,billdate,billcode,opname,companyname)values(8,'2024-03-01','SK8','李芳',"
+         "'乙公司')",
+         "insert into xt_tablekey(tablename,maxkey)values('ss_sale',8)"});
+    typeSmallReceipt();
+    const QString before = StoredReceiptData();
+    for (const QString &taken : {QStringLiteral("SK8"), QStringLiteral("sk8")}) {
+        m_fx->ui.clear();
+        m_bill->Edit1->setFocus();
+        retype(taken);
+        m_form->BitBtn1->click();
+        QCOMPARE(m_fx->ui.texts(), QStringList{"单据编号已存在，请重新输入！"});
+        QCOMPARE(StoredReceiptData(), before);
+        QCOMPARE(m_form->SavedSaleId, 0);
+        QVERIFY(m_form->BitBtn1->isEnabled());
+        QCOMPARE(focused(), m_bill->Edit1);
+        QVERIFY(!m_bill->Edit1->hasSelectedText());
+    }
+    // Another number saves.
+    m_fx->ui.clear();
+    retype("SK9");
+    m_form->BitBtn1->click();
+    QCOMPARE(m_fx->ui.texts(), QStringList());
+    QCOMPARE(TestAppDir::rows("select billcode from ss_sale order by saleid"), QString("SK8;SK9"));
 }
 
 void EntryFormTest::inputLimits_data() {
