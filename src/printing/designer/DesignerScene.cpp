@@ -6,6 +6,7 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QPainter>
 #include <cmath>
 
 DesignerScene::DesignerScene(DesignerDocument &document, int page, QObject *parent)
@@ -43,6 +44,48 @@ int DesignerScene::snap(int units) const {
     if (!m_snap || m_gridStep <= 0)
         return units;
     return int(std::lround(double(units) / m_gridStep)) * m_gridStep;
+}
+
+void DesignerScene::setBackgroundVisible(bool visible) {
+    m_backgroundVisible = visible;
+    for (BandItem *band : m_bands)
+        band->update();
+}
+
+int DesignerScene::bandPaperTop(int band) const {
+    const ReportPage &page = m_document.report().pages.at(m_page);
+    const auto shown = [&page](int i) {
+        const ReportBand &b = page.bands.at(i);
+        return b.visible ? b.height : 0;
+    };
+    const bool footer = page.bands.at(band).kind == BandKind::PageFooter;
+    int top = footer ? page.paperHeight - page.bottomMargin : page.topMargin;
+    for (int i = 0; i < page.bands.size(); ++i) {
+        if ((page.bands.at(i).kind == BandKind::PageFooter) != footer)
+            continue;
+        if (footer)
+            top -= shown(i);
+        else if (i < band)
+            top += shown(i);
+    }
+    for (int i = 0; footer && i < band; ++i)
+        if (page.bands.at(i).kind == BandKind::PageFooter)
+            top += shown(i);
+    return top;
+}
+
+void DesignerScene::paintBackground(QPainter *painter, int band, const QRectF &body) const {
+    if (!m_backgroundVisible || m_background.isNull())
+        return;
+    const ReportPage &page = m_document.report().pages.at(m_page);
+    const ReportRect r = page.backgroundBox();
+    painter->save();
+    painter->setClipRect(body, Qt::IntersectClip);
+    painter->setOpacity(0.7); // lighter than what prints, so that the objects stand out
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(QRectF(r.left - page.leftMargin, r.top - bandPaperTop(band), r.width, r.height),
+                       m_background);
+    painter->restore();
 }
 
 ObjectRefs DesignerScene::selectedRefs() const {
@@ -138,6 +181,7 @@ void DesignerScene::rebuild() {
         m_bands.clear();
     }
     const ReportPage &page = m_document.report().pages.at(m_page);
+    m_background = page.backgroundImage.isEmpty() ? QImage() : QImage::fromData(page.backgroundImage);
     for (int b = 0; b < page.bands.size(); ++b) {
         auto *band = new BandItem(*this, b);
         addItem(band);
