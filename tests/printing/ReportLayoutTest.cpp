@@ -539,6 +539,11 @@ void ReportLayoutTest::rollPaperFollowsItsLines() {
     for (int i = 0; i < lines; ++i)
         QVERIFY(itemsOf(sheet, "Memo7").at(i)->rect.top > itemsOf(sheet, "Memo6").at(i)->rect.bottom() - 50);
     QCOMPARE(textOf(sheet, "Memo11"), QString("¥1,234.50"));
+    // Names, numbers and signers too long for their boxes keep every band at its height.
+    const PreparedReport crowded = prepare(report, ReceiptSamples::longTexts(lines));
+    QCOMPARE(crowded.pages.size(), 1);
+    QCOMPARE(crowded.pages[0].height, sheet.height);
+    QCOMPARE(itemsOf(crowded.pages[0], "Memo6").size(), lines); // each name on its one line
 }
 
 void ReportLayoutTest::rollPaperPrintsNoFillerRows() {
