@@ -451,9 +451,6 @@ void ReportDesignerTest::pagePropertiesSetCopiesRollAndBackground() {
     type("copyLabel3", "第三联：记账联");
     QCOMPARE(document.report().pages[0].copies, 3);
     QCOMPARE(document.report().pages[0].copyLabels, QStringList({"第一联：存根联", "", "第三联：记账联"}));
-    QTRY_VERIFY(qobject_cast<QCheckBox *>(editor->editor("rollPaper")));
-    qobject_cast<QCheckBox *>(editor->editor("rollPaper"))->click();
-    QVERIFY(document.report().pages[0].rollPaper);
 
     // A red scan loaded through the property editor, 20 mm from the paper's top.
     QVERIFY(!scene->hasBackground());
@@ -487,11 +484,20 @@ void ReportDesignerTest::pagePropertiesSetCopiesRollAndBackground() {
     QCOMPARE(scene->bandPaperTop(0), 1000);
     QVERIFY(!redAt(0, {550, 550}));
     QVERIFY(redAt(0, {550, 1550}));
+    // Below the title (32 mm) a full sheet holds four rows: the first of DetailData1, then
+    // three of its filler Child1; the summary follows them.
     QCOMPARE(scene->bandPaperTop(2), 1000 + 3200);
+    QCOMPARE(scene->bandPaperTop(3), 1000 + 3200 + 800);
+    QCOMPARE(scene->bandPaperTop(4), 1000 + 3200 + 4 * 800);
     QVERIFY(redAt(2, {550, 150}));
     m_designer->findChild<QAction *>("BackgroundAction")->trigger(); // hidden
     QVERIFY(!redAt(2, {550, 150}));
     m_designer->findChild<QAction *>("BackgroundAction")->trigger();
+    // On a roll the rows do not fill the sheet: the summary follows the first row.
+    QTRY_VERIFY(qobject_cast<QCheckBox *>(editor->editor("rollPaper")));
+    qobject_cast<QCheckBox *>(editor->editor("rollPaper"))->click();
+    QVERIFY(document.report().pages[0].rollPaper);
+    QCOMPARE(scene->bandPaperTop(4), 1000 + 3200 + 800 + 800);
 
     // The copy's label is offered with the fields.
     auto *fields = m_designer->findChild<FieldTree *>("FieldTree");

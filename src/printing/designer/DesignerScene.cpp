@@ -7,6 +7,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 DesignerScene::DesignerScene(DesignerDocument &document, int page, QObject *parent)
@@ -58,20 +59,37 @@ int DesignerScene::bandPaperTop(int band) const {
         const ReportBand &b = page.bands.at(i);
         return b.visible ? b.height : 0;
     };
-    const bool footer = page.bands.at(band).kind == BandKind::PageFooter;
-    int top = footer ? page.paperHeight - page.bottomMargin : page.topMargin;
-    for (int i = 0; i < page.bands.size(); ++i) {
-        if ((page.bands.at(i).kind == BandKind::PageFooter) != footer)
-            continue;
-        if (footer)
-            top -= shown(i);
-        else if (i < band)
-            top += shown(i);
+    if (page.bands.at(band).kind == BandKind::PageFooter) {
+        int top = page.paperHeight - page.bottomMargin;
+        for (int i = 0; i < page.bands.size(); ++i)
+            if (page.bands.at(i).kind == BandKind::PageFooter)
+                top -= i < band ? 0 : shown(i);
+        return top;
     }
-    for (int i = 0; footer && i < band; ++i)
-        if (page.bands.at(i).kind == BandKind::PageFooter)
-            top += shown(i);
-    return top;
+    // A full sheet: a data band that fills its pages shows its first row, its filler band the
+    // second, and the rows up to the page's count follow before the next band.
+    QList<int> tops(page.bands.size(), -1);
+    int y = page.topMargin;
+    for (int i = 0; i < page.bands.size(); ++i) {
+        const ReportBand &b = page.bands.at(i);
+        if (b.kind == BandKind::PageFooter || tops.at(i) >= 0)
+            continue;
+        tops[i] = y;
+        y += shown(i);
+        const int filler =
+            b.rowsPerPage > 0 && !page.rollPaper && !b.fillerBand.isEmpty()
+                ? int(std::find_if(page.bands.cbegin(), page.bands.cend(),
+                                   [&b](const ReportBand &f) {
+                                       return f.name.compare(b.fillerBand, Qt::CaseInsensitive) == 0;
+                                   }) -
+                      page.bands.cbegin())
+                : -1;
+        if (filler >= 0 && filler < page.bands.size() && filler != i && tops.at(filler) < 0) {
+            tops[filler] = y;
+            y += (b.rowsPerPage - 1) * shown(filler);
+        }
+    }
+    return tops.at(band);
 }
 
 void DesignerScene::paintBackground(QPainter *painter, int band, const QRectF &body) const {

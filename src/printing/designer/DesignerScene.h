@@ -39,8 +39,10 @@ public:
     int snap(int units) const; // to the grid step when snapping is on
 
     // The page's background scan (it never prints), shown behind the bands: each band shows
-    // the part of it where the band lies on the paper, the bands placed under each other from
-    // the top margin as a sheet shows them and the page footers at the paper's bottom.
+    // the part of it where the band lies on a full sheet: the bands under each other from the
+    // top margin, a data band that fills its pages in its first row and its filler band in the
+    // second, the rows up to the page's count before the next band, the page footers at the
+    // paper's bottom.
     bool hasBackground() const { return !m_background.isNull(); }
     bool backgroundVisible() const { return m_backgroundVisible; }
     void setBackgroundVisible(bool visible);
