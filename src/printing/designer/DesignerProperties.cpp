@@ -340,14 +340,15 @@ struct PageTarget {
 };
 using PageDef = Def<PageTarget>;
 
-PageDef pageLength(const char *key, const char *label, int ReportPage::*member) {
+template <typename V>
+PageDef pageValue(const char *key, const char *label, PropertyType type, V ReportPage::*member) {
     return {key,
             label,
-            PropertyType::Length,
+            type,
             {},
             {},
-            [member](const PageTarget &t) { return QVariant(t.report->pages.at(t.page).*member); },
-            [member](PageTarget &t, const QVariant &v) { t.report->pages[t.page].*member = v.toInt(); }};
+            [member](const PageTarget &t) { return QVariant::fromValue(t.report->pages.at(t.page).*member); },
+            [member](PageTarget &t, const QVariant &v) { t.report->pages[t.page].*member = v.value<V>(); }};
 }
 
 template <typename V>
@@ -362,17 +363,6 @@ PageDef pageFont(const char *key, const char *label, PropertyType type, V Report
             return QVariant::fromValue(t.report->pages.at(t.page).font.*member);
         },
         [member](PageTarget &t, const QVariant &v) { t.report->pages[t.page].font.*member = v.value<V>(); }};
-}
-
-template <typename V>
-PageDef pageValue(const char *key, const char *label, PropertyType type, V ReportPage::*member) {
-    return {key,
-            label,
-            type,
-            {},
-            {},
-            [member](const PageTarget &t) { return QVariant::fromValue(t.report->pages.at(t.page).*member); },
-            [member](PageTarget &t, const QVariant &v) { t.report->pages[t.page].*member = v.value<V>(); }};
 }
 
 PageDef copyLabel(int copy) {
@@ -417,12 +407,12 @@ const QList<PageDef> &pageDefs() {
          {},
          [](const PageTarget &t) { return QVariant(t.report->pages.at(t.page).name); },
          [](PageTarget &t, const QVariant &v) { t.report->pages[t.page].name = v.toString(); }},
-        pageLength("paperWidth", "纸张宽 (毫米)", &ReportPage::paperWidth),
-        pageLength("paperHeight", "纸张高 (毫米)", &ReportPage::paperHeight),
-        pageLength("leftMargin", "左边距 (毫米)", &ReportPage::leftMargin),
-        pageLength("topMargin", "上边距 (毫米)", &ReportPage::topMargin),
-        pageLength("rightMargin", "右边距 (毫米)", &ReportPage::rightMargin),
-        pageLength("bottomMargin", "下边距 (毫米)", &ReportPage::bottomMargin),
+        pageValue("paperWidth", "纸张宽 (毫米)", PropertyType::Length, &ReportPage::paperWidth),
+        pageValue("paperHeight", "纸张高 (毫米)", PropertyType::Length, &ReportPage::paperHeight),
+        pageValue("leftMargin", "左边距 (毫米)", PropertyType::Length, &ReportPage::leftMargin),
+        pageValue("topMargin", "上边距 (毫米)", PropertyType::Length, &ReportPage::topMargin),
+        pageValue("rightMargin", "右边距 (毫米)", PropertyType::Length, &ReportPage::rightMargin),
+        pageValue("bottomMargin", "下边距 (毫米)", PropertyType::Length, &ReportPage::bottomMargin),
         pageFont("fontFamily", "默认字体", PropertyType::Text, &ReportFont::family),
         pageFont("fontSize", "默认字号 (磅)", PropertyType::Points, &ReportFont::pointSize),
         pageFont("fontBold", "默认粗体", PropertyType::Flag, &ReportFont::bold),
