@@ -60,6 +60,7 @@ private slots:
     void unknownFieldIsMarked();
     void wholeNumberOutOfRangeIsRefused();
     void pagePropertiesSetCopiesRollAndBackground();
+    void enterInAPicturesFieldLoadsNoPicture();
 
 private:
     void open();
@@ -509,6 +510,24 @@ void ReportDesignerTest::pagePropertiesSetCopiesRollAndBackground() {
     QVERIFY(saved.rollPaper);
     QCOMPARE(QImage::fromData(saved.backgroundImage).size(), QSize(21, 10));
     QCOMPARE(saved.backgroundRect.top, 2000);
+}
+
+// Enter in a field of a picture's properties takes the value; it does not press the load
+// button beside as the window's default button (an unasked file dialog).
+void ReportDesignerTest::enterInAPicturesFieldLoadsNoPicture() {
+    DesignerDocument &document = m_designer->document();
+    const ObjectRef picture = DesignerRefOf(document.report(), "Picture1");
+    m_designer->scene()->select({picture});
+    QApplication::processEvents();
+    auto *editor = m_designer->findChild<PropertyEditor *>("PropertyEditor");
+    auto *left = qobject_cast<QLineEdit *>(editor->editor("left"));
+    QVERIFY(left);
+    left->setFocus();
+    left->selectAll();
+    QTest::keyClicks(left, "7");
+    QTest::keyClick(left, Qt::Key_Return);
+    QCOMPARE(ObjectRect(document.object(picture)).left, 700);
+    QCOMPARE(m_ui->texts(), QStringList());
 }
 
 #include "ReportDesignerTest.moc"
