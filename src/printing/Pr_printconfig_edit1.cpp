@@ -59,6 +59,11 @@ TForm_PR_PrintConfig_Edit1::TForm_PR_PrintConfig_Edit1(StyleEditMode mode, const
     Edit3->setReadOnly(true);
     CheckBox1 = new QCheckBox(QStringLiteral("默认样式"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    if (mode == StyleEditMode::Add)
+        for (const StyleTemplate &t : StyleTemplates())
+            ComboBox2->addItem(t.label, t.path);
 
     const double offset = PaperCalibration::MaxOffsetMm;
     Edit4 = spinBox(this, "Edit4", -offset, offset, QStringLiteral(" mm"));
@@ -89,6 +94,8 @@ TForm_PR_PrintConfig_Edit1::TForm_PR_PrintConfig_Edit1(StyleEditMode mode, const
     form->addRow(QStringLiteral("自定义标题："), Edit2);
     form->addRow(QStringLiteral("打印文件："), Edit3);
     form->addRow(QString(), CheckBox1);
+    form->addRow(QStringLiteral("模板："), ComboBox2);
+    form->setRowVisible(ComboBox2, mode == StyleEditMode::Add);
     auto *calibration = new QGroupBox(QStringLiteral("套打校准（只用于打印到纸上）"), this);
     calibration->setObjectName(QStringLiteral("GroupBox1"));
     auto *calibrationForm = new QFormLayout(calibration);
@@ -112,7 +119,8 @@ TForm_PR_PrintConfig_Edit1::TForm_PR_PrintConfig_Edit1(StyleEditMode mode, const
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
     setTabOrder(Edit3, CheckBox1);
-    setTabOrder(CheckBox1, Edit4);
+    setTabOrder(CheckBox1, ComboBox2);
+    setTabOrder(ComboBox2, Edit4);
     setTabOrder(Edit4, Edit5);
     setTabOrder(Edit5, Edit6);
     setTabOrder(Edit6, Edit7);
@@ -179,7 +187,8 @@ void TForm_PR_PrintConfig_Edit1::BitBtn2Click() {
         PaperCalibration::fromStored(Edit4->value(), Edit5->value(), Edit6->value(), Edit7->value());
     StyleSaveResult result = StyleSaveResult::Saved;
     // A database error is shown by the guard and the editor stays open.
-    if (!RunCommand([&] { result = SaveStyle(m_mode, m_style, edit, m_importFile, &m_saved); }))
+    const QString source = m_mode == StyleEditMode::Add ? ComboBox2->currentData().toString() : m_importFile;
+    if (!RunCommand([&] { result = SaveStyle(m_mode, m_style, edit, source, &m_saved); }))
         return;
     switch (result) {
     case StyleSaveResult::Saved:

@@ -30,6 +30,7 @@ public:
     QLineEdit *Edit2;      // 自定义标题
     QLineEdit *Edit3;      // 打印文件
     QCheckBox *CheckBox1;  // 默认样式
+    QComboBox *ComboBox2;  // 模板 (add mode only): the template the new style starts from
     QDoubleSpinBox *Edit4; // 左右偏移 (mm, right is positive)
     QDoubleSpinBox *Edit5; // 上下偏移 (mm, down is positive)
     QDoubleSpinBox *Edit6; // 横向比例 (%)

@@ -70,6 +70,19 @@ QString StyleTemplatePath() {
     return AppDir + QStringLiteral("/Print_bak/Sample.fr3");
 }
 
+QList<StyleTemplate> StyleTemplates() {
+    const QList<StyleTemplate> known = {
+        {StyleTemplatePath(), QStringLiteral("标准收据（Sample.fr3）")},
+        {AppDir + QStringLiteral("/Print_bak/Roll80.fr3"), QStringLiteral("80毫米连续纸小票（Roll80.fr3）")},
+        {AppDir + QStringLiteral("/Print_bak/Roll58.fr3"), QStringLiteral("58毫米连续纸小票（Roll58.fr3）")},
+    };
+    QList<StyleTemplate> present;
+    for (const StyleTemplate &t : known)
+        if (QFileInfo(t.path).isFile())
+            present.append(t);
+    return present;
+}
+
 QString StyleFileName(int number) {
     return QStringLiteral("ss_sale") + QString::number(number) + QStringLiteral(".fr3");
 }
@@ -106,7 +119,7 @@ bool CopyReportFile(const QString &from, const QString &to, QString *reason) {
 }
 
 StyleSaveResult SaveStyle(StyleEditMode mode, const PrintStyleRow &current, const StyleEdit &edit,
-                          const QString &importFile, PrintStyleRow *saved) {
+                          const QString &sourceFile, PrintStyleRow *saved) {
     if (edit.name.isEmpty())
         return StyleSaveResult::EmptyName;
     DbQuery &update = ShareDM1->ShareUpdate1;
@@ -130,7 +143,8 @@ StyleSaveResult SaveStyle(StyleEditMode mode, const PrintStyleRow &current, cons
 
     const int number = NextStyleNumber();
     const QString fileName = StyleFileName(number);
-    const QString source = mode == StyleEditMode::Import ? importFile : StyleTemplatePath();
+    const QString source =
+        mode == StyleEditMode::Import || !sourceFile.isEmpty() ? sourceFile : StyleTemplatePath();
     if (source.isEmpty() || !QFileInfo(source).isFile())
         return StyleSaveResult::MissingSource;
     if (StyleNameTaken(edit.name))

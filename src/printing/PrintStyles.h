@@ -32,6 +32,15 @@ QList<PrintStyleRow> ReadPrintStyles(DbQuery &query);
 QString StyleFilePath(const QString &printFile); // AppDir/Print/printFile
 QString StyleTemplatePath();                     // AppDir/Print_bak/Sample.fr3
 
+// A report file in AppDir/Print_bak that a new style may start from.
+struct StyleTemplate {
+    QString path;
+    QString label; // what the style editor offers
+};
+// The templates that are there, the standard one (Sample.fr3) first, then the roll-paper
+// receipts for 80 mm and 58 mm thermal printers (Roll80.fr3, Roll58.fr3).
+QList<StyleTemplate> StyleTemplates();
+
 // The file name a style numbered n gets: "ss_sale" + n + ".fr3".
 QString StyleFileName(int number);
 // The number of the next new style: the largest curno + 1, 1 for an empty table.
@@ -62,11 +71,12 @@ enum class StyleSaveResult {
 };
 
 // Saves the editor's fields. Change: the row current (its file untouched), the name checked
-// for duplicates only when it changed. Add and import: the next number, the source (the
-// template, or importFile) copied to its file, then a new row of type "收据". Database errors
+// for duplicates only when it changed. Add and import: the next number, the source copied to
+// its file, then a new row of type "收据". The source is sourceFile: in import mode the chosen
+// file, in add mode the chosen template (empty: the standard template). Database errors
 // raise DbError; a refusal changes nothing. saved, when given, receives the row as stored.
 StyleSaveResult SaveStyle(StyleEditMode mode, const PrintStyleRow &current, const StyleEdit &edit,
-                          const QString &importFile = QString(), PrintStyleRow *saved = nullptr);
+                          const QString &sourceFile = QString(), PrintStyleRow *saved = nullptr);
 
 enum class StyleFileResult { Done, NoFile, MissingSource, CopyFailed };
 

@@ -16,9 +16,14 @@ void ReportPageView::setPage(const PreparedPage *page, double pixelsPerUnit) {
     update();
 }
 
+void ReportPageView::setShowBackground(bool show) {
+    m_showBackground = show;
+    update();
+}
+
 void ReportPageView::paintEvent(QPaintEvent *) {
     if (!m_page)
         return;
     QPainter painter(this);
-    PaintPage(painter, *m_page, QRectF(rect()));
+    PaintPage(painter, *m_page, QRectF(rect()), m_showBackground);
 }

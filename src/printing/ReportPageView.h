@@ -15,6 +15,9 @@ public:
     // Shows page (kept by the caller) at pixelsPerUnit screen pixels per hundredth of a
     // millimetre, and takes the size that needs.
     void setPage(const PreparedPage *page, double pixelsPerUnit);
+    // Whether the page's background scan shows behind it (it never prints).
+    void setShowBackground(bool show);
+    bool showsBackground() const { return m_showBackground; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -22,4 +25,5 @@ protected:
 private:
     const PreparedPage *m_page = nullptr;
     double m_scale = 0;
+    bool m_showBackground = true;
 };

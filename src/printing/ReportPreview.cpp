@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -86,6 +87,10 @@ ReportPreview::ReportPreview(const Report &report, const QList<ReportDataSet> &d
     PageSetupButton = button(this, "PageSetupButton", QStringLiteral("页面设置"));
     ExportPdfButton = button(this, "ExportPdfButton", QStringLiteral("导出PDF"));
     ExportImageButton = button(this, "ExportImageButton", QStringLiteral("导出图片"));
+    BackgroundButton = button(this, "BackgroundButton", QStringLiteral("背景图"));
+    BackgroundButton->setCheckable(true);
+    BackgroundButton->setChecked(true);
+    BackgroundButton->setToolTip(QStringLiteral("显示或隐藏打印样式的背景图（背景图不打印）"));
     CloseButton = button(this, "CloseButton", QStringLiteral("关闭"));
 
     ScrollArea = new QScrollArea(this);
@@ -97,9 +102,9 @@ ReportPreview::ReportPreview(const Report &report, const QList<ReportDataSet> &d
     ScrollArea->setWidget(PageView);
 
     auto *tools = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{PrintButton, PageSetupButton, ExportPdfButton,
-                                                       ExportImageButton, ZoomBox, FirstButton, PriorButton,
-                                                       PageBox, PageCountLabel, NextButton, LastButton})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             PrintButton, PageSetupButton, ExportPdfButton, ExportImageButton, BackgroundButton, ZoomBox,
+             FirstButton, PriorButton, PageBox, PageCountLabel, NextButton, LastButton})
         tools->addWidget(w);
     tools->addStretch();
     tools->addWidget(CloseButton);
@@ -122,6 +127,7 @@ ReportPreview::ReportPreview(const Report &report, const QList<ReportDataSet> &d
     connect(ExportPdfButton, &QToolButton::clicked, this, &ReportPreview::exportPdf);
     connect(ExportImageButton, &QToolButton::clicked, this, &ReportPreview::exportImages);
     connect(CloseButton, &QToolButton::clicked, this, &ReportPreview::reject);
+    connect(BackgroundButton, &QToolButton::toggled, PageView, &ReportPageView::setShowBackground);
 
     auto shortcut = [this](const QKeySequence &keys, auto slot) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
@@ -148,6 +154,8 @@ void ReportPreview::showPage(int index) {
         PageBox->setValue(m_current + 1);
     }
     PageCountLabel->setText(QStringLiteral("/ %1").arg(count));
+    BackgroundButton->setEnabled(std::any_of(m_prepared.pages.cbegin(), m_prepared.pages.cend(),
+                                             [](const PreparedPage &p) { return !p.background.isNull(); }));
     FirstButton->setEnabled(m_current > 0);
     PriorButton->setEnabled(m_current > 0);
     NextButton->setEnabled(m_current + 1 < count);

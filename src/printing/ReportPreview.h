@@ -19,8 +19,9 @@ class ReportPageView;
 
 // The print preview: one page at a time with page navigation, zoom (page width, whole page or
 // a percentage, starting at the report's preview zoom), printing through the print dialog,
-// page setup, and export to PDF and to PNG/JPEG images. Keys: PgUp/PgDn page, Ctrl+P print,
-// Esc close. Shown modally.
+// page setup, and export to PDF and to PNG/JPEG images. A style's background scan shows behind
+// the pages (button "背景图" hides it); printing and exporting never include it. Keys: PgUp/PgDn page, Ctrl+P
+// print, Esc close. Shown modally.
 class ReportPreview : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReportPreview)
@@ -72,6 +73,7 @@ private:
     QToolButton *PageSetupButton;
     QToolButton *ExportPdfButton;
     QToolButton *ExportImageButton;
+    QToolButton *BackgroundButton;
     QToolButton *CloseButton;
     QScrollArea *ScrollArea;
     ReportPageView *PageView;

@@ -77,6 +77,8 @@ private slots:
     void amountBeyondTheDigitBoxesAsks();
     void receiptWithoutLinesPrintsItsHeader();
     void designModeOpensTheFileOnEmptyData();
+    void numberedCopiesCountOnce_data();
+    void numberedCopiesCountOnce();
 
 private:
     std::unique_ptr<TestAppDir> m_app;
@@ -513,4 +515,41 @@ void PrintBillTest::designModeOpensTheFileOnEmptyData() {
 }
 
 QTEST_MAIN(PrintBillTest)
+void PrintBillTest::numberedCopiesCountOnce_data() {
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("print") << false;
+    QTest::newRow("preview") << true;
+}
+
+void PrintBillTest::numberedCopiesCountOnce() {
+    QFETCH(bool, preview);
+    PrintPreview = preview;
+    const QStringList labels = {"第一联：存根联", "第二联：客户联", "第三联：记账联"};
+    addStyle(QStringLiteral("收据"), [&labels](Report &report) {
+        report.pages[0].copies = 3;
+        report.pages[0].copyLabels = labels;
+        MemoObject label;
+        label.name = QStringLiteral("CopyLabel");
+        label.rect = {15000, 0, 4000, 500};
+        label.text = CopyLabelField;
+        report.pages[0].bands[0].objects << label;
+    });
+    PrintBill(false, 5, Number, 2);
+
+    QCOMPARE(m_output->calls().size(), 1);
+    const PdfPrintOutput::Call &call = m_output->calls().first();
+    QCOMPARE(call.kind, preview ? QString("preview") : QString("print"));
+    QCOMPARE(call.prepared.pages.size(), 3); // 2 lines: one sheet per copy
+    for (int copy = 0; copy < 3; ++copy) {
+        QStringList shown;
+        for (const PreparedItem &item : call.prepared.pages.at(copy).items)
+            if (item.object == QLatin1String("CopyLabel"))
+                shown << item.text;
+        QCOMPARE(shown, QStringList{labels.at(copy)});
+    }
+    // One receipt printed: counted and logged once, whatever the number of copies.
+    QCOMPARE(printCount(5), QString("1"));
+    QCOMPARE(logRows(), QStringLiteral("【打印】单据|%1|5|1|管理员").arg(Number));
+}
+
 #include "PrintBillTest.moc"

@@ -18,9 +18,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -94,6 +96,8 @@ private slots:
     void emptyListCommandsDoNothing();
     void deletingTheLastStyleLeavesTheEntryFormSayingSo();
     void calibrationIsEditedAndPrintedWithTheCalibrationPage();
+    void newStyleStartsFromTheChosenTemplate_data();
+    void newStyleStartsFromTheChosenTemplate();
 
 private:
     // Runs the editor the next click opens: fills the name (and custom title when given),
@@ -573,4 +577,48 @@ void PrintConfigTest::calibrationIsEditedAndPrintedWithTheCalibrationPage() {
 }
 
 QTEST_MAIN(PrintConfigTest)
+void PrintConfigTest::newStyleStartsFromTheChosenTemplate_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("standard") << 0 << "Sample.fr3";
+    QTest::newRow("80 mm roll") << 1 << "Roll80.fr3";
+    QTest::newRow("58 mm roll") << 2 << "Roll58.fr3";
+}
+
+void PrintConfigTest::newStyleStartsFromTheChosenTemplate() {
+    QFETCH(int, choice);
+    QFETCH(QString, file);
+    for (int width : {80, 58})
+        QVERIFY(QFile::copy(ReceiptSamples::rollTemplatePath(width),
+                            AppDir + "/Print_bak/" +
+                                QFileInfo(ReceiptSamples::rollTemplatePath(width)).fileName()));
+    m_window = std::make_unique<TForm_PR_PrintConfig>();
+    bool closed = false;
+    QStringList offered;
+    m_fx->onNextModal([&](QDialog *dialog) {
+        auto *templates = GuiFixture::find<QComboBox>(dialog, "ComboBox2");
+        QVERIFY(templates->isVisible());
+        for (int i = 0; i < templates->count(); ++i)
+            offered << templates->itemText(i);
+        QCOMPARE(templates->currentIndex(), 0); // the standard template unless another is chosen
+        templates->setCurrentIndex(choice);
+        GuiFixture::find<QLineEdit>(dialog, "Edit1")->setText("小票");
+        GuiFixture::find<QPushButton>(dialog, "BitBtn2")->click();
+        closed = !dialog->isVisible();
+    });
+    m_window->BitBtn2->click();
+    m_fx->expectModalHandled();
+    QVERIFY(closed);
+    QCOMPARE(offered, QStringList({"标准收据（Sample.fr3）", "80毫米连续纸小票（Roll80.fr3）",
+                                   "58毫米连续纸小票（Roll58.fr3）"}));
+    QCOMPARE(contents(styleFile("ss_sale2.fr3")), contents(AppDir + "/Print_bak/" + file));
+    // A style being changed starts from no template.
+    m_fx->onNextModal([](QDialog *dialog) {
+        QVERIFY(!GuiFixture::find<QComboBox>(dialog, "ComboBox2")->isVisible());
+        GuiFixture::find<QPushButton>(dialog, "BitBtn3")->click();
+    });
+    m_window->BitBtn8->click();
+    m_fx->expectModalHandled();
+}
+
 #include "PrintConfigTest.moc"

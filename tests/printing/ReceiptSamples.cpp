@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRectF>
 #include <QTest>
@@ -19,6 +20,10 @@ QString templatePath() {
 
 Report loadTemplate() {
     return LoadReportFile(templatePath());
+}
+
+QString rollTemplatePath(int paperWidthMm) {
+    return QFileInfo(templatePath()).path() + QStringLiteral("/Roll%1.fr3").arg(paperWidthMm);
 }
 
 QList<ReportDataSet> dataSets(int lines) {

@@ -14,6 +14,8 @@ namespace ReceiptSamples {
 // resources/Print_bak/Sample.fr3 of the source tree.
 QString templatePath();
 Report loadTemplate();
+// The roll-paper templates beside it: Roll80.fr3 and Roll58.fr3 (paper width in millimetres).
+QString rollTemplatePath(int paperWidthMm);
 
 // The header data set (frxDBDataset1) and the line data set (frxDBDataset2) of a receipt with
 // the given number of lines, under the pipeline's field names. Line i (from 1) is named

@@ -14,13 +14,17 @@
 #include "printing/report/ReportUnits.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -55,6 +59,8 @@ private slots:
     void wholeNumberOutOfRangeIsRefused_data();
     void unknownFieldIsMarked();
     void wholeNumberOutOfRangeIsRefused();
+    void pagePropertiesSetCopiesRollAndBackground();
+    void enterInAPicturesFieldLoadsNoPicture();
 
 private:
     void open();
@@ -251,6 +257,10 @@ void ReportDesignerTest::savingAMovedMemoChangesOnlyItsLeft_data() {
 // selection, grown text boxes) leaks into the file.
 void ReportDesignerTest::savingAMovedMemoChangesOnlyItsLeft() {
     QFETCH(bool, drag);
+    // The delivered template is a file of an older version: start from one written by this one.
+    m_designer.reset();
+    SaveReportFile(LoadReportFile(m_file), m_file);
+    open();
     const QStringList original = QString::fromUtf8(fileBytes(m_file)).split(u'\n');
     const qsizetype line = original.indexOf(QRegularExpression(QStringLiteral(".*<Memo name=\"Memo24\" .*")));
     QVERIFY(line >= 0);
@@ -416,4 +426,108 @@ void ReportDesignerTest::wholeNumberOutOfRangeIsRefused() {
 }
 
 QTEST_MAIN(ReportDesignerTest)
+// Copies, roll paper and the background scan are page properties; the scan shows behind the
+// bands where they lie on the paper, can be hidden, and is kept in the file.
+void ReportDesignerTest::pagePropertiesSetCopiesRollAndBackground() {
+    DesignerDocument &document = m_designer->document();
+    DesignerScene *scene = m_designer->scene();
+    scene->select({});
+    scene->setCurrentBand(-1);
+    auto *editor = m_designer->findChild<PropertyEditor *>("PropertyEditor");
+    QTRY_VERIFY(editor->editor("copies"));
+    const auto type = [&](const char *key, const QString &text) {
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(editor->editor(key)));
+        auto *edit = qobject_cast<QLineEdit *>(editor->editor(key));
+        edit->setFocus();
+        edit->setText(text); // typed (keyClicks knows no Chinese)
+        edit->setModified(true);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    type("copies", "6");
+    QCOMPARE(m_ui->lastText(), QString("页面“Page1”的打印份数6无效（1～5）。"));
+    QCOMPARE(document.report().pages[0].copies, 1);
+    type("copies", "3");
+    type("copyLabel1", "第一联：存根联");
+    type("copyLabel3", "第三联：记账联");
+    QCOMPARE(document.report().pages[0].copies, 3);
+    QCOMPARE(document.report().pages[0].copyLabels, QStringList({"第一联：存根联", "", "第三联：记账联"}));
+
+    // A red scan loaded through the property editor, 20 mm from the paper's top.
+    QVERIFY(!scene->hasBackground());
+    QImage scan(21, 10, QImage::Format_RGB32);
+    scan.fill(Qt::red);
+    const QString scanFile = m_dir->filePath("scan.png");
+    QVERIFY(scan.save(scanFile));
+    m_ui->answerFileName(scanFile);
+    QTRY_VERIFY(editor->findChild<QPushButton *>("LoadPictureButton"));
+    editor->findChild<QPushButton *>("LoadPictureButton")->click();
+    QVERIFY(scene->hasBackground());
+    type("backgroundTop", "20");
+    QCOMPARE(document.report().pages[0].backgroundRect, (ReportRect{0, 2000, 0, 0}));
+
+    // (Points between the grid's dots.) The title band lies from the top margin (10 mm) to 42 mm: the scan
+    // shows from 10 mm into it; the rows below the title are covered all over.
+    const auto redAt = [&](int band, QPointF local) {
+        BandItem *item = scene->bandItem(band);
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(0.1, 0.1); // 1 pixel: 0.1 mm
+        painter.translate(-local);
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = item->boundingRect();
+        item->paint(&painter, &option, nullptr);
+        painter.end();
+        const QColor c = image.pixelColor(0, 0);
+        return c.red() > 200 && c.green() < 150 && c.blue() < 150;
+    };
+    QCOMPARE(scene->bandPaperTop(0), 1000);
+    QVERIFY(!redAt(0, {550, 550}));
+    QVERIFY(redAt(0, {550, 1550}));
+    // Below the title (32 mm) a full sheet holds four rows: the first of DetailData1, then
+    // three of its filler Child1; the summary follows them.
+    QCOMPARE(scene->bandPaperTop(2), 1000 + 3200);
+    QCOMPARE(scene->bandPaperTop(3), 1000 + 3200 + 800);
+    QCOMPARE(scene->bandPaperTop(4), 1000 + 3200 + 4 * 800);
+    QVERIFY(redAt(2, {550, 150}));
+    m_designer->findChild<QAction *>("BackgroundAction")->trigger(); // hidden
+    QVERIFY(!redAt(2, {550, 150}));
+    m_designer->findChild<QAction *>("BackgroundAction")->trigger();
+    // On a roll the rows do not fill the sheet: the summary follows the first row.
+    QTRY_VERIFY(qobject_cast<QCheckBox *>(editor->editor("rollPaper")));
+    qobject_cast<QCheckBox *>(editor->editor("rollPaper"))->click();
+    QVERIFY(document.report().pages[0].rollPaper);
+    QCOMPARE(scene->bandPaperTop(4), 1000 + 3200 + 800 + 800);
+
+    // The copy's label is offered with the fields.
+    auto *fields = m_designer->findChild<FieldTree *>("FieldTree");
+    QCOMPARE(FieldTree::fieldReference(fields->fieldItem("打印份数", "份数标签")), QString("[份数标签]"));
+
+    QVERIFY(m_designer->save());
+    const ReportPage saved = LoadReportFile(m_file).pages[0];
+    QCOMPARE(saved.copies, 3);
+    QVERIFY(saved.rollPaper);
+    QCOMPARE(QImage::fromData(saved.backgroundImage).size(), QSize(21, 10));
+    QCOMPARE(saved.backgroundRect.top, 2000);
+}
+
+// Enter in a field of a picture's properties takes the value; it does not press the load
+// button beside as the window's default button (an unasked file dialog).
+void ReportDesignerTest::enterInAPicturesFieldLoadsNoPicture() {
+    DesignerDocument &document = m_designer->document();
+    const ObjectRef picture = DesignerRefOf(document.report(), "Picture1");
+    m_designer->scene()->select({picture});
+    QApplication::processEvents();
+    auto *editor = m_designer->findChild<PropertyEditor *>("PropertyEditor");
+    auto *left = qobject_cast<QLineEdit *>(editor->editor("left"));
+    QVERIFY(left);
+    left->setFocus();
+    left->selectAll();
+    QTest::keyClicks(left, "7");
+    QTest::keyClick(left, Qt::Key_Return);
+    QCOMPARE(ObjectRect(document.object(picture)).left, 700);
+    QCOMPARE(m_ui->texts(), QStringList());
+}
+
 #include "ReportDesignerTest.moc"

@@ -118,6 +118,11 @@ Report everyAttribute() {
     first.rightMargin = 3;
     first.bottomMargin = 4;
     first.font = font;
+    first.rollPaper = true;
+    first.copies = 3;
+    first.copyLabels = {QStringLiteral("第一联：存根联"), QString(), QStringLiteral("第三联 <&>\"")};
+    first.backgroundImage = png;
+    first.backgroundRect = {-100, 250, 20000, 0};
     first.bands = {data, child};
 
     Report report;
@@ -147,6 +152,7 @@ private slots:
     void templateTextBoxes_data();
     void templateTextBoxes();
     void templateRules();
+    void templateSurvivesLoadAndSave_data();
     void templateSurvivesLoadAndSave();
     void everyAttributeSurvivesSaveAndLoad();
     void brokenFilesAreRefused_data();
@@ -305,14 +311,34 @@ void ReportFileTest::templateRules() {
     QVERIFY2(picture, "the empty logo box at 5.0, 0; 15 by 10 mm");
 }
 
+void ReportFileTest::templateSurvivesLoadAndSave_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("Sample.fr3") << ReceiptSamples::templatePath();
+    QTest::newRow("Roll80.fr3") << ReceiptSamples::rollTemplatePath(80);
+    QTest::newRow("Roll58.fr3") << ReceiptSamples::rollTemplatePath(58);
+}
+
 void ReportFileTest::templateSurvivesLoadAndSave() {
-    QFile file(ReceiptSamples::templatePath());
+    QFETCH(QString, path);
+    QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray original = file.readAll();
     const Report report = ReadReportXml(original);
     const QByteArray saved = WriteReportXml(report);
     QCOMPARE(ReadReportXml(saved), report);
-    QCOMPARE(saved, original); // the delivered file is what the engine writes
+    // The delivered file is what the engine writes. The standard template stays a file of
+    // version 2, so that older programs keep reading it: saved anew it differs only in the
+    // version and in the page attributes version 3 added, at their defaults.
+    QByteArray expected = original;
+    if (original.contains("<QuilloReport version=\"2\"")) {
+        expected.replace("<QuilloReport version=\"2\"", "<QuilloReport version=\"3\"");
+        expected.replace(
+            "fontColor=\"#000000\">\n  <Band",
+            "fontColor=\"#000000\" rollPaper=\"false\" copies=\"1\" copyLabel1=\"\" copyLabel2=\"\" "
+            "copyLabel3=\"\" copyLabel4=\"\" copyLabel5=\"\" backgroundLeft=\"0\" backgroundTop=\"0\" "
+            "backgroundWidth=\"0\" backgroundHeight=\"0\" background=\"\">\n  <Band");
+    }
+    QCOMPARE(saved.split('\n'), expected.split('\n'));
 }
 
 void ReportFileTest::everyAttributeSurvivesSaveAndLoad() {
@@ -359,7 +385,7 @@ void ReportFileTest::brokenFilesAreRefused_data() {
     QTest::newRow("foreign root") << QByteArray("<?xml version=\"1.0\"?><TfrxReport Version=\"6\"/>")
                                   << "不是报表文件（根元素为“TfrxReport”）";
     QTest::newRow("no version") << QByteArray("<QuilloReport/>") << "缺少版本号";
-    QTest::newRow("newer version") << QByteArray("<QuilloReport version=\"3\"/>") << "版本3比本程序新";
+    QTest::newRow("newer version") << QByteArray("<QuilloReport version=\"4\"/>") << "版本4比本程序新";
     QTest::newRow("bad version") << QByteArray("<QuilloReport version=\"一\"/>")
                                  << "属性“version”的值“一”无效";
     QTest::newRow("no page") << QByteArray("<QuilloReport version=\"1\"/>") << "报表没有页面";
@@ -426,6 +452,20 @@ void ReportFileTest::brokenFilesAreRefused_data() {
         << "页面“P”的位置或尺寸超出范围";
     row("bad picture data", "<Band name=\"B\" kind=\"Child\"><Picture name=\"P\" data=\"@@@\"/></Band>",
         "图片“P”的数据无效");
+    const auto page = [](const char *name, const QByteArray &attributes, const char *message) {
+        QTest::newRow(name) << "<QuilloReport version=\"3\"><Page name=\"P\" " + attributes +
+                                   "/></QuilloReport>"
+                            << QString::fromUtf8(message);
+    };
+    page("no copies", "copies=\"0\"", "页面“P”的打印份数0无效（1～5）");
+    page("six copies", "copies=\"6\"", "页面“P”的打印份数6无效（1～5）");
+    page("copies no number", "copies=\"三\"", "属性“copies”的值“三”无效");
+    page("a sixth copy label", "copyLabel6=\"x\"", "元素“Page”没有属性“copyLabel6”");
+    page("copy label of two lines", "copyLabel1=\"a&#10;b\"", "份数标签含有控制字符");
+    page("bad background data", "background=\"@@@\"", "页面“P”的背景图片数据无效");
+    page("negative background width", "backgroundWidth=\"-1\"", "页面“P”背景图片的尺寸无效");
+    page("background beyond 10 m", "backgroundTop=\"20000\"", "页面“P”背景图片的位置或尺寸超出范围");
+    page("bad roll flag", "rollPaper=\"1\"", "属性“rollPaper”的值“1”无效");
     row("object without name", "<Band name=\"B\" kind=\"Child\"><Line/></Band>", "对象没有名称");
     row("duplicate object name",
         "<Band name=\"B\" kind=\"Child\"><Line name=\"Line1\"/><Memo name=\"Line1\"/></Band>",
@@ -462,8 +502,17 @@ void ReportFileTest::versionOneFilesStillRead() {
     const MemoObject &memo = std::get<MemoObject>(report.pages[0].bands[0].objects[0]);
     QVERIFY(!memo.shrinkToFit);
     QCOMPARE(memo.minFontSize, 5.0);
+    // Pages of files before version 3: one copy on cut sheets, no background.
+    QVERIFY(!report.pages[0].rollPaper);
+    QCOMPARE(report.pages[0].copies, 1);
+    QVERIFY(report.pages[0].copyLabels.isEmpty());
+    QVERIFY(report.pages[0].backgroundImage.isEmpty());
     QVERIFY(WriteReportXml(report).startsWith(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuilloReport version=\"2\""));
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuilloReport version=\"3\""));
+    const Report sample = ReceiptSamples::loadTemplate(); // a file of version 2
+    QVERIFY(!sample.pages[0].rollPaper);
+    QCOMPARE(sample.pages[0].copies, 1);
+    QVERIFY(sample.pages[0].backgroundImage.isEmpty());
 }
 
 void ReportFileTest::fileErrorsNameTheFile() {

@@ -4,7 +4,11 @@
 #include "ReceiptSamples.h"
 
 #include "printing/report/ReportError.h"
+#include "printing/report/ReportFile.h"
 #include "printing/report/ReportLayout.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <QTest>
 #include <cmath>
@@ -107,6 +111,13 @@ private slots:
     void memosShowTheirRowsValues();
     void missingDataSetPrintsNoRows();
     void invalidReportIsRefused();
+    void rollPaperFollowsItsLines_data();
+    void rollPaperFollowsItsLines();
+    void rollPaperPrintsNoFillerRows();
+    void rollPaperEndsWithItsFooter();
+    void copiesRepeatEverySheetWithTheirLabels_data();
+    void copiesRepeatEverySheetWithTheirLabels();
+    void backgroundGoesToEverySheetAsNoItem();
 };
 
 void ReportLayoutTest::pageFilling_data() {
@@ -476,6 +487,154 @@ void ReportLayoutTest::invalidReportIsRefused() {
     Report report = ReceiptSamples::loadTemplate();
     report.pages[0].bands[2].height = -1;
     QVERIFY_THROWS_EXCEPTION(ReportError, prepare(report, ReceiptSamples::dataSets(1)));
+}
+
+void ReportLayoutTest::rollPaperFollowsItsLines_data() {
+    QTest::addColumn<int>("paperWidth"); // millimetres
+    QTest::addColumn<int>("lines");
+
+    for (int width : {80, 58})
+        for (int lines : {0, 1, 30})
+            QTest::addRow("%d mm, %d lines", width, lines) << width << lines;
+}
+
+void ReportLayoutTest::rollPaperFollowsItsLines() {
+    QFETCH(int, paperWidth);
+    QFETCH(int, lines);
+    const Report report = LoadReportFile(ReceiptSamples::rollTemplatePath(paperWidth));
+    const ReportPage &page = report.pages.first();
+    QVERIFY(page.rollPaper);
+    QCOMPARE(page.paperWidth, MmToUnits(paperWidth));
+    QCOMPARE(page.bandWidth(), MmToUnits(paperWidth == 80 ? 72 : 48));
+
+    const PreparedReport prepared = prepare(report, ReceiptSamples::dataSets(lines));
+    QCOMPARE(shape(prepared), u'T' + QString(lines, u'D') + u'S');
+    const PreparedPage &sheet = prepared.pages.first();
+    QCOMPARE(sheet.width, page.paperWidth);
+    // Band after band without a gap, from the top margin; the sheet ends below the summary.
+    int y = page.topMargin;
+    for (const PreparedBand &band : sheet.bands) {
+        QCOMPARE(band.rect.top, y);
+        y = band.rect.bottom();
+    }
+    QCOMPARE(sheet.height, y + page.bottomMargin);
+    const int title = report.findBand("ReportTitle1")->height;
+    const int row = report.findBand("DetailData1")->height;
+    const int summary = report.findBand("ReportSummary1")->height;
+    QCOMPARE(sheet.height, page.topMargin + title + lines * row + summary + page.bottomMargin);
+    // Every line shows its name over quantity x price = amount.
+    QStringList names;
+    for (int i = 1; i <= lines; ++i)
+        names << QStringLiteral("商品%1").arg(i);
+    auto column = [&sheet](const char *object) {
+        QStringList texts;
+        for (const PreparedItem *item : itemsOf(sheet, object))
+            texts << item->text;
+        return texts;
+    };
+    QCOMPARE(column("Memo6"), names);
+    QCOMPARE(column("Memo7"), QStringList(lines, QStringLiteral("2.5 ×")));
+    QCOMPARE(column("Memo8"), QStringList(lines, QStringLiteral("12.50 =")));
+    QCOMPARE(column("Memo9"), QStringList(lines, QStringLiteral("31.25")));
+    for (int i = 0; i < lines; ++i)
+        QVERIFY(itemsOf(sheet, "Memo7").at(i)->rect.top > itemsOf(sheet, "Memo6").at(i)->rect.bottom() - 50);
+    QCOMPARE(textOf(sheet, "Memo11"), QString("¥1,234.50"));
+    // Names, numbers and signers too long for their boxes keep every band at its height.
+    const PreparedReport crowded = prepare(report, ReceiptSamples::longTexts(lines));
+    QCOMPARE(crowded.pages.size(), 1);
+    QCOMPARE(crowded.pages[0].height, sheet.height);
+    QCOMPARE(itemsOf(crowded.pages[0], "Memo6").size(), lines); // each name on its one line
+}
+
+void ReportLayoutTest::rollPaperPrintsNoFillerRows() {
+    // The cut-sheet template on a roll: its four rows per page and blank rows no longer apply.
+    Report report = ReceiptSamples::loadTemplate();
+    report.pages[0].rollPaper = true;
+    const PreparedReport prepared = prepare(report, ReceiptSamples::dataSets(9));
+    QCOMPARE(shape(prepared), QString("TDDDDDDDDDS"));
+    QVERIFY(prepared.pages[0].height > report.pages[0].paperHeight); // longer than the cut sheet
+}
+
+void ReportLayoutTest::rollPaperEndsWithItsFooter() {
+    Report report = LoadReportFile(ReceiptSamples::rollTemplatePath(80));
+    report.pages[0].bands << plainBand("PageFooter1", BandKind::PageFooter, 700);
+    const PreparedPage sheet = prepare(report, ReceiptSamples::dataSets(2)).pages.first();
+    QCOMPARE(shape({{sheet}}), QString("TDDSF"));
+    const PreparedBand &summary = sheet.bands.at(sheet.bands.size() - 2);
+    QCOMPARE(sheet.bands.last().rect.top, summary.rect.bottom());
+    QCOMPARE(sheet.height, summary.rect.bottom() + 700 + report.pages[0].bottomMargin);
+}
+
+void ReportLayoutTest::copiesRepeatEverySheetWithTheirLabels_data() {
+    QTest::addColumn<bool>("roll");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QString>("sheets");
+
+    QTest::newRow("3 copies of 1 line") << false << 1 << 3 << "TDCCCS|TDCCCS|TDCCCS";
+    QTest::newRow("3 copies of 5 lines") << false << 5 << 3 << "TDDDD|DCCCS|TDDDD|DCCCS|TDDDD|DCCCS";
+    QTest::newRow("2 copies on a roll") << true << 2 << 2 << "TDDS|TDDS";
+    QTest::newRow("1 copy") << false << 2 << 1 << "TDDCCS";
+    QTest::newRow("5 copies") << true << 1 << 5 << "TDS|TDS|TDS|TDS|TDS";
+}
+
+void ReportLayoutTest::copiesRepeatEverySheetWithTheirLabels() {
+    QFETCH(bool, roll);
+    QFETCH(int, lines);
+    QFETCH(int, copies);
+    QFETCH(QString, sheets);
+    Report report =
+        roll ? LoadReportFile(ReceiptSamples::rollTemplatePath(80)) : ReceiptSamples::loadTemplate();
+    ReportPage &page = report.pages.first();
+    page.copies = copies;
+    const QStringList labels = {"第一联：存根联", "第二联：客户联", "第三联：记账联", "第四联", "第五联"};
+    page.copyLabels = labels.mid(0, copies);
+    if (!roll) {
+        MemoObject label;
+        label.name = QStringLiteral("CopyLabel");
+        label.rect = {15000, 0, 4000, 500};
+        label.text = QStringLiteral("（[份数标签]）");
+        page.bands[0].objects << label;
+    }
+    const PreparedReport prepared = prepare(report, ReceiptSamples::dataSets(lines));
+    QCOMPARE(shape(prepared), sheets);
+    const int perCopy = int(prepared.pages.size()) / copies;
+    const QString labelObject = roll ? QStringLiteral("Memo18") : QStringLiteral("CopyLabel");
+    for (int i = 0; i < prepared.pages.size(); ++i) {
+        const PreparedPage &sheet = prepared.pages.at(i);
+        const int copy = i / perCopy;
+        if (i % perCopy != 0)
+            continue;
+        // The first sheet of every copy shows its label and starts again at the first line.
+        QCOMPARE(textOf(sheet, labelObject), roll ? labels.at(copy) : "（" + labels.at(copy) + "）");
+        QCOMPARE(sheet.bands.at(1).row, 0);
+    }
+}
+
+void ReportLayoutTest::backgroundGoesToEverySheetAsNoItem() {
+    Report report = ReceiptSamples::loadTemplate();
+    ReportPage &page = report.pages.first();
+    QImage scan(40, 20, QImage::Format_RGB32);
+    scan.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    scan.save(&buffer, "PNG");
+    page.backgroundImage = png;
+    page.backgroundRect = {-200, 300, 0, 9000};
+    page.copies = 2;
+    const PreparedReport prepared = prepare(report, ReceiptSamples::dataSets(5));
+    QCOMPARE(prepared.pages.size(), 4);
+    for (const PreparedPage &sheet : prepared.pages) {
+        QCOMPARE(sheet.background.size(), QSize(40, 20));
+        // A width of 0 is the paper's.
+        QCOMPARE(sheet.backgroundRect, (ReportRect{-200, 300, page.paperWidth, 9000}));
+        for (const PreparedItem &item : sheet.items)
+            QVERIFY(item.kind != PreparedItem::Kind::Picture);
+    }
+    // A page without a background, or with data that is no picture, has none.
+    page.backgroundImage = "not a picture";
+    QVERIFY(prepare(report, ReceiptSamples::dataSets(1)).pages.first().background.isNull());
 }
 
 QTEST_GUILESS_MAIN(ReportLayoutTest)

@@ -4,8 +4,10 @@
 
 #include "printing/ReportPreview.h"
 #include "printing/report/FontSubstitutions.h"
+#include "printing/report/ReportFile.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -13,14 +15,44 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+namespace {
+
+// The share of pixels of an image that are the background scan's blue.
+double blueShare(const QImage &image) {
+    qint64 blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            blue += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+        }
+    return image.isNull() ? -1 : double(blue) / (qint64(image.width()) * image.height());
+}
+
+// The first page of a PDF file as pdftoppm (poppler-utils) renders it; a null image when it
+// cannot.
+QImage renderedPdf(const QString &pdf) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (program.isEmpty())
+        return {};
+    const QString out = pdf + QStringLiteral("-page");
+    QProcess process;
+    process.start(program, {"-r", "40", "-png", "-singlefile", pdf, out});
+    process.waitForFinished(30000);
+    return QImage(out + QStringLiteral(".png"));
+}
+
+} // namespace
 
 class ReportPreviewTest : public QObject {
     Q_OBJECT
@@ -35,6 +67,8 @@ private slots:
     void pageSetupOpensOnTheReportsPaper();
     void exportsPdfAndImages();
     void escapeCloses();
+    void backgroundShowsOnScreenOnly();
+    void rollReceiptShowsWhole();
 
 private:
     static std::unique_ptr<ReportPreview> open(int lines) {
@@ -248,6 +282,68 @@ void ReportPreviewTest::escapeCloses() {
     QTest::keyClick(preview.get(), Qt::Key_Escape);
     QVERIFY(!preview->isVisible());
     QCOMPARE(preview->result(), int(QDialog::Rejected));
+}
+
+void ReportPreviewTest::backgroundShowsOnScreenOnly() {
+    QTemporaryDir dir;
+    ScriptedUiServices ui;
+    Report report = ReceiptSamples::loadTemplate();
+    {
+        auto plain = std::make_unique<ReportPreview>(report, ReceiptSamples::dataSets(1));
+        QVERIFY(!control<QToolButton>(plain.get(), "BackgroundButton")->isEnabled()); // nothing to show
+    }
+    QImage scan(8, 8, QImage::Format_RGB32);
+    scan.fill(QColor(0, 0, 255));
+    QBuffer buffer(&report.pages[0].backgroundImage);
+    buffer.open(QIODevice::WriteOnly);
+    scan.save(&buffer, "PNG");
+    ReportPreview preview(report, ReceiptSamples::dataSets(1));
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    auto *button = control<QToolButton>(&preview, "BackgroundButton");
+    QVERIFY(button->isEnabled());
+    QVERIFY(button->isChecked());
+    // On screen the scan lies behind the whole page (its size 0 by 0 is the paper's) ...
+    QVERIFY(blueShare(pageView(&preview)->grab().toImage()) > 0.8);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(blueShare(pageView(&preview)->grab().toImage()), 0.0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(blueShare(pageView(&preview)->grab().toImage()) > 0.8);
+
+    // ... but neither the printer, nor a PDF, nor an image gets it, shown or not.
+    preview.askPrinter = [&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("printed.pdf"));
+        return true;
+    };
+    QTest::mouseClick(control<QToolButton>(&preview, "PrintButton"), Qt::LeftButton);
+    ui.answerFileName(dir.filePath("exported.pdf"));
+    QTest::mouseClick(control<QToolButton>(&preview, "ExportPdfButton"), Qt::LeftButton);
+    ui.answerFileName(dir.filePath("exported.png"));
+    QTest::mouseClick(control<QToolButton>(&preview, "ExportImageButton"), Qt::LeftButton);
+    for (const char *pdf : {"printed.pdf", "exported.pdf"}) {
+        const QImage page = renderedPdf(dir.filePath(pdf));
+        QVERIFY2(!page.isNull(), pdf);
+        QCOMPARE(blueShare(page), 0.0);
+    }
+    QCOMPARE(blueShare(QImage(dir.filePath("exported.png"))), 0.0);
+}
+
+void ReportPreviewTest::rollReceiptShowsWhole() {
+    // A roll receipt of 30 lines is one long page, shown whole at "整页".
+    ReportPreview preview(LoadReportFile(ReceiptSamples::rollTemplatePath(80)), ReceiptSamples::dataSets(30));
+    preview.resize(1000, 650);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QCOMPARE(preview.prepared().pages.size(), 1);
+    const PreparedPage &page = preview.prepared().pages.first();
+    QVERIFY(page.height > 30 * MmToUnits(9));
+    auto *zoom = control<QComboBox>(&preview, "ZoomBox");
+    zoom->setCurrentIndex(zoom->findText("整页"));
+    emit zoom->textActivated("整页");
+    QVERIFY(pageView(&preview)->height() <=
+            control<QScrollArea>(&preview, "ScrollArea")->viewport()->height());
+    QCOMPARE(control<QLabel>(&preview, "PageCountLabel")->text(), QString("/ 1"));
 }
 
 QTEST_MAIN(ReportPreviewTest)

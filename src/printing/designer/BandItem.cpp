@@ -63,6 +63,7 @@ void BandItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, 
     // The body with the grid.
     const QRectF body(0, 0, width, height);
     painter->fillRect(body, Qt::white);
+    m_scene.paintBackground(painter, m_band, body);
     if (m_scene.gridVisible() && m_scene.gridStep() > 0 && height > 0) {
         qreal step = m_scene.gridStep();
         while (step / pixel < 6)

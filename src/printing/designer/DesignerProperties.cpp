@@ -340,14 +340,15 @@ struct PageTarget {
 };
 using PageDef = Def<PageTarget>;
 
-PageDef pageLength(const char *key, const char *label, int ReportPage::*member) {
+template <typename V>
+PageDef pageValue(const char *key, const char *label, PropertyType type, V ReportPage::*member) {
     return {key,
             label,
-            PropertyType::Length,
+            type,
             {},
             {},
-            [member](const PageTarget &t) { return QVariant(t.report->pages.at(t.page).*member); },
-            [member](PageTarget &t, const QVariant &v) { t.report->pages[t.page].*member = v.toInt(); }};
+            [member](const PageTarget &t) { return QVariant::fromValue(t.report->pages.at(t.page).*member); },
+            [member](PageTarget &t, const QVariant &v) { t.report->pages[t.page].*member = v.value<V>(); }};
 }
 
 template <typename V>
@@ -364,6 +365,39 @@ PageDef pageFont(const char *key, const char *label, PropertyType type, V Report
         [member](PageTarget &t, const QVariant &v) { t.report->pages[t.page].font.*member = v.value<V>(); }};
 }
 
+PageDef copyLabel(int copy) {
+    static const char *const labels[MaxCopies] = {"第1份标签", "第2份标签", "第3份标签", "第4份标签",
+                                                  "第5份标签"};
+    return {
+        CopyLabelAttribute(copy),
+        labels[copy],
+        PropertyType::Text,
+        {},
+        {},
+        [copy](const PageTarget &t) { return QVariant(t.report->pages.at(t.page).copyLabels.value(copy)); },
+        [copy](PageTarget &t, const QVariant &v) {
+            QStringList &labels = t.report->pages[t.page].copyLabels;
+            while (labels.size() <= copy)
+                labels.append(QString());
+            labels[copy] = v.toString();
+            while (!labels.isEmpty() && labels.last().isEmpty())
+                labels.removeLast();
+        }};
+}
+
+PageDef backgroundPart(const char *key, const char *label, int ReportRect::*member) {
+    return {
+        key,
+        label,
+        PropertyType::Length,
+        {},
+        {},
+        [member](const PageTarget &t) { return QVariant(t.report->pages.at(t.page).backgroundRect.*member); },
+        [member](PageTarget &t, const QVariant &v) {
+            t.report->pages[t.page].backgroundRect.*member = v.toInt();
+        }};
+}
+
 const QList<PageDef> &pageDefs() {
     static const QList<PageDef> defs = {
         {"name",
@@ -373,18 +407,30 @@ const QList<PageDef> &pageDefs() {
          {},
          [](const PageTarget &t) { return QVariant(t.report->pages.at(t.page).name); },
          [](PageTarget &t, const QVariant &v) { t.report->pages[t.page].name = v.toString(); }},
-        pageLength("paperWidth", "纸张宽 (毫米)", &ReportPage::paperWidth),
-        pageLength("paperHeight", "纸张高 (毫米)", &ReportPage::paperHeight),
-        pageLength("leftMargin", "左边距 (毫米)", &ReportPage::leftMargin),
-        pageLength("topMargin", "上边距 (毫米)", &ReportPage::topMargin),
-        pageLength("rightMargin", "右边距 (毫米)", &ReportPage::rightMargin),
-        pageLength("bottomMargin", "下边距 (毫米)", &ReportPage::bottomMargin),
+        pageValue("paperWidth", "纸张宽 (毫米)", PropertyType::Length, &ReportPage::paperWidth),
+        pageValue("paperHeight", "纸张高 (毫米)", PropertyType::Length, &ReportPage::paperHeight),
+        pageValue("leftMargin", "左边距 (毫米)", PropertyType::Length, &ReportPage::leftMargin),
+        pageValue("topMargin", "上边距 (毫米)", PropertyType::Length, &ReportPage::topMargin),
+        pageValue("rightMargin", "右边距 (毫米)", PropertyType::Length, &ReportPage::rightMargin),
+        pageValue("bottomMargin", "下边距 (毫米)", PropertyType::Length, &ReportPage::bottomMargin),
         pageFont("fontFamily", "默认字体", PropertyType::Text, &ReportFont::family),
         pageFont("fontSize", "默认字号 (磅)", PropertyType::Points, &ReportFont::pointSize),
         pageFont("fontBold", "默认粗体", PropertyType::Flag, &ReportFont::bold),
         pageFont("fontItalic", "默认斜体", PropertyType::Flag, &ReportFont::italic),
         pageFont("fontUnderline", "默认下划线", PropertyType::Flag, &ReportFont::underline),
         pageFont("fontColor", "默认字体颜色", PropertyType::Color, &ReportFont::color),
+        pageValue("rollPaper", "连续纸 (高度随内容)", PropertyType::Flag, &ReportPage::rollPaper),
+        pageValue("copies", "打印份数 (1～5)", PropertyType::Integer, &ReportPage::copies),
+        copyLabel(0),
+        copyLabel(1),
+        copyLabel(2),
+        copyLabel(3),
+        copyLabel(4),
+        pageValue("background", "背景图片 (不打印)", PropertyType::Image, &ReportPage::backgroundImage),
+        backgroundPart("backgroundLeft", "背景左 (毫米)", &ReportRect::left),
+        backgroundPart("backgroundTop", "背景上 (毫米)", &ReportRect::top),
+        backgroundPart("backgroundWidth", "背景宽 (毫米, 0: 纸宽)", &ReportRect::width),
+        backgroundPart("backgroundHeight", "背景高 (毫米, 0: 纸高)", &ReportRect::height),
         {"printer",
          "打印机 (空: 默认打印机)",
          PropertyType::Text,

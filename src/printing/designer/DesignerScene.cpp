@@ -6,6 +6,8 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 DesignerScene::DesignerScene(DesignerDocument &document, int page, QObject *parent)
@@ -43,6 +45,65 @@ int DesignerScene::snap(int units) const {
     if (!m_snap || m_gridStep <= 0)
         return units;
     return int(std::lround(double(units) / m_gridStep)) * m_gridStep;
+}
+
+void DesignerScene::setBackgroundVisible(bool visible) {
+    m_backgroundVisible = visible;
+    for (BandItem *band : m_bands)
+        band->update();
+}
+
+int DesignerScene::bandPaperTop(int band) const {
+    const ReportPage &page = m_document.report().pages.at(m_page);
+    const auto shown = [&page](int i) {
+        const ReportBand &b = page.bands.at(i);
+        return b.visible ? b.height : 0;
+    };
+    if (page.bands.at(band).kind == BandKind::PageFooter) {
+        int top = page.paperHeight - page.bottomMargin;
+        for (int i = 0; i < page.bands.size(); ++i)
+            if (page.bands.at(i).kind == BandKind::PageFooter)
+                top -= i < band ? 0 : shown(i);
+        return top;
+    }
+    // A full sheet: a data band that fills its pages shows its first row, its filler band the
+    // second, and the rows up to the page's count follow before the next band.
+    QList<int> tops(page.bands.size(), -1);
+    int y = page.topMargin;
+    for (int i = 0; i < page.bands.size(); ++i) {
+        const ReportBand &b = page.bands.at(i);
+        if (b.kind == BandKind::PageFooter || tops.at(i) >= 0)
+            continue;
+        tops[i] = y;
+        y += shown(i);
+        const int filler =
+            b.rowsPerPage > 0 && !page.rollPaper && !b.fillerBand.isEmpty()
+                ? int(std::find_if(page.bands.cbegin(), page.bands.cend(),
+                                   [&b](const ReportBand &f) {
+                                       return f.name.compare(b.fillerBand, Qt::CaseInsensitive) == 0;
+                                   }) -
+                      page.bands.cbegin())
+                : -1;
+        if (filler >= 0 && filler < page.bands.size() && filler != i && tops.at(filler) < 0) {
+            tops[filler] = y;
+            y += (b.rowsPerPage - 1) * shown(filler);
+        }
+    }
+    return tops.at(band);
+}
+
+void DesignerScene::paintBackground(QPainter *painter, int band, const QRectF &body) const {
+    if (!m_backgroundVisible || m_background.isNull())
+        return;
+    const ReportPage &page = m_document.report().pages.at(m_page);
+    const ReportRect r = page.backgroundBox();
+    painter->save();
+    painter->setClipRect(body, Qt::IntersectClip);
+    painter->setOpacity(0.7); // lighter than what prints, so that the objects stand out
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(QRectF(r.left - page.leftMargin, r.top - bandPaperTop(band), r.width, r.height),
+                       m_background);
+    painter->restore();
 }
 
 ObjectRefs DesignerScene::selectedRefs() const {
@@ -138,6 +199,7 @@ void DesignerScene::rebuild() {
         m_bands.clear();
     }
     const ReportPage &page = m_document.report().pages.at(m_page);
+    m_background = page.backgroundImage.isEmpty() ? QImage() : QImage::fromData(page.backgroundImage);
     for (int b = 0; b < page.bands.size(); ++b) {
         auto *band = new BandItem(*this, b);
         addItem(band);

@@ -3,6 +3,7 @@
 #include "printing/designer/ObjectRef.h"
 
 #include <QGraphicsScene>
+#include <QImage>
 #include <QList>
 
 class BandItem;
@@ -36,6 +37,19 @@ public:
     void setGridVisible(bool visible);
     void setSnapToGrid(bool snap) { m_snap = snap; }
     int snap(int units) const; // to the grid step when snapping is on
+
+    // The page's background scan (it never prints), shown behind the bands: each band shows
+    // the part of it where the band lies on a full sheet: the bands under each other from the
+    // top margin, a data band that fills its pages in its first row and its filler band in the
+    // second, the rows up to the page's count before the next band, the page footers at the
+    // paper's bottom.
+    bool hasBackground() const { return !m_background.isNull(); }
+    bool backgroundVisible() const { return m_backgroundVisible; }
+    void setBackgroundVisible(bool visible);
+    // The top of the band on the paper, hundredths of a millimetre.
+    int bandPaperTop(int band) const;
+    // Draws the band's part of the background into its body (band coordinates) when shown.
+    void paintBackground(QPainter *painter, int band, const QRectF &body) const;
 
     // The selected objects in the order they were selected (the first is the anchor of the
     // alignment commands); setting it replaces the selection.
@@ -83,5 +97,7 @@ private:
     int m_gridStep = 100;
     bool m_gridVisible = true;
     bool m_snap = true;
+    QImage m_background;
+    bool m_backgroundVisible = true;
     int m_rebuilds = 0;
 };

@@ -1,6 +1,7 @@
 #include "printing/designer/FieldTree.h"
 
 #include "printing/designer/DesignerView.h"
+#include "printing/report/ReportPage.h"
 
 #include <QMimeData>
 
@@ -20,6 +21,13 @@ FieldTree::FieldTree(const QList<ReportDataSet> &dataSets, QWidget *parent)
         }
         set->setExpanded(true);
     }
+    // The label of the copy being printed, set in the page's properties.
+    auto *other = new QTreeWidgetItem(this, {QStringLiteral("打印份数")});
+    other->setFlags(Qt::ItemIsEnabled);
+    auto *label = new QTreeWidgetItem(other, {QStringLiteral("份数标签")});
+    label->setData(0, Qt::UserRole, CopyLabelField);
+    label->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    other->setExpanded(true);
 }
 
 QTreeWidgetItem *FieldTree::fieldItem(const QString &dataSet, const QString &field) const {

@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 // The data sets and their fields; a field is dragged onto a band to place a memo bound to it.
+// Under "打印份数" the label of the copy being printed ([份数标签]) is offered the same way.
 class FieldTree : public QTreeWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FieldTree)

@@ -159,6 +159,9 @@ QWidget *PropertyEditor::makeEditor(const PropertyRow &row) {
         auto *load = new QPushButton(QStringLiteral("载入..."));
         load->setObjectName(QStringLiteral("LoadPictureButton"));
         auto *clear = new QPushButton(QStringLiteral("清除"));
+        // Enter in another row's field must not press these as the window's default button.
+        for (QPushButton *button : {load, clear})
+            button->setAutoDefault(false);
         layout->addWidget(load);
         layout->addWidget(clear);
         connect(load, &QPushButton::clicked, this, [this, key = row.key] {

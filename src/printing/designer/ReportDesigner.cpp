@@ -225,8 +225,14 @@ void ReportDesigner::buildToolBar(QToolBar *bar) {
     snap->setCheckable(true);
     snap->setChecked(true);
     connect(snap, &QAction::toggled, this, [this](bool on) { m_scene->setSnapToGrid(on); });
+    QAction *background = action(QStringLiteral("BackgroundAction"), QStringLiteral("背景图"), {}, [] {});
+    background->setCheckable(true);
+    background->setChecked(true);
+    background->setToolTip(QStringLiteral("显示或隐藏页面的背景图（在页面属性中载入，不打印）"));
+    connect(background, &QAction::toggled, this, [this](bool on) { m_scene->setBackgroundVisible(on); });
     bar->addAction(grid);
     bar->addAction(snap);
+    bar->addAction(background);
     bar->addWidget(new QLabel(QStringLiteral(" 缩放 ")));
     bar->addWidget(ZoomBox);
     connect(ZoomBox, &QComboBox::activated, this, &ReportDesigner::zoomChosen);

@@ -3,6 +3,7 @@
 #include "printing/report/PreparedBand.h"
 #include "printing/report/PreparedItem.h"
 
+#include <QImage>
 #include <QList>
 
 // One sheet of output: its paper size and what is drawn on it.
@@ -11,4 +12,7 @@ struct PreparedPage {
     int height = 0;
     QList<PreparedBand> bands;
     QList<PreparedItem> items;
+    // The page's background scan and where it lies: drawn on screen only, never printed.
+    QImage background;
+    ReportRect backgroundRect;
 };

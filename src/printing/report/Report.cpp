@@ -63,6 +63,22 @@ int penWidth(const ReportObject &object) {
                           .arg(MaxReportLength / UnitsPerMm / 1000));
 }
 
+// Copies, their labels and the background of a page.
+void checkPageExtras(const ReportPage &page, const QString &pageName) {
+    if (page.copies < 1 || page.copies > MaxCopies)
+        throw ReportError(
+            QStringLiteral("%1的打印份数%2无效（1～%3）。").arg(pageName).arg(page.copies).arg(MaxCopies));
+    if (page.copyLabels.size() > MaxCopies)
+        throw ReportError(QStringLiteral("%1的份数标签多于%2个。").arg(pageName).arg(MaxCopies));
+    for (const QString &label : page.copyLabels)
+        if (hasControlCharacters(label) || label.contains(u'\n') || label.contains(u'\r'))
+            throw ReportError(QStringLiteral("%1的份数标签含有控制字符。").arg(pageName));
+    if (!rectInRange(page.backgroundRect))
+        tooLarge(pageName + QStringLiteral("背景图片"));
+    if (page.backgroundRect.width < 0 || page.backgroundRect.height < 0)
+        throw ReportError(QStringLiteral("%1背景图片的尺寸无效。").arg(pageName));
+}
+
 } // namespace
 
 ReportObject *Report::findObject(const QString &name) {
@@ -108,6 +124,7 @@ void ValidateReport(const Report &report) {
             page.bandWidth() <= 0 || page.paperHeight - page.topMargin - page.bottomMargin <= 0)
             throw ReportError(QStringLiteral("页面“%1”的纸张尺寸或页边距无效。").arg(page.name));
         checkFontSize(page.font.pointSize, pageName);
+        checkPageExtras(page, pageName);
         for (const ReportBand &band : page.bands) {
             checkName(band.name, QStringLiteral("带区"), names);
             if (!lengthInRange(band.height))

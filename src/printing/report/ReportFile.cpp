@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -49,6 +50,14 @@ QString colorText(const QColor &color) {
 
 QString boolText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+std::optional<QByteArray> fromBase64(const QString &text) {
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
 }
 
 // ---- writing ---------------------------------------------------------------------------
@@ -117,6 +126,15 @@ private:
         units("rightMargin", page.rightMargin);
         units("bottomMargin", page.bottomMargin);
         font(page.font);
+        flag("rollPaper", page.rollPaper);
+        attr("copies", QString::number(page.copies));
+        for (int i = 0; i < MaxCopies; ++i)
+            attr(CopyLabelAttribute(i), page.copyLabels.value(i));
+        units("backgroundLeft", page.backgroundRect.left);
+        units("backgroundTop", page.backgroundRect.top);
+        units("backgroundWidth", page.backgroundRect.width);
+        units("backgroundHeight", page.backgroundRect.height);
+        attr("background", QString::fromLatin1(page.backgroundImage.toBase64()));
         for (const ReportBand &band : page.bands)
             write(band);
         m_xml.writeEndElement();
@@ -361,9 +379,13 @@ private:
     ReportPage readPage() {
         ReportPage page;
         {
-            const Attributes a(m_xml, {"name", "paperWidth", "paperHeight", "leftMargin", "topMargin",
-                                       "rightMargin", "bottomMargin", "fontFamily", "fontSize", "fontBold",
-                                       "fontItalic", "fontUnderline", "fontColor"});
+            const Attributes a(
+                m_xml,
+                {"name",           "paperWidth",    "paperHeight",     "leftMargin",       "topMargin",
+                 "rightMargin",    "bottomMargin",  "fontFamily",      "fontSize",         "fontBold",
+                 "fontItalic",     "fontUnderline", "fontColor",       "rollPaper",        "copies",
+                 "copyLabel1",     "copyLabel2",    "copyLabel3",      "copyLabel4",       "copyLabel5",
+                 "backgroundLeft", "backgroundTop", "backgroundWidth", "backgroundHeight", "background"});
             page.name = a.text("name");
             page.paperWidth = a.units("paperWidth", page.paperWidth);
             page.paperHeight = a.units("paperHeight", page.paperHeight);
@@ -372,6 +394,18 @@ private:
             page.rightMargin = a.units("rightMargin", page.rightMargin);
             page.bottomMargin = a.units("bottomMargin", page.bottomMargin);
             page.font = readFont(a, page.font);
+            page.rollPaper = a.flag("rollPaper", page.rollPaper);
+            page.copies = a.integer("copies", page.copies);
+            for (int i = 0; i < MaxCopies; ++i)
+                page.copyLabels.append(a.text(CopyLabelAttribute(i)));
+            while (!page.copyLabels.isEmpty() && page.copyLabels.last().isEmpty())
+                page.copyLabels.removeLast();
+            page.backgroundRect = {a.units("backgroundLeft", 0), a.units("backgroundTop", 0),
+                                   a.units("backgroundWidth", 0), a.units("backgroundHeight", 0)};
+            const auto background = fromBase64(a.text("background"));
+            if (!background)
+                fail(m_xml, QStringLiteral("页面“%1”的背景图片数据无效。").arg(page.name));
+            page.backgroundImage = *background;
         }
         while (m_xml.readNextStartElement()) {
             expect(QStringLiteral("Band"));
@@ -486,8 +520,7 @@ private:
         p.keepAspect = a.flag("keepAspect", p.keepAspect);
         p.bandGrowth = a.choice("bandGrowth", growths, p.bandGrowth);
         p.visible = a.flag("visible", p.visible);
-        const auto decoded = QByteArray::fromBase64Encoding(a.text("data").toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded = fromBase64(a.text("data"));
         if (!decoded)
             fail(m_xml, QStringLiteral("图片“%1”的数据无效。").arg(p.name));
         p.imageData = *decoded;

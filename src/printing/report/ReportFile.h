@@ -18,7 +18,13 @@
 // box is drawn smaller, 0.5 pt at a time) and minFontSize (points, 1 to 500: the smallest size
 // it shrinks to; what does not fit then is cut at the box). A file of version 1 reads with
 // shrinkToFit false. Font sizes range from 1 to 500 pt, lengths and positions up to 10 m.
-inline constexpr int ReportFileVersion = 2;
+//
+// Version 3 added page attributes: rollPaper ("true": the sheet is as long as its content),
+// copies (1 to 5) with copyLabel1 ... copyLabel5 (the label each copy shows as [份数标签]),
+// and a background picture that is never printed (background, base64; backgroundLeft,
+// backgroundTop, backgroundWidth, backgroundHeight in millimetres, a size of 0 the paper's).
+// Older files read as one copy on cut sheets without a background.
+inline constexpr int ReportFileVersion = 3;
 
 Report ReadReportXml(const QByteArray &xml);
 QByteArray WriteReportXml(const Report &report);

@@ -19,6 +19,9 @@ struct MemoBox {
     ReportFont font;
 };
 
+// Where a roll of paper ends: nothing a report holds reaches it, so a roll never breaks.
+constexpr int RollLimit = 1000 * MaxReportLength;
+
 // Measurements agree to a fraction of a unit; a text that fits by that much fits.
 constexpr double FitTolerance = 0.5;
 
@@ -57,24 +60,29 @@ public:
 private:
     void layoutPage(const ReportPage &page) {
         m_page = &page;
-        startSheet();
-        for (const ReportBand &band : page.bands)
-            if (band.kind == BandKind::ReportTitle)
-                place(band, -1);
-        for (const ReportBand &band : page.bands)
-            if (band.kind == BandKind::MasterData || band.kind == BandKind::DetailData)
-                printDataBand(band);
-        for (const ReportBand &band : page.bands)
-            if (band.kind == BandKind::ReportSummary)
-                place(band, -1);
-        finishSheet();
+        m_background = page.backgroundImage.isEmpty() ? QImage() : QImage::fromData(page.backgroundImage);
+        for (int copy = 0; copy < page.copies; ++copy) {
+            m_copyLabel = page.copyLabels.value(copy);
+            m_rows.clear();
+            startSheet();
+            for (const ReportBand &band : page.bands)
+                if (band.kind == BandKind::ReportTitle)
+                    place(band, -1);
+            for (const ReportBand &band : page.bands)
+                if (band.kind == BandKind::MasterData || band.kind == BandKind::DetailData)
+                    printDataBand(band);
+            for (const ReportBand &band : page.bands)
+                if (band.kind == BandKind::ReportSummary)
+                    place(band, -1);
+            finishSheet();
+        }
     }
 
     void printDataBand(const ReportBand &band) {
         const ReportDataSet *data =
             band.dataSet.isEmpty() ? nullptr : m_data.value(band.dataSet.toCaseFolded());
         const qint64 n = band.dataSet.isEmpty() ? 1 : (data ? data->rows.size() : 0);
-        const qint64 m = band.rowsPerPage;
+        const qint64 m = m_page->rollPaper ? 0 : band.rowsPerPage;
         const ReportBand *filler =
             m > 0 && !band.fillerBand.isEmpty() ? m_report.findBand(band.fillerBand) : nullptr;
         const qint64 total = m > 0 && n > 0 ? (n + m - 1) / m * m : n;
@@ -95,12 +103,17 @@ private:
         PreparedPage sheet;
         sheet.width = m_page->paperWidth;
         sheet.height = m_page->paperHeight;
+        if (!m_background.isNull()) {
+            sheet.background = m_background;
+            sheet.backgroundRect = m_page->backgroundBox();
+        }
         m_out.pages.append(sheet);
         int footers = 0;
         for (const ReportBand &band : m_page->bands)
             if (band.kind == BandKind::PageFooter && band.visible)
                 footers += band.height;
-        m_limit = m_page->paperHeight - m_page->bottomMargin - footers;
+        // A roll has no bottom to reach: its sheet ends where the content does.
+        m_limit = m_page->rollPaper ? RollLimit : m_page->paperHeight - m_page->bottomMargin - footers;
         m_y = m_page->topMargin;
         for (const ReportBand &band : m_page->bands)
             if (band.kind == BandKind::PageHeader && band.visible)
@@ -109,10 +122,12 @@ private:
     }
 
     void finishSheet() {
-        int y = m_limit;
+        int y = m_page->rollPaper ? m_y : m_limit;
         for (const ReportBand &band : m_page->bands)
             if (band.kind == BandKind::PageFooter && band.visible)
                 y += put(band, -1, y);
+        if (m_page->rollPaper)
+            m_out.pages.last().height = y + m_page->bottomMargin;
     }
 
     void newSheet() {
@@ -354,8 +369,9 @@ private:
     // else the band's bottom, or the printable height of the paper when the band grows too
     // (objects that move down with a growing band are no obstacle).
     int heightRoom(const ReportBand &band, qsizetype index, const ReportRect &box) const {
-        int limit =
-            band.canGrow ? m_page->paperHeight - m_page->topMargin - m_page->bottomMargin : band.height;
+        int limit = !band.canGrow       ? band.height
+                    : m_page->rollPaper ? MaxReportLength
+                                        : m_page->paperHeight - m_page->topMargin - m_page->bottomMargin;
         for (qsizetype j = 0; j < band.objects.size(); ++j) {
             const ReportObject &object = band.objects.at(j);
             if (j == index || !isVisible(object) || (band.canGrow && growthOf(object) == BandGrowth::Shift))
@@ -455,7 +471,7 @@ private:
         for (const MemoTextPart &part : std::as_const(*parsed))
             text += part.isField()
                         ? FormatDisplayValue(value(part.dataSet, part.field), memo.displayFormat, m_locale)
-                        : part.text;
+                        : QString(part.text).replace(CopyLabelField, m_copyLabel);
         return text;
     }
 
@@ -480,6 +496,8 @@ private:
     QHash<QString, QImage> m_images;
     PreparedReport m_out;
     const ReportPage *m_page = nullptr;
+    QImage m_background;
+    QString m_copyLabel;
     int m_y = 0;
     int m_limit = 0;
     bool m_hasContent = false;

@@ -20,6 +20,12 @@
 // more rows follow, and completes the last sheet to m rows with its filler band. n rows give
 // ceil(n / m) * m rows in all; none give none.
 //
+// Roll paper: the sheet holds everything, whatever its paper height: no page filling, the
+// summary right after the last row, the page footers after it, and the sheet ends there plus
+// the bottom margin. Copies: each page is laid out once per copy, its sheets one after the
+// other, [份数标签] in a memo's text showing the copy's label. A page's background goes to each
+// of its sheets, apart from what is drawn.
+//
 // Memos: a memo's text is drawn inside its box only. A memo that grows with its text
 // (autoWidth across, canGrow down) grows up to the nearest object beside or below it in its
 // band, else to the band's edge (canGrow in a growing band: to the paper's printable height);

@@ -30,7 +30,7 @@ QPen ReportQPen(const ReportPen &pen) {
     return QPen(pen.color, pen.width, style, Qt::FlatCap, Qt::MiterJoin);
 }
 
-void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target) {
+void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target, bool withBackground) {
     if (page.width <= 0 || page.height <= 0)
         return;
     painter.save();
@@ -41,6 +41,10 @@ void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target
     painter.setClipRect(paper, Qt::IntersectClip);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
+    if (withBackground && !page.background.isNull()) {
+        const ReportRect &r = page.backgroundRect;
+        painter.drawImage(QRectF(r.left, r.top, r.width, r.height), page.background);
+    }
 
     QHash<QString, QFont> fonts;
     for (const PreparedItem &item : page.items) {

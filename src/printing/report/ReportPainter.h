@@ -10,8 +10,10 @@ class QPainter;
 
 // Draws a prepared page onto any painter (printer, PDF, image, screen), scaled so that the
 // paper fills target (device coordinates). Paints the paper white first; nothing is drawn
-// outside it.
-void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target);
+// outside it. The page's background scan is drawn behind everything only when asked: it is
+// for the screen, never for paper or a file.
+void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target,
+               bool withBackground = false);
 
 // The QPen that draws a report pen in hundredths of a millimetre; Qt::NoPen for a pen of no
 // width or colour.
