@@ -4,6 +4,8 @@
 #include "printing/designer/ChangePageCommand.h"
 #include "printing/designer/ChangeReportCommand.h"
 #include "printing/designer/DesignerProperties.h"
+#include "printing/report/BarcodeSymbol.h"
+#include "printing/report/MemoText.h"
 #include "printing/report/ReportDataCheck.h"
 #include "printing/report/ReportError.h"
 #include "printing/report/ReportFile.h"
@@ -97,6 +99,23 @@ bool DesignerDocument::accept(const Report &candidate) {
         m_lastError = error.message();
         return false;
     }
+    // A bar code of a fixed text is checked as it is placed or changed: one that could not be
+    // printed is refused with the reason. (Field values are only known when printing.)
+    for (const ReportPage &page : candidate.pages)
+        for (const ReportBand &band : page.bands)
+            for (const ReportObject &object : band.objects) {
+                const auto *barcode = std::get_if<BarcodeObject>(&object);
+                if (!barcode || HasDataFields(barcode->text))
+                    continue;
+                const ReportObject *before = m_report.findObject(barcode->name);
+                if (before && *before == object)
+                    continue;
+                const QString problem = BarcodeProblem(*barcode, barcode->text);
+                if (!problem.isEmpty()) {
+                    m_lastError = QStringLiteral("条码“%1”无法打印：%2。").arg(barcode->name, problem);
+                    return false;
+                }
+            }
     m_lastError.clear();
     return true;
 }
