@@ -6,6 +6,7 @@
 #include "printing/report/BarcodeSymbol.h"
 #include "printing/report/FontTextMeasurer.h"
 #include "printing/report/PrintObjectLayout.h"
+#include "printing/report/ReportDataCheck.h"
 #include "printing/report/ReportError.h"
 #include "printing/report/ReportFile.h"
 #include "printing/report/ReportLayout.h"
@@ -109,7 +110,28 @@ private slots:
     void foreignMarkupShowsAsPlainText();
     void richTextShrinksAndClipsLikeAMemo();
     void newObjectsNeedVersion3();
+    void fieldsOfNewObjectsAreChecked();
 };
+
+// A style's bar codes, check boxes and rich texts are checked against the receipt's data sets
+// as its memos are.
+void PrintObjectsTest::fieldsOfNewObjectsAreChecked() {
+    CheckBoxObject box;
+    box.name = QStringLiteral("Paid");
+    box.expression = QStringLiteral("[frxDBDataset3.\"已付\"]");
+    RichTextObject note;
+    note.name = QStringLiteral("Note");
+    note.text = QStringLiteral("<b>[frxDBDataset1.\"单据号\"]</b>");
+    const BarcodeObject code = barcode(QStringLiteral("Qr"), BarcodeKind::QrCode,
+                                       QStringLiteral("[Receipt.\"单据编号\"]"), {0, 0, 2000, 2000});
+    const Report report = templateWith({box, note, code});
+    const QList<ReportDataSet> data = ReceiptSamples::dataSets(1);
+    QCOMPARE(UnknownDataSets(report, data), (QStringList{"frxDBDataset3", "Receipt"}));
+    QCOMPARE(UnknownFields(ReportObject(note), data), QStringList{"frxDBDataset1.单据号"});
+    QCOMPARE(UnknownFields(ReportObject(box), data), QStringList{"frxDBDataset3.已付"});
+    QVERIFY(UnknownFields(barcode(QStringLiteral("Ok"), BarcodeKind::Code128, ReceiptNumberField, {}), data)
+                .isEmpty());
+}
 
 // The receipt's number as QR Code and Code 128 and a goods bar code as EAN-13, printed to PDF,
 // rendered by poppler and read by zbar: exactly the texts printed.

@@ -75,10 +75,9 @@ const ReportObject &DesignerDocument::object(const ObjectRef &ref) const {
 }
 
 QStringList DesignerDocument::unknownFields(const ObjectRef &ref) const {
-    const auto *memo = std::get_if<MemoObject>(&object(ref));
-    if (!memo || m_dataSets.isEmpty())
+    if (m_dataSets.isEmpty())
         return {};
-    return UnknownFields(*memo, m_dataSets);
+    return UnknownFields(object(ref), m_dataSets);
 }
 
 bool DesignerDocument::save() {
