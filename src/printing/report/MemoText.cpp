@@ -1,6 +1,5 @@
 #include "printing/report/MemoText.h"
 
-
 #include <QRegularExpression>
 #include <algorithm>
 
