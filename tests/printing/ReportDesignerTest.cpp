@@ -428,15 +428,6 @@ void ReportDesignerTest::toolBarPlacesPrintObjects() {
     QCOMPARE(std::get<BarcodeObject>(document.object(code)).text, "[frxDBDataset1.\"单据编号\"]");
     QCOMPARE(m_designer->scene()->selectedRefs(), ObjectRefs{code});
 
-    auto *kind = qobject_cast<QComboBox *>(editor->editor("kind"));
-    QVERIFY(kind);
-    const int ean = kind->findText("EAN-13");
-    QVERIFY(ean >= 0);
-    kind->setCurrentIndex(ean);
-    emit kind->activated(ean);
-    QCOMPARE(std::get<BarcodeObject>(document.object(code)).kind, BarcodeKind::Ean13);
-    QApplication::processEvents();
-
     const auto type = [&](const char *key, const QString &text) {
         auto *edit = qobject_cast<QLineEdit *>(editor->editor(key));
         QVERIFY(edit);
@@ -446,18 +437,32 @@ void ReportDesignerTest::toolBarPlacesPrintObjects() {
         QTest::keyClick(edit, Qt::Key_Return);
         QApplication::processEvents();
     };
-    type("text", "69012345678AB");
-    type("text", "6901234567892"); // 20 mm are too narrow for it
-    QCOMPARE(m_ui->texts(), (QStringList{"条码“Barcode1”无法打印：EAN-13只能是12或13位数字。",
-                                         "条码“Barcode1”无法打印：内容太长，框放不下（宽至少22.6毫米）。"}));
-    QCOMPARE(std::get<BarcodeObject>(document.object(code)).text, "[frxDBDataset1.\"单据编号\"]");
+    const auto chooseKind = [&](const QString &label) {
+        auto *kind = qobject_cast<QComboBox *>(editor->editor("kind"));
+        QVERIFY(kind);
+        const int index = kind->findText(label);
+        QVERIFY(index >= 0);
+        kind->setCurrentIndex(index);
+        emit kind->activated(index);
+        QApplication::processEvents();
+    };
+    // 20 mm hold no EAN-13 at all.
+    chooseKind("EAN-13");
+    QCOMPARE(m_ui->texts(), QStringList{"条码“Barcode1”无法打印：框太小，任何内容都放不下。"});
+    QCOMPARE(std::get<BarcodeObject>(document.object(code)).kind, BarcodeKind::QrCode);
     type("width", "30");
+    chooseKind("EAN-13");
+    QCOMPARE(std::get<BarcodeObject>(document.object(code)).kind, BarcodeKind::Ean13);
+
+    type("text", "69012345678AB");
+    QCOMPARE(m_ui->texts().last(), "条码“Barcode1”无法打印：EAN-13只能是12或13位数字。");
+    QCOMPARE(std::get<BarcodeObject>(document.object(code)).text, "[frxDBDataset1.\"单据编号\"]");
     type("text", "6901234567892");
     QCOMPARE(std::get<BarcodeObject>(document.object(code)).text, "6901234567892");
     QCOMPARE(m_ui->texts().size(), 2);
     // Narrowing the box again would leave the code unprintable.
     type("width", "20");
-    QCOMPARE(m_ui->texts().size(), 3);
+    QCOMPARE(m_ui->texts().last(), "条码“Barcode1”无法打印：内容太长，框放不下（宽至少22.6毫米）。");
     QCOMPARE(std::get<BarcodeObject>(document.object(code)).rect.width, MmToUnits(30));
 
     m_designer->findChild<QAction *>("AddCheckBoxAction")->trigger();

@@ -5,7 +5,6 @@
 #include "printing/designer/ChangeReportCommand.h"
 #include "printing/designer/DesignerProperties.h"
 #include "printing/report/BarcodeSymbol.h"
-#include "printing/report/MemoText.h"
 #include "printing/report/ReportDataCheck.h"
 #include "printing/report/ReportError.h"
 #include "printing/report/ReportFile.h"
@@ -98,18 +97,18 @@ bool DesignerDocument::accept(const Report &candidate) {
         m_lastError = error.message();
         return false;
     }
-    // A bar code of a fixed text is checked as it is placed or changed: one that could not be
-    // printed is refused with the reason. (Field values are only known when printing.)
+    // A bar code is checked as it is placed or changed: one that could not print is refused
+    // with the reason (a code of data fields, when no value would fit its box).
     for (const ReportPage &page : candidate.pages)
         for (const ReportBand &band : page.bands)
             for (const ReportObject &object : band.objects) {
                 const auto *barcode = std::get_if<BarcodeObject>(&object);
-                if (!barcode || HasDataFields(barcode->text))
+                if (!barcode)
                     continue;
                 const ReportObject *before = m_report.findObject(barcode->name);
                 if (before && *before == object)
                     continue;
-                const QString problem = BarcodeProblem(*barcode, barcode->text);
+                const QString problem = BarcodeDesignProblem(*barcode);
                 if (!problem.isEmpty()) {
                     m_lastError = QStringLiteral("条码“%1”无法打印：%2。").arg(barcode->name, problem);
                     return false;

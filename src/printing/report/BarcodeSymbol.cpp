@@ -1,5 +1,7 @@
 #include "printing/report/BarcodeSymbol.h"
 
+#include "printing/report/MemoText.h"
+
 #include <zint.h>
 
 #include <memory>
@@ -160,4 +162,13 @@ BarcodePlacement PlaceBarcode(const BarcodeSymbol &symbol, const ReportRect &box
 
 QString BarcodeProblem(const BarcodeObject &barcode, const QString &text) {
     return PlaceBarcode(EncodeBarcode(barcode.kind, barcode.errorLevel, text), barcode.rect).error;
+}
+
+QString BarcodeDesignProblem(const BarcodeObject &barcode) {
+    if (!HasDataFields(barcode.text))
+        return BarcodeProblem(barcode, barcode.text);
+    const QString shortest =
+        barcode.kind == BarcodeKind::Ean13 ? QStringLiteral("000000000000") : QStringLiteral("0");
+    const QString problem = BarcodeProblem(barcode, shortest);
+    return problem.isEmpty() ? problem : QStringLiteral("框太小，任何内容都放不下");
 }

@@ -46,5 +46,10 @@ BarcodePlacement PlaceBarcode(const BarcodeSymbol &symbol, const ReportRect &box
 // Why a bar code of this text cannot be printed in the object's box; empty when it can.
 QString BarcodeProblem(const BarcodeObject &barcode, const QString &text);
 
+// What the designer checks: a fixed text as it will print; a text of data fields by the
+// smallest symbol a value can make (every EAN-13 is of one size), so that a box too small for
+// any value is refused. Empty when it can print.
+QString BarcodeDesignProblem(const BarcodeObject &barcode);
+
 // "QR码", "Code 128", "EAN-13", "Data Matrix".
 QString BarcodeKindLabel(BarcodeKind kind);
