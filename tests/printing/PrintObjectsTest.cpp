@@ -214,7 +214,15 @@ void PrintObjectsTest::modulesAreWholeDotsWithQuietZone() {
     const FixedTextMeasurer measurer;
     const QList<PreparedItem> items = BarcodeItems(object, text, box, measurer);
     QVERIFY(!items.isEmpty());
+    QCOMPARE(textsOf(items).size(), symbol.linear ? 1 : 0);
     for (const PreparedItem &item : items) {
+        if (item.kind == PreparedItem::Kind::Text) { // a linear code's text under its bars
+            QVERIFY(symbol.linear);
+            QCOMPARE(item.text, text.size() == 12 ? text + u'2' : text);
+            QVERIFY(item.rect.top >= at.symbol.top + MinLinearBarHeight);
+            QVERIFY(item.rect.left >= at.symbol.left && item.rect.right() <= at.symbol.right() + 1);
+            continue;
+        }
         QCOMPARE(item.kind, PreparedItem::Kind::Rectangle);
         QCOMPARE((item.rect.left - at.symbol.left) % at.module, 0);
         QCOMPARE(item.rect.width % at.module, 0);

@@ -113,6 +113,9 @@ BarcodeSymbol EncodeBarcode(BarcodeKind kind, QrErrorLevel level, const QString 
                            : QStringLiteral("内容无法编码为%1").arg(BarcodeKindLabel(kind));
         return result;
     }
+    if (result.linear)
+        result.humanReadable =
+            kind == BarcodeKind::Ean13 ? text.left(12) + QString::number(eanCheckDigit(text)) : text;
     // Linear symbols: the first row holds the bars (EAN's guard bars are only drawn longer).
     result.rows = result.linear ? 1 : symbol->rows;
     result.columns = symbol->width;

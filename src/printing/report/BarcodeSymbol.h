@@ -18,6 +18,7 @@ struct BarcodeSymbol {
     int quietLeft = 0;
     int quietRight = 0;
     int quietTopBottom = 0;
+    QString humanReadable; // linear codes: the text printed under the bars (EAN-13 with its check digit)
 
     bool isDark(int row, int column) const { return modules.at(row).testBit(column); }
 };

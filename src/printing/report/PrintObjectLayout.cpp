@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QTextBoundaryFinder>
+#include <cmath>
 
 namespace {
 
@@ -80,8 +81,28 @@ QList<PreparedItem> BarcodeItems(const BarcodeObject &barcode, const QString &te
             frame.width = 20;
         items.append(shape(PreparedItem::Kind::Rectangle, box, frame));
     }
-    if (at.error.isEmpty())
-        return items + moduleItems(symbol, at);
+    if (at.error.isEmpty()) {
+        BarcodePlacement bars = at;
+        PreparedItem caption;
+        // A linear code shows its text under the bars when the box leaves the bars tall enough.
+        if (symbol.linear) {
+            ReportFont font;
+            font.pointSize = 8;
+            while (font.pointSize > 5 && measurer.width(symbol.humanReadable, font) > at.symbol.width)
+                font.pointSize -= 0.5;
+            const double height = measurer.lineHeight(font);
+            const double width = measurer.width(symbol.humanReadable, font);
+            if (width <= at.symbol.width + FitTolerance && box.height - height >= MinLinearBarHeight) {
+                bars.symbol.height = box.height - int(std::ceil(height));
+                caption = textItem(symbol.humanReadable, font, at.symbol.left + (at.symbol.width - width) / 2,
+                                   box.top + bars.symbol.height, measurer.ascent(font), width, height, box);
+            }
+        }
+        items += moduleItems(symbol, bars);
+        if (!caption.text.isEmpty())
+            items.append(caption);
+        return items;
+    }
     // The reason on one line, made smaller until it fits (not below 4 pt); the box cuts the rest.
     const QString reason = BarcodeKindLabel(barcode.kind) + QStringLiteral("：") + at.error;
     ReportFont font;
