@@ -344,7 +344,7 @@ void PrintObjectsTest::checkBoxMarks() {
 void PrintObjectsTest::richTextRoundTrip() {
     const RichTextRun bold = runOf(QStringLiteral("合计 <含税> & "), true);
     const RichTextRun red = runOf(QStringLiteral("壹仟元整"), false, true, false, QColor(0xcc, 0, 0));
-    const RichTextRun big = runOf(QStringLiteral("第二行\n"), false, false, true, QColor(), 14.5);
+    const RichTextRun big = runOf(QStringLiteral("第二行\n"), false, false, true, QColor(), 14.1234567);
     const RichTextRun plainRun = runOf(QStringLiteral("\"签名\" ") + ReceiptNumberField);
     const QList<RichTextRun> runs{bold, red, big, plainRun};
     RichTextObject richText;
@@ -372,7 +372,7 @@ void PrintObjectsTest::richTextRoundTrip() {
     QVERIFY(items.at(1).font.italic);
     QCOMPARE(items.at(1).font.color, QColor(0xcc, 0, 0));
     QVERIFY(items.at(2).font.underline);
-    QCOMPARE(items.at(2).font.pointSize, 14.5);
+    QCOMPARE(items.at(2).font.pointSize, 14.1234567);
     QCOMPARE(items.at(3).font, report.pages.first().font);
     QVERIFY(items.at(3).rect.top > items.at(2).rect.top); // after the line break
     QCOMPARE(items.at(0).baseline, items.at(2).baseline); // runs of a line share the baseline

@@ -2,6 +2,7 @@
 
 #include "printing/report/Report.h"
 
+#include <QLocale>
 #include <optional>
 
 namespace {
@@ -201,7 +202,9 @@ QString RichTextMarkup(const QList<RichTextRun> &runs) {
         if (run.color.isValid())
             style.append(QStringLiteral("color:") + run.color.name(QColor::HexRgb));
         if (run.pointSize > 0)
-            style.append(QStringLiteral("font-size:%1pt").arg(run.pointSize, 0, 'g', 6));
+            style.append(QStringLiteral("font-size:") +
+                         QString::number(run.pointSize, 'g', QLocale::FloatingPointShortest) +
+                         QStringLiteral("pt"));
         QString open;
         QString close;
         if (!style.isEmpty()) {
