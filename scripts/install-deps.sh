@@ -18,11 +18,13 @@ packages=(
     python3-xlwt python3-xlsxwriter # write the import template and test workbooks at build time
     fonts-noto-cjk
     fonts-arphic-uming # 宋体 in reports: a Ming face whose PDF text reads back as printed
-    poppler-utils      # pdftotext: the printing tests read the PDFs they write
     librsvg2-bin       # rsvg-convert draws the program icon's PNG sizes from its SVG
     dpkg-dev file      # make package: dpkg-shlibdeps computes the dependencies, CPack asks file
     lintian appstream desktop-file-utils # the package test checks the package and its metadata
     xdg-utils          # xdg-open: documents, folders and web pages open with the desktop's program
+    libzint-dev        # bar codes (QR Code, Code 128, EAN-13, Data Matrix) in reports
+    poppler-utils      # pdftotext, pdftoppm: the printing tests read the PDFs they write
+    zbar-tools         # zbarimg: the printing tests read back the bar codes they print
 )
 
 missing=()

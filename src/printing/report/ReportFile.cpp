@@ -32,6 +32,13 @@ const Names<BandAlign> bandAligns = {{BandAlign::None, "none"},
                                      {BandAlign::Right, "right"}};
 const Names<LineStyle> lineStyles = {
     {LineStyle::Solid, "solid"}, {LineStyle::Dash, "dash"}, {LineStyle::Dot, "dot"}};
+const Names<BarcodeKind> barcodeKinds = {{BarcodeKind::QrCode, "qr"},
+                                         {BarcodeKind::Code128, "code128"},
+                                         {BarcodeKind::Ean13, "ean13"},
+                                         {BarcodeKind::DataMatrix, "datamatrix"}};
+const Names<QrErrorLevel> errorLevels = {
+    {QrErrorLevel::L, "L"}, {QrErrorLevel::M, "M"}, {QrErrorLevel::Q, "Q"}, {QrErrorLevel::H, "H"}};
+const Names<CheckMark> checkMarks = {{CheckMark::Cross, "cross"}, {CheckMark::Tick, "tick"}};
 const Names<BandGrowth> growths = {
     {BandGrowth::None, "none"}, {BandGrowth::Stretch, "stretch"}, {BandGrowth::Shift, "shift"}};
 
@@ -73,7 +80,8 @@ public:
     void write(const Report &report) {
         m_xml.writeStartDocument();
         m_xml.writeStartElement(RootElement);
-        m_xml.writeAttribute(QStringLiteral("version"), QString::number(ReportFileVersion));
+        m_version = versionFor(report);
+        m_xml.writeAttribute(QStringLiteral("version"), QString::number(m_version));
         m_xml.writeAttribute(QStringLiteral("printer"), report.printerName);
         m_xml.writeAttribute(QStringLiteral("previewZoom"), QString::number(report.previewZoom));
         for (const ReportPage &page : report.pages)
@@ -83,6 +91,22 @@ public:
     }
 
 private:
+    // The oldest version that holds everything of the report.
+    static int versionFor(const Report &report) {
+        for (const ReportPage &page : report.pages) {
+            if (page.rollPaper || page.copies != 1 || !page.copyLabels.isEmpty() ||
+                !page.backgroundImage.isEmpty())
+                return 3;
+            for (const ReportBand &band : page.bands)
+                for (const ReportObject &object : band.objects)
+                    if (std::holds_alternative<BarcodeObject>(object) ||
+                        std::holds_alternative<CheckBoxObject>(object) ||
+                        std::holds_alternative<RichTextObject>(object))
+                        return 3;
+        }
+        return 2;
+    }
+
     void attr(const char *name, const QString &value) { m_xml.writeAttribute(QLatin1String(name), value); }
     void units(const char *name, int value) { attr(name, UnitsToText(value)); }
     void flag(const char *name, bool value) { attr(name, boolText(value)); }
@@ -126,6 +150,12 @@ private:
         units("rightMargin", page.rightMargin);
         units("bottomMargin", page.bottomMargin);
         font(page.font);
+        if (m_version < 3) {
+            for (const ReportBand &band : page.bands)
+                write(band);
+            m_xml.writeEndElement();
+            return;
+        }
         flag("rollPaper", page.rollPaper);
         attr("copies", QString::number(page.copies));
         for (int i = 0; i < MaxCopies; ++i)
@@ -204,7 +234,39 @@ private:
         attr("data", QString::fromLatin1(picture.imageData.toBase64()));
     }
 
+    void write(const BarcodeObject &barcode) {
+        m_xml.writeEmptyElement(QStringLiteral("Barcode"));
+        rect(barcode.name, barcode.rect);
+        attr("kind", nameOf(barcodeKinds, barcode.kind));
+        attr("text", barcode.text);
+        attr("errorLevel", nameOf(errorLevels, barcode.errorLevel));
+        pen("frame", barcode.frame);
+        tail(barcode.bandGrowth, barcode.visible);
+    }
+
+    void write(const CheckBoxObject &checkBox) {
+        m_xml.writeEmptyElement(QStringLiteral("CheckBox"));
+        rect(checkBox.name, checkBox.rect);
+        attr("expression", checkBox.expression);
+        attr("mark", nameOf(checkMarks, checkBox.mark));
+        pen("line", checkBox.pen);
+        tail(checkBox.bandGrowth, checkBox.visible);
+    }
+
+    void write(const RichTextObject &richText) {
+        m_xml.writeEmptyElement(QStringLiteral("RichText"));
+        rect(richText.name, richText.rect);
+        attr("text", richText.text);
+        font(richText.font);
+        flag("shrinkToFit", richText.shrinkToFit);
+        attr("minFontSize", QString::number(richText.minFontSize, 'g', QLocale::FloatingPointShortest));
+        units("gapX", richText.gapX);
+        units("gapY", richText.gapY);
+        tail(richText.bandGrowth, richText.visible);
+    }
+
     QXmlStreamWriter m_xml;
+    int m_version = ReportFileVersion;
 };
 
 // ---- reading ---------------------------------------------------------------------------
@@ -324,6 +386,7 @@ public:
                                 .arg(ReportFileVersion));
             if (version < 1)
                 fail(m_xml, QStringLiteral("版本号“%1”无效。").arg(a.text("version")));
+            m_version = version;
             report.printerName = a.text("printer");
             report.previewZoom = a.integer("previewZoom", report.previewZoom);
         }
@@ -367,9 +430,10 @@ private:
         return {a.units("left", 0), a.units("top", 0), a.units("width", 0), a.units("height", 0)};
     }
 
-    static ReportPen readPen(const Attributes &a, const char *prefix) {
+    static ReportPen readPen(const Attributes &a, const char *prefix,
+                             const ReportPen &fallback = ReportPen()) {
         const QByteArray base(prefix);
-        ReportPen p;
+        ReportPen p = fallback;
         p.width = a.units(base + "Width", p.width);
         p.color = a.color(base + "Color", p.color);
         p.style = a.choice(base + "Style", lineStyles, p.style);
@@ -440,6 +504,12 @@ private:
                 band.objects.append(readRectangle());
             else if (name == QLatin1String("Picture"))
                 band.objects.append(readPicture());
+            else if (name == QLatin1String("Barcode") && m_version >= 3)
+                band.objects.append(readBarcode());
+            else if (name == QLatin1String("CheckBox") && m_version >= 3)
+                band.objects.append(readCheckBox());
+            else if (name == QLatin1String("RichText") && m_version >= 3)
+                band.objects.append(readRichText(pageFont));
             else
                 expect(QStringLiteral("Memo"));
             if (m_xml.readNextStartElement()) // objects hold no elements
@@ -527,7 +597,55 @@ private:
         return p;
     }
 
+    BarcodeObject readBarcode() {
+        const Attributes a(m_xml, {"name", "left", "top", "width", "height", "kind", "text", "errorLevel",
+                                   "frameWidth", "frameColor", "frameStyle", "bandGrowth", "visible"});
+        BarcodeObject b;
+        b.name = a.text("name");
+        b.rect = readRect(a);
+        b.kind = a.choice("kind", barcodeKinds, b.kind);
+        b.text = a.text("text");
+        b.errorLevel = a.choice("errorLevel", errorLevels, b.errorLevel);
+        b.frame = readPen(a, "frame", b.frame);
+        b.bandGrowth = a.choice("bandGrowth", growths, b.bandGrowth);
+        b.visible = a.flag("visible", b.visible);
+        return b;
+    }
+
+    CheckBoxObject readCheckBox() {
+        const Attributes a(m_xml, {"name", "left", "top", "width", "height", "expression", "mark",
+                                   "lineWidth", "lineColor", "lineStyle", "bandGrowth", "visible"});
+        CheckBoxObject c;
+        c.name = a.text("name");
+        c.rect = readRect(a);
+        c.expression = a.text("expression");
+        c.mark = a.choice("mark", checkMarks, c.mark);
+        c.pen = readPen(a, "line");
+        c.bandGrowth = a.choice("bandGrowth", growths, c.bandGrowth);
+        c.visible = a.flag("visible", c.visible);
+        return c;
+    }
+
+    RichTextObject readRichText(const ReportFont &pageFont) {
+        const Attributes a(m_xml, {"name", "left", "top", "width", "height", "text", "fontFamily", "fontSize",
+                                   "fontBold", "fontItalic", "fontUnderline", "fontColor", "shrinkToFit",
+                                   "minFontSize", "gapX", "gapY", "bandGrowth", "visible"});
+        RichTextObject r;
+        r.name = a.text("name");
+        r.rect = readRect(a);
+        r.text = a.text("text");
+        r.font = readFont(a, pageFont);
+        r.shrinkToFit = a.flag("shrinkToFit", r.shrinkToFit);
+        r.minFontSize = a.number("minFontSize", r.minFontSize);
+        r.gapX = a.units("gapX", r.gapX);
+        r.gapY = a.units("gapY", r.gapY);
+        r.bandGrowth = a.choice("bandGrowth", growths, r.bandGrowth);
+        r.visible = a.flag("visible", r.visible);
+        return r;
+    }
+
     QXmlStreamReader m_xml;
+    int m_version = ReportFileVersion;
 };
 
 } // namespace

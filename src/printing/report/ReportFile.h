@@ -24,6 +24,15 @@
 // and a background picture that is never printed (background, base64; backgroundLeft,
 // backgroundTop, backgroundWidth, backgroundHeight in millimetres, a size of 0 the paper's).
 // Older files read as one copy on cut sheets without a background.
+// Version 3 also added three objects, which older versions cannot hold:
+//   <Barcode kind="qr|code128|ean13|datamatrix" text="…" errorLevel="L|M|Q|H"
+//            frameWidth frameColor frameStyle …/>
+//   <CheckBox expression="…" mark="cross|tick" lineWidth lineColor lineStyle …/>
+//   <RichText text="markup" font… shrinkToFit minFontSize gapX gapY …/>
+// each with name, left, top, width, height, bandGrowth and visible. A rich text's markup is
+// the HTML subset of RichText.h; other markup in it prints as plain text and loads safely.
+// A report is written as version 3 only when it uses one of these page attributes or objects,
+// else as version 2 without them, so that such a style stays readable by older versions.
 inline constexpr int ReportFileVersion = 3;
 
 Report ReadReportXml(const QByteArray &xml);

@@ -15,6 +15,9 @@ class QPainter;
 void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target,
                bool withBackground = false);
 
+// Draws prepared items in the painter's coordinates (hundredths of a millimetre).
+void PaintItems(QPainter &painter, const QList<PreparedItem> &items);
+
 // The QPen that draws a report pen in hundredths of a millimetre; Qt::NoPen for a pen of no
 // width or colour.
 QPen ReportQPen(const ReportPen &pen);
