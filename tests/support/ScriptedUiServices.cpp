@@ -49,8 +49,9 @@ bool ScriptedUiServices::input(const QString &caption, const QString &prompt, QS
     return true;
 }
 
-QString ScriptedUiServices::fileName(Kind kind, const QString &caption, const QString &, const QString &) {
-    m_shown.append({kind, caption, QString()});
+QString ScriptedUiServices::fileName(Kind kind, const QString &caption, const QString &directory,
+                                     const QString &) {
+    m_shown.append({kind, caption, QString(), directory});
     return takeAnswer(QStringLiteral("file dialog \"%1\"").arg(caption)).toString();
 }
 
