@@ -21,14 +21,14 @@
 
 namespace {
 SheetTable readSheet(const QString &path, const QString &sheet) {
-    return SpreadsheetReader::open(path)->readSheet(sheet);
+    return SpreadsheetReader::openInProcess(path)->readSheet(sheet);
 }
 
 // Opens a file and reads all its sheets; true when it was read, false when it was refused
 // with the reader's error. Any other outcome fails the test.
 bool readsOrRefuses(const QString &path, QString &detail) {
     try {
-        const auto reader = SpreadsheetReader::open(path);
+        const auto reader = SpreadsheetReader::openInProcess(path);
         for (const QString &sheet : reader->sheetNames())
             reader->readSheet(sheet);
         return true;
@@ -124,7 +124,7 @@ private slots:
     void readsSheetNamesHeaderAndRows_data() { formats_data(); }
     void readsSheetNamesHeaderAndRows() {
         QFETCH(QString, ext);
-        const auto reader = SpreadsheetReader::open(fixture(QStringLiteral("goods3.") + ext));
+        const auto reader = SpreadsheetReader::openInProcess(fixture(QStringLiteral("goods3.") + ext));
         QCOMPARE(reader->sheetNames(), (QStringList{QStringLiteral("商品"), QStringLiteral("说明")}));
         const SheetTable table = reader->readSheet(QStringLiteral("商品"));
         QCOMPARE(table.columns,
@@ -190,7 +190,7 @@ private slots:
     void namesEveryColumn_data() { formats_data(); }
     void namesEveryColumn() {
         QFETCH(QString, ext);
-        const auto reader = SpreadsheetReader::open(fixture(QStringLiteral("header.") + ext));
+        const auto reader = SpreadsheetReader::openInProcess(fixture(QStringLiteral("header.") + ext));
         const SheetTable t = reader->readSheet(QStringLiteral("表头"));
         QCOMPARE(t.columns, (QStringList{QStringLiteral("名称"), QStringLiteral("F2"),
                                          QStringLiteral("名称3"), QStringLiteral("单价")}));
@@ -270,7 +270,7 @@ private slots:
         file.write(bytes);
         file.close();
         try {
-            SpreadsheetReader::open(path);
+            SpreadsheetReader::openInProcess(path);
             QFAIL("the file was read");
         } catch (const SpreadsheetError &e) {
             QCOMPARE(e.message(), QStringLiteral("您要导入的文件错误，请重新选择！"));
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(readSheet(fixture(QStringLiteral("long.xlsx")), QStringLiteral("商品")).cell(1, 1),
                  QString(10000, QChar(u'长')));
         QVERIFY_THROWS_EXCEPTION(SpreadsheetError,
-                                 SpreadsheetReader::open(fixture(QStringLiteral("long.xls"))));
+                                 SpreadsheetReader::openInProcess(fixture(QStringLiteral("long.xls"))));
     }
 
     // Workbooks made to exhaust the reader: every one is refused with one of the reader's two
@@ -371,7 +371,7 @@ private slots:
         clock.start();
         const qint64 cpuBefore = cpuMilliseconds();
         try {
-            const auto reader = SpreadsheetReader::open(path);
+            const auto reader = SpreadsheetReader::openInProcess(path);
             reader->readSheet(QStringLiteral("S"));
             QFAIL("the bomb was read");
         } catch (const SpreadsheetError &e) {
@@ -411,7 +411,7 @@ private slots:
 
     void refusesAMissingFile() {
         QVERIFY_THROWS_EXCEPTION(SpreadsheetError,
-                                 SpreadsheetReader::open(fixture(QStringLiteral("none.xls"))));
+                                 SpreadsheetReader::openInProcess(fixture(QStringLiteral("none.xls"))));
     }
 
     // Truncated copies of real workbooks at every length class and a few thousand copies with
