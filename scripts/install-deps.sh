@@ -19,6 +19,7 @@ packages=(
     fonts-noto-cjk
     fonts-arphic-uming # 宋体 in reports: a Ming face whose PDF text reads back as printed
     poppler-utils      # pdftotext: the printing tests read the PDFs they write
+    clang libclang-rt-14-dev # make test-asan: the fuzz targets (libFuzzer)
 )
 
 missing=()

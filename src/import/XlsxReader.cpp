@@ -262,21 +262,18 @@ void XlsxReader::checkDeclaredSizes() {
     }
 }
 
-template <typename Parse> void XlsxReader::readEntry(const QString &name, bool required, Parse parse) {
+template <typename Read> bool XlsxReader::unpack(const QString &name, bool required, Read read) {
     if (!m_zip->setCurrentFile(name, QuaZip::csInsensitive)) {
         if (required)
             fail(QStringLiteral("the package has no %1").arg(name));
-        QXmlStreamReader empty;
-        parse(empty);
-        return;
+        return false;
     }
     QuaZipFile file(m_zip.get());
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("%1 cannot be opened (%2)").arg(name).arg(file.getZipError()));
     BoundedPart part(file, qMin(MaxEntryBytes, MaxTotalBytes - m_unpacked));
-    QXmlStreamReader xml(&part);
     try {
-        parse(xml);
+        read(part);
     } catch (const SpreadsheetError &) {
         // A part cut short at its budget reads as broken XML: the budget is the reason.
         if (part.exceeded())
@@ -288,32 +285,28 @@ template <typename Parse> void XlsxReader::readEntry(const QString &name, bool r
         tooLarge(QStringLiteral("%1 unpacks to more than the limits").arg(name));
     if (part.damaged())
         fail(QStringLiteral("%1 cannot be unpacked (%2)").arg(name).arg(file.getZipError()));
-    check(xml, name);
     file.close();
     if (file.getZipError() != UNZ_OK)
         fail(QStringLiteral("%1 is damaged (%2)").arg(name).arg(file.getZipError()));
+    return true;
+}
+
+template <typename Parse> void XlsxReader::readEntry(const QString &name, bool required, Parse parse) {
+    const bool found = unpack(name, required, [&](QIODevice &part) {
+        QXmlStreamReader xml(&part);
+        parse(xml);
+        check(xml, name);
+    });
+    if (!found) {
+        QXmlStreamReader empty;
+        parse(empty);
+    }
 }
 
 QByteArray XlsxReader::entry(const QString &name, bool required) {
     // The small parts (relationships, the workbook) are read whole, within the same limits.
-    if (!m_zip->setCurrentFile(name, QuaZip::csInsensitive)) {
-        if (required)
-            fail(QStringLiteral("the package has no %1").arg(name));
-        return QByteArray();
-    }
-    QuaZipFile file(m_zip.get());
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("%1 cannot be opened (%2)").arg(name).arg(file.getZipError()));
-    BoundedPart part(file, qMin(MaxEntryBytes, MaxTotalBytes - m_unpacked));
-    const QByteArray data = part.readAll();
-    m_unpacked += part.unpacked();
-    if (part.exceeded())
-        tooLarge(QStringLiteral("%1 unpacks to more than the limits").arg(name));
-    if (part.damaged())
-        fail(QStringLiteral("%1 cannot be unpacked (%2)").arg(name).arg(file.getZipError()));
-    file.close();
-    if (file.getZipError() != UNZ_OK)
-        fail(QStringLiteral("%1 is damaged (%2)").arg(name).arg(file.getZipError()));
+    QByteArray data;
+    unpack(name, required, [&data](QIODevice &part) { data = part.readAll(); });
     return data;
 }
 

@@ -44,6 +44,9 @@ private:
     // Streams one part through parse, unpacking no more than the limits allow (whatever the
     // package declares); a part beyond them raises SpreadsheetError (too large).
     template <typename Parse> void readEntry(const QString &name, bool required, Parse parse);
+    // Opens one part and hands it to read as a device that stops at the limits; false when an
+    // optional part is missing.
+    template <typename Read> bool unpack(const QString &name, bool required, Read read);
     QByteArray entry(const QString &name, bool required = true);
     void checkDeclaredSizes();
     QString workbookFolder() const; // the workbook part's folder, with its trailing "/"
