@@ -35,11 +35,25 @@ space := $(empty) $(empty)
 SANITIZER_OPTIONS := ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
+# Then, when clang is installed, the fuzz targets of tests/fuzz (libFuzzer, same sanitizers) in
+# build-fuzz, each for FUZZ_SECONDS from its seed corpus; a finding fails.
+FUZZ_DIR := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := fuzz_formula fuzz_jet_dialect fuzz_report_file fuzz_xls fuzz_xlsx
+
 test-asan: deps
 	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUILLO_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_DIR) -j$(JOBS) --target $(ASAN_TESTS)
 	cd $(ASAN_DIR) && $(SANITIZER_OPTIONS) QT_QPA_PLATFORM=offscreen \
 		ctest --output-on-failure --no-tests=error -j$(JOBS) -R '^($(subst $(space),|,$(strip $(ASAN_TESTS))))$$'
+	@if command -v clang++ >/dev/null 2>&1; then \
+		cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+			-DQUILLO_FUZZ=ON >/dev/null && \
+		cmake --build $(FUZZ_DIR) -j$(JOBS) --target $(FUZZ_TARGETS) && \
+		bash tests/fuzz/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS); \
+	else \
+		echo "clang is not installed: the fuzz targets are not run"; \
+	fi
 
 clean:
 	rm -rf $(BUILD_DIR)/CMakeFiles $(BUILD_DIR)/src $(BUILD_DIR)/tests $(BUILD_DIR)/tools $(BUILD_DIR)/bench

@@ -25,6 +25,7 @@ packages=(
     libzint-dev        # bar codes (QR Code, Code 128, EAN-13, Data Matrix) in reports
     poppler-utils      # pdftotext, pdftoppm: the printing tests read the PDFs they write
     zbar-tools         # zbarimg: the printing tests read back the bar codes they print
+    clang libclang-rt-14-dev # make test-asan: the fuzz targets (libFuzzer)
 )
 
 missing=()

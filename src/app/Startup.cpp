@@ -11,9 +11,11 @@
 #include "data/DatabaseSwap.h"
 #include "data/Globals.h"
 #include "data/Sharedm2.h"
+#include "printing/PrintStyles.h"
 #include "printing/report/FontSubstitutions.h"
 #include "ui/CommandGuard.h"
 #include "ui/QtTranslations.h"
+#include "ui/UiServices.h"
 
 #include <QDir>
 #include <QLocale>
@@ -46,16 +48,21 @@ int RunQuillo(int argc, char *argv[]) {
     // Print styles and forms name the classic Chinese fonts; installed CJK faces stand in.
     InstallFontSubstitutions();
 
-    // One copy at a time: a second start ends silently.
-    SingleInstance instance(AppTitle);
-    if (!instance.acquire())
-        return 0;
+    // One copy per database file: a second one says why and ends.
+    SingleInstance instance(DbConnection::parseConnectionString(ConnString).dataSource);
+    QString refusal;
+    if (!instance.acquire(&refusal)) {
+        qWarning("%s", qPrintable(refusal));
+        ShowInfo(refusal);
+        return 1;
+    }
 
     std::unique_ptr<TForm_Main> mainForm;
     const bool started = RunCommand([&] {
         // A compaction or restore that a crash cut short is finished or undone first.
         const ConnectionParams database = DbConnection::parseConnectionString(ConnString);
         RecoverDatabaseFiles(database.dataSource, database.password);
+        RemoveLeftoverStyleCopies();
         ConnectDatabase();
         RunLoginDialog(1, nullptr);
         if (!LoginOk)

@@ -3,6 +3,7 @@
 #include "data/DatabaseCheck.h"
 #include "data/DbConnection.h"
 #include "data/DbError.h"
+#include "data/DbFailureReason.h"
 #include "data/DbTransaction.h"
 #include "data/SafeFile.h"
 
@@ -40,12 +41,13 @@ void replaceWithCheckedCopy(DbConnection &source, const QString &target, const Q
             throw DbError(QStringLiteral("备份文件检查未通过：%1").arg(error.message()));
         }
         RenameDurably(part, target);
-    } catch (...) {
+    } catch (const std::exception &error) {
         try {
             RemoveIfExists(part);
         } catch (const DbError &) {
         }
-        throw;
+        // The operator chose the target: the reason names it, never the temporary copy.
+        throw DbError(FailureReasonAbout(error, target, {part}));
     }
 }
 } // namespace
@@ -56,7 +58,9 @@ void BackupDatabase(DbConnection &source, const QString &target, const QString &
         copy.openFile(part, password, /*create=*/true);
         sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
         if (!backup)
-            throw DbError(QStringLiteral("无法开始备份：%1").arg(copy.engineMessage()));
+            throw DbError(
+                QStringLiteral("无法开始备份：%1")
+                    .arg(EngineFailureReason(sqlite3_extended_errcode(copy.handle()), copy.engineMessage())));
         int rc;
         int waits = 0;
         do {
@@ -69,7 +73,8 @@ void BackupDatabase(DbConnection &source, const QString &target, const QString &
         } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE)
-            throw DbError(QStringLiteral("备份中断：%1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+            throw DbError(QStringLiteral("备份中断：%1")
+                              .arg(EngineFailureReason(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
         copy.close();
     });
 }

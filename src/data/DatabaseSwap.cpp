@@ -1,8 +1,10 @@
 #include "data/DatabaseSwap.h"
 
 #include "data/DatabaseCheck.h"
+#include "data/DatabaseLock.h"
 #include "data/DbConnection.h"
 #include "data/DbError.h"
+#include "data/DbFailureReason.h"
 #include "data/SafeFile.h"
 
 #include <QDir>
@@ -89,7 +91,21 @@ void RecoverDatabaseFiles(const QString &database, const QString &password) {
     RemoveIfExists(journalOf(copy));
 }
 
-void SwapInDatabase(const QString &newFile, const QString &database, const QString &password) {
+namespace {
+// Runs one of the public routines; its failure names the database the operator works on,
+// never the temporary files it goes through, and gives the reason in the operator's words.
+// named is the file the operator chose (the database, or the backup being restored).
+template <typename Work> void namingFile(const QString &named, const QString &database, Work work) {
+    try {
+        work();
+    } catch (const std::exception &error) {
+        const QString copy = CompactCopyPathOf(database);
+        throw DbError(FailureReasonAbout(
+            error, named, {copy, journalOf(copy), PreviousDatabasePathOf(database)}, database));
+    }
+}
+
+void swapIn(const QString &newFile, const QString &database, const QString &password) {
     const QString bak = PreviousDatabasePathOf(database);
     RemoveIfExists(bak);
     RenameDurably(database, bak);
@@ -112,7 +128,7 @@ void SwapInDatabase(const QString &newFile, const QString &database, const QStri
     reached(StepBakDeleted);
 }
 
-void CompactDatabaseFile(const QString &database, const QString &password) {
+void compact(const QString &database, const QString &password) {
     // Leftovers of an earlier run go first (and a half-done swap is repaired).
     RecoverDatabaseFiles(database, password);
     const QString copy = CompactCopyPathOf(database);
@@ -138,10 +154,10 @@ void CompactDatabaseFile(const QString &database, const QString &password) {
         removeCopy(copy);
         throw;
     }
-    SwapInDatabase(copy, database, password);
+    swapIn(copy, database, password);
 }
 
-QString PrepareRestore(const QString &chosen, const QString &database, const QString &password) {
+QString prepareRestore(const QString &chosen, const QString &database, const QString &password) {
     const QFileInfo info(chosen);
     if (!info.exists())
         throw DbError(QStringLiteral("文件不存在。"));
@@ -166,5 +182,31 @@ QString PrepareRestore(const QString &chosen, const QString &database, const QSt
         removeCopy(copy);
         throw;
     }
+    return copy;
+}
+} // namespace
+
+void SwapInDatabase(const QString &newFile, const QString &database, const QString &password) {
+    std::unique_ptr<DatabaseLock> lock;
+    try {
+        // No connection may hold the file that is replaced: a write through it would be lost.
+        lock = std::make_unique<DatabaseLock>(database, DatabaseLock::Kind::Maintenance);
+    } catch (...) {
+        removeCopy(newFile);
+        throw;
+    }
+    namingFile(database, database, [&] { swapIn(newFile, database, password); });
+}
+
+void CompactDatabaseFile(const QString &database, const QString &password) {
+    // Held from before the export until after the rename: a save committed meanwhile by
+    // another connection would be in the old file only.
+    const DatabaseLock lock(database, DatabaseLock::Kind::Maintenance);
+    namingFile(database, database, [&] { compact(database, password); });
+}
+
+QString PrepareRestore(const QString &chosen, const QString &database, const QString &password) {
+    QString copy;
+    namingFile(chosen, database, [&] { copy = prepareRestore(chosen, database, password); });
     return copy;
 }

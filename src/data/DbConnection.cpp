@@ -114,7 +114,13 @@ void DbConnection::open() {
     const ConnectionParams params = parseConnectionString(m_connString);
     if (params.dataSource.isEmpty())
         throw DbError(QStringLiteral("连接字符串中没有数据库文件（Data Source）。"));
+    close();
+    // Inside this process's own compaction the maintenance lock covers the file already.
+    std::unique_ptr<DatabaseLock> lock;
+    if (!MaintenanceLockHeldHere(params.dataSource))
+        lock = std::make_unique<DatabaseLock>(params.dataSource, DatabaseLock::Kind::Connection);
     openFile(params.dataSource, params.password, /*create=*/false, params.readOnly);
+    m_lock = std::move(lock);
 }
 
 void DbConnection::runPlain(const char *sql) {
@@ -216,6 +222,7 @@ void DbConnection::close() {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_lock.reset();
     m_transactionOpen = false;
     m_fileName.clear();
 }

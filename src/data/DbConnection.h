@@ -1,5 +1,9 @@
 #pragma once
 
+#include "data/DatabaseLock.h"
+
+#include <memory>
+
 #include <QList>
 #include <QString>
 
@@ -92,4 +96,7 @@ private:
     QString m_connString;
     QString m_fileName;
     QList<DbQuery *> m_queries;
+    // The shared lock beside the database a connection string names, held while open: a
+    // compaction or restore cannot replace the file under it.
+    std::unique_ptr<DatabaseLock> m_lock;
 };

@@ -2,6 +2,12 @@
 
 #include "data/DbError.h"
 
+#include <QDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
@@ -40,13 +46,13 @@ QString EngineFailureReason(int engineCode, const QString &engineMessage) {
     case SQLITE_TOOBIG:
         return QStringLiteral("数据太长，超出了数据库的限制。");
     case SQLITE_CONSTRAINT:
-        return QStringLiteral("数据不符合数据库的约束条件：%1").arg(engineMessage);
+        return QStringLiteral("数据不符合数据库的约束条件（%1）").arg(engineMessage);
     case SQLITE_ABORT:
         return QStringLiteral("数据库中止了本次操作，所做的修改已全部撤销。");
     case SQLITE_SCHEMA:
         return QStringLiteral("数据库结构在操作中发生了变化，请重试。");
     default:
-        return QStringLiteral("数据库出错：%1").arg(engineMessage);
+        return QStringLiteral("数据库出错（%1）").arg(engineMessage);
     }
 }
 
@@ -61,4 +67,65 @@ QString FailureReason(const std::exception &error) {
 
 QString FailureMessage(const QString &message, const std::exception &error) {
     return message + QStringLiteral("\r\n原因：") + FailureReason(error);
+}
+
+QString SystemFailureReason(int errorNumber) {
+    switch (errorNumber) {
+    case ENOSPC:
+        return QStringLiteral("磁盘空间已满");
+    case EDQUOT:
+        return QStringLiteral("磁盘配额已用完");
+    case EFBIG:
+        return QStringLiteral("文件超出了系统允许的大小（磁盘空间或配额不足）");
+    case EROFS:
+        return QStringLiteral("磁盘是只读的");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有访问权限（请检查文件的只读属性和所在文件夹的写入权限）");
+    case ENOENT:
+        return QStringLiteral("文件或文件夹不存在");
+    case ENOTDIR:
+        return QStringLiteral("路径中有一部分不是文件夹");
+    case EISDIR:
+        return QStringLiteral("这是一个文件夹，不是文件");
+    case EEXIST:
+    case ENOTEMPTY:
+        return QStringLiteral("同名的文件或文件夹已经存在");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("文件正被其他程序使用");
+    case EIO:
+        return QStringLiteral("读写磁盘时出错（磁盘故障或连接中断）");
+    case EXDEV:
+        return QStringLiteral("不能跨磁盘改名");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("打开的文件太多");
+    case ENOMEM:
+        return QStringLiteral("内存不足");
+    case ENAMETOOLONG:
+        return QStringLiteral("文件名太长");
+    default:
+        return QStringLiteral("系统错误 %1（%2）")
+            .arg(errorNumber)
+            .arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
+    }
+}
+
+QString FailureReasonAbout(const std::exception &error, const QString &chosenFile,
+                           const QStringList &temporaryFiles, const QString &replacedBy) {
+    QString reason = FailureReason(error);
+    const QString chosen = QDir::toNativeSeparators(chosenFile);
+    const QString replacement = replacedBy.isEmpty() ? chosen : QDir::toNativeSeparators(replacedBy);
+    QStringList temporaries;
+    for (const QString &file : temporaryFiles)
+        temporaries.append(QDir::toNativeSeparators(file));
+    // Longer names first, so that "x.bak.part" is not half replaced through "x.bak".
+    std::sort(temporaries.begin(), temporaries.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &temporary : std::as_const(temporaries))
+        reason.replace(temporary, replacement);
+    if (!reason.contains(chosen))
+        reason = chosen + QStringLiteral("：") + reason;
+    return reason;
 }

@@ -1,6 +1,7 @@
 #include "data/SafeFile.h"
 
 #include "data/DbError.h"
+#include "data/DbFailureReason.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ QString shown(const QString &path) {
 }
 
 QString systemReason() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return SystemFailureReason(errno);
 }
 
 [[noreturn]] void fail(const QString &what, const QString &path) {

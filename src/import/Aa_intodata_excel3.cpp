@@ -357,8 +357,11 @@ void TForm_AA_InToData_Excel3::exportList(const ListView *list, const QString &p
     QStringList lines;
     for (int i = 0; i < model->rowCount(); ++i)
         lines.append(model->cell(i, 0));
-    if (WriteImportResultList(path, lines))
+    QString reason;
+    if (WriteImportResultList(path, lines, &reason))
         OpenWithSystem(path);
+    else
+        ShowInfo(QStringLiteral("导出失败！\r\n原因：") + reason);
 }
 
 void TForm_AA_InToData_Excel3::ExportSuccessClick() {

@@ -2,6 +2,7 @@
 
 #include "data/BillNumbering.h"
 #include "data/DbError.h"
+#include "data/DbFailureReason.h"
 #include "data/DbSavepoint.h"
 #include "data/NumberText.h"
 #include "data/Sharedm2.h"
@@ -82,7 +83,7 @@ GoodsImport::Values GoodsImport::readRow(qsizetype row) const {
     return v;
 }
 
-void GoodsImport::insertRow(Values &v) {
+int GoodsImport::insertRow(Values &v) {
     DbQuery &query = ShareDM1->ShareQuery1;
     DbQuery &update = ShareDM1->ShareUpdate1;
     if (v.code.isEmpty())
@@ -104,18 +105,27 @@ void GoodsImport::insertRow(Values &v) {
         GeneralNumberText(v.price) + QStringLiteral(",'") + QuoteSql(v.barcode) + QStringLiteral("',") +
         QString::number(key) + u')');
     if (v.unit.isEmpty())
-        return;
+        return key;
     query.open(QStringLiteral("select count(unitid) as iCnt from aa_unit where name='") + QuoteSql(v.unit) +
                u'\'');
     if (query.asInteger("iCnt") != 0)
-        return;
+        return key;
     const int unitKey = NextKey(QStringLiteral("aa_unit"));
     update.execSql(QStringLiteral("insert into aa_unit(name,namecode,unitid)values('") + QuoteSql(v.unit) +
                    QStringLiteral("','") + QuoteSql(GetSpellCode(v.unit)) + QStringLiteral("',") +
                    QString::number(unitKey) + u')');
+    return key;
 }
 
-QString GoodsImport::importRow(qsizetype row) {
+QString GoodsImport::failedLine(qsizetype row, const QString &reason) {
+    QString line =
+        QStringLiteral("导入失败！行【") + QString::number(sheetRowNumber(row)) + QStringLiteral("】");
+    if (!reason.isEmpty())
+        line += QStringLiteral("原因：") + reason;
+    return line;
+}
+
+QString GoodsImport::importRow(qsizetype row, int *key) {
     const QString number = QString::number(sheetRowNumber(row));
     DbConnection &conn = ShareDM1->ShareConn;
     DbQuery &query = ShareDM1->ShareQuery1;
@@ -140,22 +150,36 @@ QString GoodsImport::importRow(qsizetype row) {
         if (!error.isEmpty())
             return error;
         DbSavepoint savepoint(conn, QStringLiteral("goodsrow"));
-        insertRow(v);
+        *key = insertRow(v);
         savepoint.release();
-    } catch (const std::exception &) {
+    } catch (const std::exception &failure) {
         query.close();
         if (error.isEmpty())
-            error = QStringLiteral("导入失败！行【") + number + QStringLiteral("】");
+            error = failedLine(row, FailureReason(failure));
     }
     return error;
 }
 
-void GoodsImport::failPending() {
-    for (const qsizetype row : std::as_const(m_pendingRows))
-        m_errors.append(QStringLiteral("导入失败！行【") + QString::number(sheetRowNumber(row)) +
-                        QStringLiteral("】"));
+void GoodsImport::settlePending(const QString &reason) {
+    DbQuery &query = ShareDM1->ShareQuery1;
+    for (qsizetype i = 0; i < m_pendingRows.size(); ++i) {
+        const qsizetype row = m_pendingRows.at(i);
+        QString line = failedLine(row, reason);
+        try {
+            query.open(QStringLiteral("select count(goodsid) as iCnt from aa_goods where goodsid=") +
+                       QString::number(m_pendingKeys.at(i)));
+            if (query.asInteger("iCnt") > 0)
+                line = m_pending.at(i);
+            query.close();
+        } catch (const std::exception &failure) {
+            query.close();
+            line = failedLine(row, QStringLiteral("无法确认这一行是否已导入：") + FailureReason(failure));
+        }
+        (line == m_pending.at(i) ? m_success : m_errors).append(line);
+    }
     m_pending.clear();
     m_pendingRows.clear();
+    m_pendingKeys.clear();
 }
 
 void GoodsImport::step(int budgetMs) {
@@ -166,30 +190,35 @@ void GoodsImport::step(int budgetMs) {
     clock.start();
     try {
         conn.beginTrans();
-    } catch (const std::exception &) {
+    } catch (const std::exception &failure) {
         // No transaction can be had (a locked or read-only file): every row of the step fails.
+        const QString reason = FailureReason(failure);
         const qsizetype end = qMin(m_next + BatchRows, rowCount());
         for (; m_next < end; ++m_next)
-            m_errors.append(QStringLiteral("导入失败！行【") + QString::number(sheetRowNumber(m_next)) +
-                            QStringLiteral("】"));
+            m_errors.append(failedLine(m_next, reason));
         return;
     }
     for (int done = 0; done < BatchRows && !atEnd(); ++done) {
         const qsizetype row = m_next++;
-        const QString error = importRow(row);
+        int key = 0;
+        const QString error = importRow(row, &key);
         if (error.isEmpty()) {
             m_pending.append(QStringLiteral("导入成功！行(") + QString::number(sheetRowNumber(row)) + u')');
             m_pendingRows.append(row);
-        } else {
-            m_errors.append(error);
+            m_pendingKeys.append(key);
         }
         if (!conn.inTransaction()) {
             // The engine gave up the whole transaction (a full disk, an I/O error): the rows
-            // that had gone in with it are gone as well.
+            // of the step are listed by what the database kept of them.
             conn.rollbackTrans();
-            failPending();
+            settlePending(
+                QStringLiteral("第%1行出错后，数据库撤销了同一批导入的全部修改。").arg(sheetRowNumber(row)));
+            if (!error.isEmpty())
+                m_errors.append(error);
             return;
         }
+        if (!error.isEmpty())
+            m_errors.append(error);
         if (clock.elapsed() >= budgetMs)
             break;
     }
@@ -198,8 +227,8 @@ void GoodsImport::step(int budgetMs) {
         m_success += m_pending;
         m_pending.clear();
         m_pendingRows.clear();
-    } catch (const std::exception &) {
-        failPending();
+    } catch (const std::exception &failure) {
+        settlePending(FailureReason(failure));
     }
 }
 

@@ -40,16 +40,21 @@ private:
         double price = 0;
     };
     Values readRow(qsizetype row) const;
-    // The row's failure text, or an empty text when it went in.
-    QString importRow(qsizetype row);
-    void insertRow(Values &values);
-    void failPending();
+    // The row's failure text, or an empty text when it went in (its key then in *key).
+    QString importRow(qsizetype row, int *key);
+    int insertRow(Values &values);
+    // After the engine gave up a step or its commit failed: each row of the step is listed by
+    // what the database holds (its key there or not), a missing one with reason.
+    void settlePending(const QString &reason);
+
+    static QString failedLine(qsizetype row, const QString &reason);
 
     const SheetTable &m_sheet;
     QList<QPair<QString, qsizetype>> m_columns; // system field, column index
     qsizetype m_next = 0;
     QStringList m_pending; // success lines of the step not yet committed
     QList<qsizetype> m_pendingRows;
+    QList<int> m_pendingKeys;
     QStringList m_success;
     QStringList m_errors;
 };

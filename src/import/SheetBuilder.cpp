@@ -1,7 +1,6 @@
 #include "import/SheetBuilder.h"
 
 #include "import/SpreadsheetError.h"
-#include "import/SpreadsheetReader.h"
 
 #include <QSet>
 
@@ -10,8 +9,19 @@ void SheetBuilder::setCell(qint64 row, qint64 column, const QString &text) {
         throw SpreadsheetError(QStringLiteral("cell outside the sheet: %1,%2").arg(row).arg(column));
     if (text.isEmpty())
         return;
-    if (++m_cells > SpreadsheetReader::MaxCells)
-        throw SpreadsheetError(QStringLiteral("too many cells"));
+    m_chars += text.size();
+    if (m_chars > MaxTextChars)
+        throw SpreadsheetError(QStringLiteral("more than %1 characters of text").arg(MaxTextChars),
+                               SpreadsheetError::Kind::TooLarge);
+    // The rows up to this one cost a list entry each (bounded by MaxRows); the cells up to
+    // this column are counted before they are made.
+    const qsizetype width = row < m_rows.size() ? m_rows.at(row).size() : 0;
+    if (column >= width) {
+        m_slots += column + 1 - width;
+        if (m_slots > MaxSlots)
+            throw SpreadsheetError(QStringLiteral("more than %1 cells").arg(MaxSlots),
+                                   SpreadsheetError::Kind::TooLarge);
+    }
     if (row >= m_rows.size())
         m_rows.resize(row + 1);
     QStringList &cells = m_rows[row];
@@ -43,6 +53,7 @@ SheetTable SheetBuilder::take() {
         table.rows = m_rows.mid(1);
     m_rows.clear();
     m_columns = 0;
-    m_cells = 0;
+    m_slots = 0;
+    m_chars = 0;
     return table;
 }

@@ -1,5 +1,6 @@
 #include "import/SpreadsheetReader.h"
 
+#include "import/SheetReaderProcess.h"
 #include "import/SpreadsheetError.h"
 #include "import/XlsReader.h"
 #include "import/XlsxReader.h"
@@ -7,6 +8,10 @@
 #include <QFile>
 
 std::unique_ptr<SpreadsheetReader> SpreadsheetReader::open(const QString &path) {
+    return std::make_unique<SheetReaderProcess>(path);
+}
+
+std::unique_ptr<SpreadsheetReader> SpreadsheetReader::openInProcess(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw SpreadsheetError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));

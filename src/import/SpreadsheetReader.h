@@ -6,14 +6,19 @@
 #include <QStringList>
 #include <memory>
 
-// Reads the worksheets of a spreadsheet file. open() picks the reader by the file's first
-// bytes (an .xls compound file or an .xlsx zip package), not by its name. Every failure,
-// whatever the file holds, raises SpreadsheetError.
+// Reads the worksheets of a spreadsheet file. Every failure, whatever the file holds, raises
+// SpreadsheetError.
 class SpreadsheetReader {
 public:
     virtual ~SpreadsheetReader() = default;
 
+    // The reader the program uses: the file is read in a short-lived child process
+    // (SheetReaderProcess), so that a fault of a spreadsheet library on a hostile file never
+    // touches the process that holds the open database.
     static std::unique_ptr<SpreadsheetReader> open(const QString &path);
+    // The readers themselves, in this process (the child program, tests, fuzzing): picked by
+    // the file's first bytes (an .xls compound file or an .xlsx zip package), not its name.
+    static std::unique_ptr<SpreadsheetReader> openInProcess(const QString &path);
 
     // The worksheet names in the workbook's order.
     virtual QStringList sheetNames() const = 0;

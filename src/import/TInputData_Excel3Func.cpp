@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "import/ImportResultFiles.h"
+#include "ui/UiServices.h"
 #include "ui/list/ListModel.h"
 #include "ui/list/ListView.h"
 
@@ -64,7 +65,10 @@ void TInputData_Excel3Func::finish() {
     setEnabled(true);
     m_controls.next->setEnabled(false);
     m_controls.progress->hide();
-    AppendImportErrorLog(m_import.errorLines(), Clock::now());
+    // A log that cannot be written is said once, after the import, not per row.
+    QString reason;
+    if (!AppendImportErrorLog(m_import.errorLines(), Clock::now(), &reason))
+        ShowInfo(QStringLiteral("导入错误日志没有写入！\r\n原因：") + reason);
     m_running = false;
     emit finished();
 }

@@ -12,14 +12,58 @@
 #include <quazipfile.h>
 
 namespace {
-// An entry of the package that unpacks to more than this is not a worksheet we can take.
-constexpr qint64 MaxEntryBytes = qint64(512) * 1024 * 1024;
 // A workbook has a few dozen parts; one with thousands is none we can read.
 constexpr int MaxEntries = 10000;
 
 [[noreturn]] void fail(const QString &detail) {
     throw SpreadsheetError(detail);
 }
+
+[[noreturn]] void tooLarge(const QString &detail) {
+    throw SpreadsheetError(detail, SpreadsheetError::Kind::TooLarge);
+}
+
+// A part being unpacked, handed on only while it stays within its budget; reading past the
+// budget, or a damaged stream, ends the part with an error the reader then reports.
+class BoundedPart : public QIODevice {
+public:
+    BoundedPart(QIODevice &source, qint64 budget)
+        : m_source(source)
+        , m_left(budget) {
+        QIODevice::open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool exceeded() const { return m_exceeded; }
+    bool damaged() const { return m_damaged; }
+    qint64 unpacked() const { return m_unpacked; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override {
+        if (m_exceeded || m_damaged)
+            return -1;
+        // One byte beyond the budget tells a part that is too large from one that just fits.
+        const qint64 n = m_source.read(data, qMin(maxSize, m_left + 1));
+        if (n < 0) {
+            m_damaged = true;
+            return -1;
+        }
+        m_unpacked += n;
+        m_left -= n;
+        if (m_left < 0) {
+            m_exceeded = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice &m_source;
+    qint64 m_left;
+    qint64 m_unpacked = 0;
+    bool m_exceeded = false;
+    bool m_damaged = false;
+};
 
 void check(const QXmlStreamReader &xml, const QString &entry) {
     // A part that is missing reads as no text at all, which is no error.
@@ -79,6 +123,17 @@ bool parseReference(QStringView ref, qint64 &row, qint64 &column) {
         return false;
     row = r - 1;
     column = c - 1;
+    return true;
+}
+
+// "0", or digits without a leading zero, at most 15 of them: a number whose general number
+// text is itself.
+bool isPlainInteger(const QString &text) {
+    if (text.isEmpty() || text.size() > 15 || (text.size() > 1 && text[0] == u'0'))
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
     return true;
 }
 
@@ -179,6 +234,7 @@ XlsxReader::XlsxReader(const QString &path)
     m_zip->getFileNameList();
     if (m_zip->getZipError() != UNZ_OK)
         fail(QStringLiteral("the package directory is damaged (%1)").arg(m_zip->getZipError()));
+    checkDeclaredSizes();
     readWorkbook();
     readSharedStrings();
     readStyles();
@@ -188,30 +244,69 @@ XlsxReader::~XlsxReader() {
     m_zip->close();
 }
 
-QByteArray XlsxReader::entry(const QString &name, bool required) {
+void XlsxReader::checkDeclaredSizes() {
+    // What the directory declares is checked before anything is unpacked; what is actually
+    // unpacked is counted again as it comes (a bomb may declare anything).
+    qint64 total = 0;
+    const QList<QuaZipFileInfo64> entries = m_zip->getFileInfoList64();
+    for (const QuaZipFileInfo64 &info : entries) {
+        const qint64 size = qint64(info.uncompressedSize);
+        const qint64 packed = qint64(info.compressedSize);
+        if (size < 0 || size > MaxEntryBytes)
+            tooLarge(QStringLiteral("%1 declares %2 bytes").arg(info.name).arg(info.uncompressedSize));
+        total += size;
+        if (total > MaxTotalBytes)
+            tooLarge(QStringLiteral("the package declares more than %1 bytes").arg(MaxTotalBytes));
+        if (size > 1024 * 1024 && size > MaxRatio * qMax<qint64>(packed, 1))
+            tooLarge(QStringLiteral("%1 grows %2 times").arg(info.name).arg(size / qMax<qint64>(packed, 1)));
+    }
+}
+
+template <typename Read> bool XlsxReader::unpack(const QString &name, bool required, Read read) {
     if (!m_zip->setCurrentFile(name, QuaZip::csInsensitive)) {
         if (required)
             fail(QStringLiteral("the package has no %1").arg(name));
-        return QByteArray();
+        return false;
     }
     QuaZipFile file(m_zip.get());
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("%1 cannot be opened (%2)").arg(name).arg(file.getZipError()));
-    QByteArray data;
-    char buffer[65536];
-    for (;;) {
-        const qint64 n = file.read(buffer, sizeof buffer);
-        if (n < 0)
-            fail(QStringLiteral("%1 cannot be unpacked (%2)").arg(name).arg(file.getZipError()));
-        if (n == 0)
-            break;
-        if (data.size() + n > MaxEntryBytes)
-            fail(QStringLiteral("%1 is too large").arg(name));
-        data.append(buffer, n);
+    BoundedPart part(file, qMin(MaxEntryBytes, MaxTotalBytes - m_unpacked));
+    try {
+        read(part);
+    } catch (const SpreadsheetError &) {
+        // A part cut short at its budget reads as broken XML: the budget is the reason.
+        if (part.exceeded())
+            tooLarge(QStringLiteral("%1 unpacks to more than the limits").arg(name));
+        throw;
     }
+    m_unpacked += part.unpacked();
+    if (part.exceeded())
+        tooLarge(QStringLiteral("%1 unpacks to more than the limits").arg(name));
+    if (part.damaged())
+        fail(QStringLiteral("%1 cannot be unpacked (%2)").arg(name).arg(file.getZipError()));
     file.close();
     if (file.getZipError() != UNZ_OK)
         fail(QStringLiteral("%1 is damaged (%2)").arg(name).arg(file.getZipError()));
+    return true;
+}
+
+template <typename Parse> void XlsxReader::readEntry(const QString &name, bool required, Parse parse) {
+    const bool found = unpack(name, required, [&](QIODevice &part) {
+        QXmlStreamReader xml(&part);
+        parse(xml);
+        check(xml, name);
+    });
+    if (!found) {
+        QXmlStreamReader empty;
+        parse(empty);
+    }
+}
+
+QByteArray XlsxReader::entry(const QString &name, bool required) {
+    // The small parts (relationships, the workbook) are read whole, within the same limits.
+    QByteArray data;
+    unpack(name, required, [&data](QIODevice &part) { data = part.readAll(); });
     return data;
 }
 
@@ -274,17 +369,27 @@ void XlsxReader::readWorkbook() {
 
 void XlsxReader::readSharedStrings() {
     const QString name = workbookFolder() + QStringLiteral("sharedStrings.xml");
-    QXmlStreamReader xml(entry(name, false));
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+    readEntry(name, false, [this](QXmlStreamReader &xml) {
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si")
+                continue;
+            if (m_sharedStrings.size() >= MaxSharedStrings)
+                tooLarge(QStringLiteral("more than %1 shared strings").arg(MaxSharedStrings));
             m_sharedStrings.append(stringItem(xml));
-    }
-    check(xml, name);
+            m_textChars += m_sharedStrings.last().size();
+            if (m_textChars > SheetBuilder::MaxTextChars)
+                tooLarge(QStringLiteral("more than %1 characters of shared strings")
+                             .arg(SheetBuilder::MaxTextChars));
+        }
+    });
 }
 
 void XlsxReader::readStyles() {
     const QString name = workbookFolder() + QStringLiteral("styles.xml");
-    QXmlStreamReader xml(entry(name, false));
+    readEntry(name, false, [this](QXmlStreamReader &xml) { readStyleParts(xml); });
+}
+
+void XlsxReader::readStyleParts(QXmlStreamReader &xml) {
     QHash<int, QString> codes;
     bool inCellXfs = false;
     while (!xml.atEnd()) {
@@ -304,7 +409,6 @@ void XlsxReader::readStyles() {
             inCellXfs = false;
         }
     }
-    check(xml, name);
 }
 
 SheetTable XlsxReader::readSheet(const QString &sheetName) {
@@ -312,8 +416,12 @@ SheetTable XlsxReader::readSheet(const QString &sheetName) {
     if (index < 0)
         fail(QStringLiteral("no worksheet named %1").arg(sheetName));
     const QString name = m_sheetPaths.at(index);
-    QXmlStreamReader xml(entry(name));
     SheetBuilder builder;
+    readEntry(name, true, [&](QXmlStreamReader &xml) { readCells(xml, name, builder); });
+    return builder.take();
+}
+
+void XlsxReader::readCells(QXmlStreamReader &xml, const QString &name, SheetBuilder &builder) {
     qint64 row = -1;
     qint64 column = -1;
     while (!xml.atEnd()) {
@@ -390,16 +498,19 @@ SheetTable XlsxReader::readSheet(const QString &sheetName) {
         } else if (type.isEmpty() || type == u"n") {
             if (value.trimmed().isEmpty())
                 continue;
-            bool ok = false;
-            const double number = value.trimmed().toDouble(&ok);
-            if (!ok || !std::isfinite(number))
-                fail(QStringLiteral("%1: bad number").arg(name));
-            text = serialText(number, m_date1904, kind);
+            const QString trimmed = value.trimmed();
+            if (kind == FormatKind::Number && isPlainInteger(trimmed)) {
+                text = trimmed; // already in the general number form
+            } else {
+                bool ok = false;
+                const double number = trimmed.toDouble(&ok);
+                if (!ok || !std::isfinite(number))
+                    fail(QStringLiteral("%1: bad number").arg(name));
+                text = serialText(number, m_date1904, kind);
+            }
         } else {
             fail(QStringLiteral("%1: unknown cell type %2").arg(name, type));
         }
         builder.setCell(row, column, text);
     }
-    check(xml, name);
-    return builder.take();
 }

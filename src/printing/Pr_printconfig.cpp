@@ -1,6 +1,7 @@
 #include "printing/Pr_printconfig.h"
 
 #include "data/DbQuery.h"
+#include "data/FolderFileName.h"
 #include "data/Sharedm2.h"
 #include "printing/CalibrationPage.h"
 #include "printing/Pr_printconfig_edit1.h"
@@ -46,7 +47,18 @@ QPushButton *commandButton(QWidget *parent, const char *name, const QString &cap
 }
 
 bool styleFileExists(const PrintStyleRow &style) {
-    return !style.printFile.isEmpty() && QFileInfo(StyleFilePath(style.printFile)).isFile();
+    return !style.printFile.isEmpty() && StyleFileRefusal(style).isEmpty() &&
+           QFileInfo(StyleFilePath(style.printFile)).isFile();
+}
+
+// A style whose PrintFile names something outside Print (a restored or copied database can
+// hold any row) is refused with the reason before any file is touched.
+bool refusedFileName(const PrintStyleRow &style) {
+    const QString refusal = StyleFileRefusal(style);
+    if (refusal.isEmpty())
+        return false;
+    ShowInfo(refusal);
+    return true;
 }
 
 } // namespace
@@ -94,6 +106,8 @@ TForm_PR_PrintConfig::TForm_PR_PrintConfig(QWidget *parent)
     layout->addWidget(DBGridEh6, 1);
     layout->addLayout(buttons);
 
+    // Copies a killed save left behind go before the list is shown.
+    RemoveLeftoverStyleCopies();
     RunCommand([this] { reload(0); });
 }
 
@@ -130,7 +144,7 @@ void TForm_PR_PrintConfig::reload(int selectRecId) {
 
 void TForm_PR_PrintConfig::BitBtn1Click() {
     const PrintStyleRow *style = selectedStyle();
-    if (!style)
+    if (!style || refusedFileName(*style))
         return;
     if (style->printFile.isEmpty()) {
         ShowInfo(QStringLiteral("请选择您要编辑的报表！"));
@@ -179,15 +193,15 @@ void TForm_PR_PrintConfig::BitBtn11Click() {
 
 void TForm_PR_PrintConfig::BitBtn4Click() {
     const PrintStyleRow *style = selectedStyle();
-    if (!style)
+    if (!style || refusedFileName(*style))
         return;
     // A style without its file has nothing to export: said before a target is asked for.
     if (!styleFileExists(*style)) {
         ShowInfo(MissingReportFileText);
         return;
     }
-    const QString target =
-        SaveFileName(QStringLiteral("导出样式"), style->styleName + QStringLiteral(".fr3"), FileFilter);
+    const QString target = SaveFileName(
+        QStringLiteral("导出样式"), FileNameFromText(style->styleName) + QStringLiteral(".fr3"), FileFilter);
     if (target.isEmpty())
         return;
     QString reason;
@@ -202,10 +216,16 @@ void TForm_PR_PrintConfig::BitBtn4Click() {
     case StyleFileResult::CopyFailed:
         ShowInfo(QStringLiteral("导出失败！\r\n原因：") + reason);
         break;
+    case StyleFileResult::UnsafeName:
+        ShowInfo(StyleFileRefusal(*style));
+        break;
     }
 }
 
 void TForm_PR_PrintConfig::BitBtn9Click() {
+    const PrintStyleRow *selected = selectedStyle();
+    if (!selected || refusedFileName(*selected))
+        return;
     const PrintStyleRow *style = confirmedStyle(QStringLiteral("是否确定恢复默认样式？"));
     if (!style)
         return;
@@ -222,6 +242,9 @@ void TForm_PR_PrintConfig::BitBtn9Click() {
     case StyleFileResult::CopyFailed:
         ShowInfo(QStringLiteral("恢复失败！"));
         break;
+    case StyleFileResult::UnsafeName:
+        ShowInfo(StyleFileRefusal(*style));
+        break;
     }
 }
 
@@ -230,13 +253,17 @@ void TForm_PR_PrintConfig::BitBtn7Click() {
     if (!style)
         return;
     const PrintStyleRow doomed = *style;
-    RunCommand([&doomed] { DeleteStyle(doomed); });
+    bool fileTouched = true;
+    const bool deleted = RunCommand([&] { fileTouched = DeleteStyle(doomed); });
     RunCommand([this] { reload(0); });
+    // The row of a style whose file name points elsewhere goes; what it points at stays.
+    if (deleted && !fileTouched)
+        ShowInfo(StyleFileRefusal(doomed) + QStringLiteral("\r\n样式已删除，没有删除任何文件。"));
 }
 
 void TForm_PR_PrintConfig::BitBtn12Click() {
     const PrintStyleRow *style = selectedStyle();
-    if (!style)
+    if (!style || refusedFileName(*style))
         return;
     if (!styleFileExists(*style)) {
         ShowInfo(MissingReportFileText);

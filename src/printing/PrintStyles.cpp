@@ -2,12 +2,14 @@
 
 #include "data/DbError.h"
 #include "data/DbQuery.h"
+#include "data/FolderFileName.h"
 #include "data/Globals.h"
 #include "data/NumberText.h"
 #include "data/SafeFile.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -63,7 +65,13 @@ QList<PrintStyleRow> ReadPrintStyles(DbQuery &query) {
 }
 
 QString StyleFilePath(const QString &printFile) {
-    return AppDir + QStringLiteral("/Print/") + printFile;
+    return FileInFolder(AppDir + QStringLiteral("/Print"), printFile, QStringLiteral("Print"));
+}
+
+QString StyleFileRefusal(const PrintStyleRow &style) {
+    if (style.printFile.isEmpty() || IsPlainFileName(style.printFile))
+        return QString();
+    return UnsafeFileNameText(style.printFile, QStringLiteral("Print"));
 }
 
 QString StyleTemplatePath() {
@@ -90,9 +98,11 @@ QString StyleFileName(int number) {
 int NextStyleNumber() {
     DbQuery &query = ShareDM1->ShareQuery1;
     query.open(QStringLiteral("select max(curno) as iMax from pr_printcfg"));
-    const int largest = int(query.asInteger("iMax"));
+    int number = int(query.asInteger("iMax")) + 1;
     query.close();
-    return largest + 1;
+    while (QFileInfo::exists(StyleFilePath(StyleFileName(number))))
+        ++number;
+    return number;
 }
 
 bool StyleNameTaken(const QString &name) {
@@ -102,6 +112,13 @@ bool StyleNameTaken(const QString &name) {
     const bool taken = query.asInteger("iCnt") > 0;
     query.close();
     return taken;
+}
+
+void RemoveLeftoverStyleCopies() {
+    QDir folder(AppDir + QStringLiteral("/Print"));
+    const QString suffix = PartialNameOf(QString());
+    for (const QString &name : folder.entryList({u'*' + suffix}, QDir::Files | QDir::Hidden | QDir::System))
+        folder.remove(name);
 }
 
 bool CopyReportFile(const QString &from, const QString &to, QString *reason) {
@@ -169,6 +186,8 @@ StyleSaveResult SaveStyle(StyleEditMode mode, const PrintStyleRow &current, cons
 }
 
 StyleFileResult ExportStyle(const PrintStyleRow &style, const QString &target, QString *reason) {
+    if (!StyleFileRefusal(style).isEmpty())
+        return StyleFileResult::UnsafeName;
     const QString file = StyleFilePath(style.printFile);
     if (style.printFile.isEmpty() || !QFileInfo(file).isFile())
         return StyleFileResult::MissingSource;
@@ -178,6 +197,8 @@ StyleFileResult ExportStyle(const PrintStyleRow &style, const QString &target, Q
 StyleFileResult RestoreStyle(const PrintStyleRow &style, QString *reason) {
     if (style.printFile.isEmpty())
         return StyleFileResult::NoFile;
+    if (!StyleFileRefusal(style).isEmpty())
+        return StyleFileResult::UnsafeName;
     if (!QFileInfo(StyleTemplatePath()).isFile())
         return StyleFileResult::MissingSource;
     // The copy replaces the file in one rename: the old one stays whole until the new one is there.
@@ -186,10 +207,13 @@ StyleFileResult RestoreStyle(const PrintStyleRow &style, QString *reason) {
                : StyleFileResult::CopyFailed;
 }
 
-void DeleteStyle(const PrintStyleRow &style) {
+bool DeleteStyle(const PrintStyleRow &style) {
     // The row goes first: a row the database keeps must keep its file too.
     ShareDM1->ShareUpdate1.execSql(QStringLiteral("delete from pr_printcfg where RecID=") +
                                    QString::number(style.recId));
+    if (!StyleFileRefusal(style).isEmpty())
+        return false;
     if (!style.printFile.isEmpty())
         QFile::remove(StyleFilePath(style.printFile));
+    return true;
 }

@@ -29,8 +29,12 @@ inline const QString PrintStylesStatement =
 // The styles in list order, read on the given query (the list window's own).
 QList<PrintStyleRow> ReadPrintStyles(DbQuery &query);
 
-QString StyleFilePath(const QString &printFile); // AppDir/Print/printFile
-QString StyleTemplatePath();                     // AppDir/Print_bak/Sample.fr3
+// AppDir/Print/printFile; raises DbError when printFile is no plain file name (a stored row
+// may hold "../x" or an absolute path: such a name never reaches the file system).
+QString StyleFilePath(const QString &printFile);
+QString StyleTemplatePath(); // AppDir/Print_bak/Sample.fr3
+// Why the style's PrintFile cannot be used as a file of Print; empty when it can (or is empty).
+QString StyleFileRefusal(const PrintStyleRow &style);
 
 // A report file in AppDir/Print_bak that a new style may start from.
 struct StyleTemplate {
@@ -43,10 +47,16 @@ QList<StyleTemplate> StyleTemplates();
 
 // The file name a style numbered n gets: "ss_sale" + n + ".fr3".
 QString StyleFileName(int number);
-// The number of the next new style: the largest curno + 1, 1 for an empty table.
+// The number of the next new style: the largest curno + 1 (1 for an empty table), moved on
+// past numbers whose file is already in Print (a file no row names is never overwritten).
 int NextStyleNumber();
 // Whether a style of exactly this name exists (surrounding blanks count).
 bool StyleNameTaken(const QString &name);
+
+// Removes the temporary copies (".part") a save cut short by a crash left in AppDir/Print.
+// Called at start-up and whenever the print configuration opens; failures are ignored (a
+// leftover that stays is harmless and goes next time).
+void RemoveLeftoverStyleCopies();
 
 // Copies a report file over target (created or replaced whole). False when it failed; the
 // reason is given when asked for.
@@ -78,13 +88,14 @@ enum class StyleSaveResult {
 StyleSaveResult SaveStyle(StyleEditMode mode, const PrintStyleRow &current, const StyleEdit &edit,
                           const QString &sourceFile = QString(), PrintStyleRow *saved = nullptr);
 
-enum class StyleFileResult { Done, NoFile, MissingSource, CopyFailed };
+enum class StyleFileResult { Done, NoFile, MissingSource, CopyFailed, UnsafeName };
 
+// UnsafeName (nothing read or written) when the style's PrintFile is no plain file name.
 // "导出样式": copies the style's file to target. MissingSource when the style has no file.
 StyleFileResult ExportStyle(const PrintStyleRow &style, const QString &target, QString *reason = nullptr);
 // "恢复默认样式": replaces the style's file with the template; NoFile when the style names
 // none, MissingSource (nothing changed) when the template is missing.
 StyleFileResult RestoreStyle(const PrintStyleRow &style, QString *reason = nullptr);
 // "删除样式": removes the style's row, then its file when it is there. Raises DbError (the file
-// is then untouched).
-void DeleteStyle(const PrintStyleRow &style);
+// is then untouched). A PrintFile that is no plain file name deletes the row only: false then.
+bool DeleteStyle(const PrintStyleRow &style);

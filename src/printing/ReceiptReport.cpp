@@ -1,5 +1,6 @@
 #include "printing/ReceiptReport.h"
 
+#include "data/FolderFileName.h"
 #include "data/Globals.h"
 #include "data/Sharedm2.h"
 
@@ -70,10 +71,15 @@ ReceiptStyle LoadReceiptStyle(int styleId) {
     style.open(QStringLiteral("select * from pr_printcfg where RecID=") + QString::number(styleId));
     const QString printFile = style.asText("PrintFile");
     ReceiptStyle result;
-    result.fileName = AppDir + QStringLiteral("/Print/") + printFile;
     result.customTitle = style.asText("MydefineName");
     result.found = !style.eof();
-    result.hasFile = !printFile.isEmpty() && QFileInfo(result.fileName).isFile();
+    // A stored name that leaves Print (a restored or copied database can hold any row) is
+    // never opened: the style counts as one without a file, and says why.
+    if (!printFile.isEmpty() && !IsPlainFileName(printFile))
+        result.refusal = UnsafeFileNameText(printFile, QStringLiteral("Print"));
+    else
+        result.fileName = AppDir + QStringLiteral("/Print/") + printFile;
+    result.hasFile = !printFile.isEmpty() && result.refusal.isEmpty() && QFileInfo(result.fileName).isFile();
     result.calibration = PaperCalibration::fromStored(style.asDouble("offsetx"), style.asDouble("offsety"),
                                                       style.asDouble("scalex"), style.asDouble("scaley"));
     // Left on its row, the query would keep the file locked for other writers while the
@@ -83,6 +89,8 @@ ReceiptStyle LoadReceiptStyle(int styleId) {
 }
 
 QString MissingStyleText(const ReceiptStyle &style) {
+    if (!style.refusal.isEmpty())
+        return style.refusal;
     if (!style.found) {
         DbQuery &count = ShareDM1->ShareQuery1;
         count.open(QStringLiteral("select count(RecID) as iCnt from pr_printcfg"));

@@ -16,7 +16,8 @@ inline const QString ReceiptHeaderDataSet = QStringLiteral("frxDBDataset1");
 inline const QString ReceiptLineDataSet = QStringLiteral("frxDBDataset2");
 
 struct ReceiptStyle {
-    QString fileName;             // AppDir/Print/PrintFile
+    QString fileName;             // AppDir/Print/PrintFile (empty when PrintFile was refused)
+    QString refusal;              // why PrintFile was refused as a name inside Print
     QString customTitle;          // MydefineName
     bool found = false;           // the style row exists
     bool hasFile = false;         // the style row exists and its report file is there
@@ -49,5 +50,5 @@ inline const QString NoPrintStyleText =
 
 // What to tell the user about a style that cannot print: that no style is left at all when
 // its row is gone with the last of them (a style box loaded before the deletion still offers
-// it), otherwise that its report file is missing.
+// it), that its file name was refused, otherwise that its report file is missing.
 QString MissingStyleText(const ReceiptStyle &style);

@@ -6,6 +6,7 @@
 #include "app/PageControlEx.h"
 #include "app/SingleInstance.h"
 #include "data/Clock.h"
+#include "data/DatabaseLock.h"
 #include "data/Globals.h"
 #include "ui/ChildForm.h"
 #include "ui/Importprocess.h"
@@ -16,12 +17,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -445,28 +450,60 @@ void MainWindowTest::dialogCommandsOpenTheirDialogModally() {
     QVERIFY(!QApplication::activeModalWidget());
 }
 
+namespace {
+// The database the program next to its executable works on.
+QString programDatabase() {
+    return QFileInfo(QStringLiteral(QUILLO_EXECUTABLE)).absolutePath() + QStringLiteral("/qlodata8.0.mdb");
+}
+} // namespace
+
 void MainWindowTest::secondStartExitsAtOnce() {
-    // This test holds the program's single-instance lock; the real program must then end at
-    // once, with exit code 0, before it touches any database.
-    SingleInstance first(AppTitle);
-    if (!first.acquire())
-        QSKIP("a copy of the program is running on this machine");
+    // This test holds the program's single-instance lock of the database file; the real
+    // program, started by another user's temporary folder, must say why and end before it
+    // touches the database.
+    SingleInstance first(programDatabase());
+    QString reason;
+    if (!first.acquire(&reason))
+        QSKIP(qPrintable(reason));
+    QTemporaryDir otherTemp;
     QProcess second;
-    second.setProcessEnvironment([] {
+    second.setProcessEnvironment([&otherTemp] {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TMPDIR", otherTemp.path());
         return env;
     }());
     second.start(QStringLiteral(QUILLO_EXECUTABLE));
-    QVERIFY(second.waitForFinished(10000));
-    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
+    QByteArray said;
+    QElapsedTimer waited;
+    waited.start();
+    while (!said.contains("不能同时运行两个副本") && waited.elapsed() < 15000 &&
+           second.state() != QProcess::NotRunning) {
+        second.waitForReadyRead(200);
+        said += second.readAllStandardError();
+    }
+    said += second.readAllStandardError();
+    QVERIFY2(QString::fromUtf8(said).contains(QDir::toNativeSeparators(programDatabase())), said.constData());
+    // It holds no connection to the file: a compaction could take it.
+    { const DatabaseLock maintenance(programDatabase(), DatabaseLock::Kind::Maintenance); }
+    // Its message box waits for the user; nobody is there to close it.
+    if (second.state() != QProcess::NotRunning) {
+        second.kill();
+        second.waitForFinished();
+    } else {
+        QCOMPARE(second.exitCode(), 1);
+    }
     // A lock held by nobody is free again.
     first.release();
-    SingleInstance third(AppTitle);
+    SingleInstance third(programDatabase());
     QVERIFY(third.acquire());
-    SingleInstance fourth(AppTitle);
-    QVERIFY(!fourth.acquire());
+    SingleInstance fourth(programDatabase());
+    QVERIFY(!fourth.acquire(&reason));
+    QVERIFY2(reason.contains("不能同时运行两个副本"), qPrintable(reason));
+    // Another database is another matter.
+    QTemporaryDir elsewhere;
+    SingleInstance other(elsewhere.filePath("qlodata8.0.mdb"));
+    QVERIFY(other.acquire());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -249,7 +249,7 @@ void MaintenanceCommandsTest::restoreAsksFirst() {
 }
 
 void MaintenanceCommandsTest::restoreBringsBackTheRowsAndRestarts() {
-    SingleInstance instance(AppTitle);
+    SingleInstance instance(m_fx->app.databasePath());
     if (!instance.acquire())
         QSKIP("a copy of the program is running on this machine");
     const QString backup = file("2014-02-20_data.bak");
@@ -271,7 +271,7 @@ void MaintenanceCommandsTest::restoreBringsBackTheRowsAndRestarts() {
     QCOMPARE(shown[4].kind, UiServices::Kind::Terminate);
     QCOMPARE(m_fx->ui.terminatedWith(), 0);
     // The new copy finds the single-instance lock free.
-    SingleInstance newCopy(AppTitle);
+    SingleInstance newCopy(m_fx->app.databasePath());
     QVERIFY(newCopy.acquire());
     QVERIFY(!ShareDM1->ShareConn.isOpen());
     QCOMPARE(contentOf(m_fx->app.databasePath()), backedUp);

@@ -468,7 +468,7 @@ void DataAccessTest::failureReasons_data() {
     QTest::newRow("damaged file") << "damaged"
                                   << "数据库文件已损坏。";
     QTest::newRow("missing table") << "no table"
-                                   << "数据库出错：no such table: nosuchtable";
+                                   << "数据库出错（no such table: nosuchtable）";
 }
 
 void DataAccessTest::failureReasons() {

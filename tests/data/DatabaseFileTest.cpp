@@ -126,7 +126,9 @@ void DatabaseFileTest::leftoversOfAnInterruptedCreationAreReplaced() {
     }
     CreateDatabase(QDir(dir.path()).filePath(DatabaseFileName), TestAppDir::password());
     QCOMPARE(openAsProgramDatabase(dir.path()), newDatabaseRows);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{DatabaseFileName});
+    // Beside the database only the program's lock file, which its connection made.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             QStringList({DatabaseFileName, DatabaseFileName + ".lock"}));
 }
 
 QTEST_GUILESS_MAIN(DatabaseFileTest)

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace MaintenanceFiles;
@@ -46,6 +47,9 @@ private slots:
     void killedMidwayLeavesAUsableDatabase_data();
     void killedMidwayLeavesAUsableDatabase();
     void fullDiskKeepsTheDatabase();
+    void compactionRacingSavesOfAnotherProcessLosesNothing();
+    void fullDiskIsSaidInChineseNamingTheChosenFile_data();
+    void fullDiskIsSaidInChineseNamingTheChosenFile();
 
 private:
     QString file(const QString &name) const { return QDir(m_app->path()).filePath(name); }
@@ -368,6 +372,117 @@ void DatabaseMaintenanceTest::fullDiskKeepsTheDatabase() {
     QVERIFY(!QFileInfo::exists(file("temp.mdb")));
     QVERIFY(!QFileInfo::exists(file("bak")));
     QCOMPARE(contentOf(m_app->databasePath()), content);
+}
+
+namespace {
+// Starts a child that saves receipts and waits until it is connected.
+void startSaver(QProcess &child, const QString &connString, int count, const QString &mode, int firstId) {
+    child.start(QStringLiteral(MAINTENANCE_CHILD),
+                {"save", connString, QString::number(count), mode, QString::number(firstId)});
+    QVERIFY(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains("READY") && child.waitForReadyRead(10000))
+        said += child.peek(1 << 16);
+    QVERIFY2(said.contains("READY"), said.constData());
+}
+
+// The receipts a saver said it saved.
+int savedBy(QProcess &child) {
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    int saved = 0;
+    for (const QByteArray &line : lines)
+        if (line.startsWith("SAVED "))
+            saved = line.mid(6).toInt();
+    return saved;
+}
+} // namespace
+
+// Another process saving receipts while this one compacts: while it holds its connection the
+// compaction is refused with the reason; when it opens the file for each save, compactions and
+// saves take turns, and every receipt it was told was saved is in the database afterwards.
+void DatabaseMaintenanceTest::compactionRacingSavesOfAnotherProcessLosesNothing() {
+    addRows(50, "多");
+    const QString connString = ShareDM1->ShareConn.connectionString();
+    const QString db = m_app->databasePath();
+    ShareDM1->ShareConn.close();
+
+    QProcess holder;
+    startSaver(holder, connString, 100000, "hold", 800000);
+    QTest::qWait(100);
+    try {
+        CompactDatabaseFile(db, TestAppDir::password());
+        QFAIL("the file was compacted under another program's connection");
+    } catch (const DbError &error) {
+        QVERIFY2(error.message().contains("正被另一个程序") &&
+                     error.message().contains(QDir::toNativeSeparators(db)),
+                 qPrintable(error.message()));
+    }
+    QVERIFY(!QFileInfo::exists(file("temp.mdb")));
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
+    const int heldSaves = savedBy(holder);
+    QVERIFY(heldSaves > 0);
+
+    QProcess saver;
+    startSaver(saver, connString, 100, "reopen", 900000);
+    int compactions = 0;
+    int refusals = 0;
+    while (saver.state() != QProcess::NotRunning) {
+        try {
+            CompactDatabaseFile(db, TestAppDir::password());
+            ++compactions;
+        } catch (const DbError &error) {
+            QVERIFY2(error.message().contains("正被另一个程序"), qPrintable(error.message()));
+            ++refusals;
+        }
+        saver.waitForFinished(20); // the saver gets its turns
+    }
+    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(savedBy(saver), 100);
+    qInfo("%d compactions, %d refused while a save held the file", compactions, refusals);
+    QVERIFY(compactions > 0);
+
+    ShareDM1->ShareConn.open();
+    QCOMPARE(TestAppDir::value("select count(*) from ss_sale where saleid>900000"), QString("100"));
+    // The holder was killed at any moment: a receipt committed but not yet announced may be there.
+    const int held =
+        TestAppDir::value("select count(*) from ss_sale where saleid>800000 and saleid<900000").toInt();
+    QVERIFY2(held == heldSaves || held == heldSaves + 1, qPrintable(QString::number(held)));
+    CheckDatabaseFile(db, TestAppDir::password(), CheckDepth::Full);
+}
+
+void DatabaseMaintenanceTest::fullDiskIsSaidInChineseNamingTheChosenFile_data() {
+    QTest::addColumn<QString>("op");
+    QTest::newRow("backup") << "backup";
+    QTest::newRow("compaction") << "compact";
+    QTest::newRow("restore") << "restore";
+}
+
+// On a full disk (here: every file stops growing at 64 KB) the operator reads the reason in Chinese, naming
+// the file chosen (the backup's target, the backup restored, the database compacted), never a temporary file;
+// the engine's or the system's words may only follow in brackets.
+void DatabaseMaintenanceTest::fullDiskIsSaidInChineseNamingTheChosenFile() {
+    QFETCH(QString, op);
+    addRows(600, "多");
+    const QString backup = makeBackup("restore.bak");
+    const QString target = file("x.bak");
+    DisconnectDatabase();
+    const QString chosen = op == "backup" ? target : op == "restore" ? backup : m_app->databasePath();
+    QProcess child;
+    child.start(QStringLiteral(MAINTENANCE_CHILD), {op, m_app->databasePath(), TestAppDir::password(), "0",
+                                                    op == "backup" ? target : backup, "65536"});
+    QVERIFY(child.waitForFinished(60000));
+    const QString said = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    QVERIFY2(said.startsWith("FAILED "), qPrintable(said));
+    QVERIFY2(said.contains(QDir::toNativeSeparators(chosen)), qPrintable(said));
+    QVERIFY2(!said.contains(".part") && !said.contains("temp.mdb"), qPrintable(said));
+    // Without the file names and what is in brackets, no English words are left.
+    QString rest = said.mid(7);
+    for (const QString &path : {chosen, m_app->databasePath(), backup, target})
+        rest.remove(QDir::toNativeSeparators(path));
+    rest.remove(QRegularExpression("（[^）]*）|\\([^)]*\\)"));
+    QVERIFY2(!rest.contains(QRegularExpression("[A-Za-z]{3,}")), qPrintable(said));
+    QVERIFY(!QFileInfo::exists(target + ".part"));
 }
 
 QTEST_GUILESS_MAIN(DatabaseMaintenanceTest)

@@ -14,6 +14,7 @@
 #include "import/SpreadsheetReader.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -38,6 +39,26 @@ SheetTable sheetOf(const QString &header, const QStringList &rows) {
 
 class GoodsImportTest : public QObject {
     Q_OBJECT
+
+    // Every success line's row (code prefix + n, row n + 1) is in aa_goods and every failed
+    // row is not.
+    static void assertListsMatchTheDatabase(const GoodsImport &run, int rows, const QString &prefix) {
+        QSet<int> listed;
+        for (const QString &line : run.successLines()) {
+            const int sheetRow = line.mid(line.indexOf(u'(') + 1).chopped(1).toInt();
+            listed.insert(sheetRow - 1);
+        }
+        for (int i = 1; i <= rows; ++i) {
+            const QString held = TestAppDir::value(
+                QStringLiteral("select count(*) from aa_goods where tablecode='%1%2'").arg(prefix).arg(i));
+            QVERIFY2(held == (listed.contains(i) ? QStringLiteral("1") : QStringLiteral("0")),
+                     qPrintable(QStringLiteral("%1%2 listed %3, held %4")
+                                    .arg(prefix)
+                                    .arg(i)
+                                    .arg(listed.contains(i))
+                                    .arg(held)));
+        }
+    }
 
 private slots:
     void init() {
@@ -139,7 +160,9 @@ private slots:
         run.runAll();
         QCOMPARE(run.successLines(),
                  (QStringList{QStringLiteral("导入成功！行(2)"), QStringLiteral("导入成功！行(4)")}));
-        QCOMPARE(run.errorLines(), QStringList{QStringLiteral("导入失败！行【3】")});
+        QCOMPARE(run.errorLines(),
+                 QStringList{QStringLiteral(
+                     "导入失败！行【3】原因：字段 name 的值太长（10000 个字符，最多 100 个）。")});
         QCOMPARE(TestAppDir::rows(QStringLiteral("select goodsid,tablecode from aa_goods order by goodsid")),
                  QStringLiteral("1|L001;2|L003"));
     }
@@ -157,7 +180,8 @@ private slots:
         run.runAll();
         QCOMPARE(run.successLines(),
                  (QStringList{QStringLiteral("导入成功！行(2)"), QStringLiteral("导入成功！行(4)")}));
-        QCOMPARE(run.errorLines(), QStringList{QStringLiteral("导入失败！行【3】")});
+        QCOMPARE(run.errorLines(),
+                 QStringList{QStringLiteral("导入失败！行【3】原因：数据不符合数据库的约束条件（refused）")});
         QCOMPARE(TestAppDir::rows(
                      QStringLiteral("select goodsid,tablecode,unit_name from aa_goods order by goodsid")),
                  QStringLiteral("1|X1|个;2|X3|个"));
@@ -201,6 +225,47 @@ private slots:
                  QStringLiteral("导入失败！行(3)商品编号重复！【2026-12-11 09:30:05】\r\n"
                                 "导入失败！行【5】【2026-12-11 09:30:05】"
                                 "导入失败！行(2)商品编号重复！【2026-12-11 09:31:06】"));
+    }
+
+    // A full disk: every failed row says why in the operator's words, and the lists say
+    // exactly which rows the database holds.
+    void fullDiskGivesTheReasonAndTrueLists() {
+        DbConnection &conn = ShareDM1->ShareConn;
+        conn.executeNative(QStringLiteral("create table filler(x)"));
+        // The file cannot grow past its current pages: as on a full disk, the engine answers
+        // "database or disk is full" once the free pages are used.
+        conn.executeNative(QStringLiteral("insert into filler values(randomblob(20000))"));
+        conn.executeNative(QStringLiteral("delete from filler"));
+        const QString count = TestAppDir::value(QStringLiteral("select count(*) from aa_goods"));
+        QCOMPARE(count, QStringLiteral("0"));
+        conn.executeNative(QStringLiteral("PRAGMA max_page_count = 1")); // set to the current count
+        QStringList rows;
+        for (int i = 1; i <= 3000; ++i)
+            rows.append(QStringLiteral("F%1|满%1|规格%1").arg(i));
+        const SheetTable sheet = sheetOf(QStringLiteral("编号|名称|规格型号"), rows);
+        GoodsImport run(sheet, AutoMatchFields(goodsFields(), sheet.columns));
+        run.runAll();
+        QVERIFY2(!run.errorLines().isEmpty(), "the disk never filled");
+        QVERIFY(!run.successLines().isEmpty());
+        for (const QString &line : run.errorLines())
+            QVERIFY2(line.contains(QStringLiteral("原因：磁盘空间已满")) ||
+                         line.contains(QStringLiteral("原因：第")),
+                     qPrintable(line));
+        QCOMPARE(run.successLines().size() + run.errorLines().size(), 3000);
+        conn.executeNative(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        assertListsMatchTheDatabase(run, 3000, QStringLiteral("F"));
+    }
+
+    // The error log that cannot be written says which file and why.
+    void errorLogFailureSaysWhy() {
+        QFile blocker(AppDir + QStringLiteral("/ErrorLog"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+        blocker.close();
+        QString reason;
+        QVERIFY(!AppendImportErrorLog({QStringLiteral("导入失败！行【5】")}, Clock::now(), &reason));
+        QVERIFY2(reason.contains(QStringLiteral("2026-12-11.txt")) &&
+                     reason.contains(QStringLiteral("ErrorLog")),
+                 qPrintable(reason));
     }
 
     void writesTheResultLists() {

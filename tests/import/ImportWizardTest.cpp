@@ -7,6 +7,7 @@
 #include "data/Globals.h"
 #include "data/OperatorRights.h"
 #include "import/Aa_intodata_excel3.h"
+#include "import/SheetReaderProcess.h"
 
 #include "ui/list/ListModel.h"
 #include "ui/list/ListView.h"
@@ -98,6 +99,61 @@ private slots:
         }
         QCOMPARE(m_fx->ui.lastText(), message);
         QCOMPARE(form.Pages->currentWidget(), form.Panel1);
+    }
+
+    // The reader runs in a child process: a child that is killed, crashes, runs out of its
+    // memory or its time becomes the reader's message, and the wizard (and the program) goes
+    // on: the real reader still reads afterwards.
+    void childReaderFailureIsSaid_data() {
+        QTest::addColumn<QString>("script"); // the reader program's body; empty: the real one
+        QTest::addColumn<int>("memoryMegabytes");
+        QTest::addColumn<int>("wallSeconds");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("killed")
+            << "kill -KILL $$" << 1536 << 60
+            << QStringLiteral("读取文件的程序被强行结束，您要导入的文件可能已损坏或太大，请重新选择！");
+        QTest::newRow("crashed") << "kill -SEGV $$" << 1536 << 60
+                                 << QStringLiteral("读取文件的程序意外终止（内存超限或文件触发了程序故障），"
+                                                   "您要导入的文件可能已损坏或太大，请重新选择！");
+        QTest::newRow("out of time")
+            << "sleep 30" << 1536 << 1
+            << QStringLiteral(
+                   "读取文件的程序超过了时间限制，已被结束，您要导入的文件可能已损坏或太大，请重新选择！");
+        QTest::newRow("out of memory")
+            << QString() << 16 << 60
+            << QStringLiteral("读取文件的程序意外终止（内存超限或文件触发了程序故障），"
+                              "您要导入的文件可能已损坏或太大，请重新选择！");
+    }
+    void childReaderFailureIsSaid() {
+        QFETCH(QString, script);
+        QFETCH(int, memoryMegabytes);
+        QFETCH(int, wallSeconds);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        if (!script.isEmpty()) {
+            const QString program = dir.filePath(QStringLiteral("reader.sh"));
+            QFile file(program);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n" + script.toUtf8() + "\n");
+            file.close();
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            SheetReaderProcess::setProgram(program);
+        }
+        SheetReaderProcess::Limits limits;
+        limits.memoryBytes = qint64(memoryMegabytes) * 1024 * 1024;
+        limits.wallSeconds = wallSeconds;
+        SheetReaderProcess::setLimits(limits);
+        TForm_AA_InToData_Excel3 form;
+        m_fx->ui.answerFileName(fixture(QStringLiteral("goods3.xls")));
+        form.SpeedButton1Click();
+        SheetReaderProcess::setProgram(QString());
+        SheetReaderProcess::setLimits(SheetReaderProcess::Limits());
+        QCOMPARE(m_fx->ui.lastText(), message);
+        QCOMPARE(form.ComboBox1->count(), 0);
+
+        m_fx->ui.answerFileName(fixture(QStringLiteral("goods3.xls")));
+        form.SpeedButton1Click();
+        QVERIFY(form.ComboBox1->count() > 0);
     }
 
     // The browse lists the sheets; page 2 matches 编号, 名称 and 单价 by themselves, and

@@ -7,20 +7,28 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
 
 namespace {
 SheetTable readSheet(const QString &path, const QString &sheet) {
-    return SpreadsheetReader::open(path)->readSheet(sheet);
+    return SpreadsheetReader::openInProcess(path)->readSheet(sheet);
 }
 
 // Opens a file and reads all its sheets; true when it was read, false when it was refused
 // with the reader's error. Any other outcome fails the test.
 bool readsOrRefuses(const QString &path, QString &detail) {
     try {
-        const auto reader = SpreadsheetReader::open(path);
+        const auto reader = SpreadsheetReader::openInProcess(path);
         for (const QString &sheet : reader->sheetNames())
             reader->readSheet(sheet);
         return true;
@@ -28,6 +36,79 @@ bool readsOrRefuses(const QString &path, QString &detail) {
         detail = e.detail();
         return false;
     }
+}
+// Writes an .xlsx package of one sheet "S" whose worksheet (and shared strings, when given)
+// are produced in pieces by the generators, so that a part of hundreds of megabytes never sits
+// in the test's memory. A generator returns an empty piece when it is done.
+using Pieces = std::function<QByteArray()>;
+
+void writePart(QuaZip &zip, const QString &name, const Pieces &pieces) {
+    QuaZipFile part(&zip);
+    QVERIFY(part.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, 9));
+    for (QByteArray piece = pieces(); !piece.isEmpty(); piece = pieces())
+        QCOMPARE(part.write(piece), piece.size());
+    part.close();
+    QCOMPARE(part.getZipError(), UNZ_OK);
+}
+
+Pieces once(const QByteArray &text) {
+    auto done = std::make_shared<bool>(false);
+    return [text, done] {
+        if (*done)
+            return QByteArray();
+        *done = true;
+        return text;
+    };
+}
+
+// "head", then piece(i) for i in [0, count), then "tail".
+Pieces repeated(const QByteArray &head, int count, const std::function<QByteArray(int)> &piece,
+                const QByteArray &tail) {
+    auto next = std::make_shared<int>(-1);
+    return [=] {
+        const int i = (*next)++;
+        if (i == -1)
+            return head;
+        if (i < count)
+            return piece(i);
+        return i == count ? tail : QByteArray();
+    };
+}
+
+void writeWorkbook(const QString &path, const Pieces &sheet, const Pieces &sharedStrings = {}) {
+    QuaZip zip(path);
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    writePart(zip, QStringLiteral("[Content_Types].xml"), once("<Types/>"));
+    writePart(zip, QStringLiteral("xl/workbook.xml"),
+              once("<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
+                   "</sheets></workbook>"));
+    writePart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"),
+              once("<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+                   "</Relationships>"));
+    writePart(zip, QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
+    if (sharedStrings)
+        writePart(zip, QStringLiteral("xl/sharedStrings.xml"), sharedStrings);
+    zip.close();
+    QCOMPARE(zip.getZipError(), UNZ_OK);
+}
+
+const QByteArray SheetHead = "<worksheet><sheetData>";
+const QByteArray SheetTail = "</sheetData></worksheet>";
+
+// The peak memory of this process so far, in megabytes.
+qint64 peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// The processor time this process has used, in milliseconds (what a loaded test machine
+// does not stretch the way it stretches the wall clock).
+qint64 cpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
 } // namespace
 
@@ -43,7 +124,7 @@ private slots:
     void readsSheetNamesHeaderAndRows_data() { formats_data(); }
     void readsSheetNamesHeaderAndRows() {
         QFETCH(QString, ext);
-        const auto reader = SpreadsheetReader::open(fixture(QStringLiteral("goods3.") + ext));
+        const auto reader = SpreadsheetReader::openInProcess(fixture(QStringLiteral("goods3.") + ext));
         QCOMPARE(reader->sheetNames(), (QStringList{QStringLiteral("商品"), QStringLiteral("说明")}));
         const SheetTable table = reader->readSheet(QStringLiteral("商品"));
         QCOMPARE(table.columns,
@@ -109,7 +190,7 @@ private slots:
     void namesEveryColumn_data() { formats_data(); }
     void namesEveryColumn() {
         QFETCH(QString, ext);
-        const auto reader = SpreadsheetReader::open(fixture(QStringLiteral("header.") + ext));
+        const auto reader = SpreadsheetReader::openInProcess(fixture(QStringLiteral("header.") + ext));
         const SheetTable t = reader->readSheet(QStringLiteral("表头"));
         QCOMPARE(t.columns, (QStringList{QStringLiteral("名称"), QStringLiteral("F2"),
                                          QStringLiteral("名称3"), QStringLiteral("单价")}));
@@ -189,7 +270,7 @@ private slots:
         file.write(bytes);
         file.close();
         try {
-            SpreadsheetReader::open(path);
+            SpreadsheetReader::openInProcess(path);
             QFAIL("the file was read");
         } catch (const SpreadsheetError &e) {
             QCOMPARE(e.message(), QStringLiteral("您要导入的文件错误，请重新选择！"));
@@ -202,12 +283,135 @@ private slots:
         QCOMPARE(readSheet(fixture(QStringLiteral("long.xlsx")), QStringLiteral("商品")).cell(1, 1),
                  QString(10000, QChar(u'长')));
         QVERIFY_THROWS_EXCEPTION(SpreadsheetError,
-                                 SpreadsheetReader::open(fixture(QStringLiteral("long.xls"))));
+                                 SpreadsheetReader::openInProcess(fixture(QStringLiteral("long.xls"))));
+    }
+
+    // Workbooks made to exhaust the reader: every one is refused with one of the reader's two
+    // messages (damaged, too large) within 5 s, and the process never grows past 500 MB.
+    void refusesSpreadsheetBombs_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("tooLarge");
+        QTest::newRow("cells in the last column down to row 1,048,576") << "rows" << true;
+        QTest::newRow("a huge shared-strings table") << "strings" << true;
+        QTest::newRow("3.2 million small cells") << "cells" << true;
+        QTest::newRow("one text of 200 MB") << "text" << true;
+        QTest::newRow("a sheet that lies about its size") << "lying" << false;
+    }
+    void refusesSpreadsheetBombs() {
+        QFETCH(QString, kind);
+        QFETCH(bool, tooLarge);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bomb.xlsx"));
+        if (kind == u"rows") {
+            writeWorkbook(path, repeated(
+                                    SheetHead, 1024,
+                                    [](int block) {
+                                        QByteArray rows;
+                                        for (int r = block * 1024 + 1; r <= block * 1024 + 1024; r += 4)
+                                            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" +
+                                                    QByteArray::number(r) + "\"><v>" + QByteArray::number(r) +
+                                                    "</v></c></row>";
+                                        return rows;
+                                    },
+                                    SheetTail));
+        } else if (kind == u"strings") {
+            const QByteArray items = QByteArray("<si><t>a</t></si>").repeated(100000);
+            writeWorkbook(path,
+                          once(SheetHead + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + SheetTail),
+                          repeated(
+                              "<sst>", 120, [items](int) { return items; }, "</sst>"));
+        } else if (kind == u"cells") {
+            // 200,000 rows of sixteen cells: within the byte limits, beyond the cell limit.
+            writeWorkbook(path, repeated(
+                                    SheetHead, 800,
+                                    [](int block) {
+                                        QByteArray rows;
+                                        for (int r = block * 250 + 1; r <= block * 250 + 250; ++r) {
+                                            rows += "<row>";
+                                            for (int c = 1; c <= 16; ++c)
+                                                rows +=
+                                                    "<c><v>" + QByteArray::number((r * c) % 10) + "</v></c>";
+                                            rows += "</row>";
+                                        }
+                                        return rows;
+                                    },
+                                    SheetTail));
+        } else if (kind == u"text") {
+            const QByteArray letters(1024 * 1024, 'x');
+            writeWorkbook(path, repeated(
+                                    SheetHead + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>", 200,
+                                    [letters](int) { return letters; }, "</t></is></c></row>" + SheetTail));
+        } else {
+            // A sheet of 2 MB whose directory entry says 2 KB: the reader takes no more than declared.
+            writeWorkbook(path, repeated(
+                                    SheetHead, 2000,
+                                    [](int r) {
+                                        return "<row r=\"" + QByteArray::number(r + 1) + "\"><c r=\"A" +
+                                               QByteArray::number(r + 1) + "\"><v>" + QByteArray::number(r) +
+                                               "</v></c></row>";
+                                    },
+                                    SheetTail));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            const QByteArray name = "xl/worksheets/sheet1.xml";
+            // The uncompressed size in the sheet's central directory entry (offset 24); the
+            // directory comes after the data, so the name's last mention is in it.
+            const qsizetype entry = bytes.lastIndexOf(QByteArray("PK\x01\x02", 4), bytes.lastIndexOf(name));
+            QVERIFY(entry > 0);
+            const quint32 fake = 2048;
+            memcpy(bytes.data() + entry + 24, &fake, 4);
+            file.seek(0);
+            file.write(bytes);
+        }
+        QVERIFY2(QFileInfo(path).size() <= 10 * 1024 * 1024,
+                 qPrintable(QString::number(QFileInfo(path).size())));
+
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 cpuBefore = cpuMilliseconds();
+        try {
+            const auto reader = SpreadsheetReader::openInProcess(path);
+            reader->readSheet(QStringLiteral("S"));
+            QFAIL("the bomb was read");
+        } catch (const SpreadsheetError &e) {
+            QCOMPARE(e.message(), tooLarge ? SpreadsheetError::tooLargeText() : SpreadsheetError::userText());
+        }
+        const qint64 cpu = cpuMilliseconds() - cpuBefore;
+        qInfo("%s: refused in %lld ms (%lld ms of processor time), peak %lld MB", qPrintable(kind),
+              clock.elapsed(), cpu, peakMegabytes());
+        QVERIFY2(cpu < 5000, qPrintable(QString::number(cpu)));
+        QVERIFY2(peakMegabytes() < 500, qPrintable(QString::number(peakMegabytes())));
+    }
+
+    // Well inside the limits: a sheet of 65,536 rows of seven columns reads whole.
+    void readsASheetOfTheTemplatesSize() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.xlsx"));
+        writeWorkbook(path, repeated(
+                                SheetHead, 256,
+                                [](int block) {
+                                    QByteArray rows;
+                                    for (int r = block * 256 + 1; r <= block * 256 + 256; ++r) {
+                                        rows += "<row r=\"" + QByteArray::number(r) + "\">";
+                                        for (char c : QByteArrayView("ABCDEFG"))
+                                            rows += QByteArray("<c r=\"") + c + QByteArray::number(r) +
+                                                    "\" t=\"inlineStr\"><is><t>" + c + QByteArray::number(r) +
+                                                    "</t></is></c>";
+                                        rows += "</row>";
+                                    }
+                                    return rows;
+                                },
+                                SheetTail));
+        const SheetTable table = readSheet(path, QStringLiteral("S"));
+        QCOMPARE(table.rows.size(), 65535);
+        QCOMPARE(table.columns.size(), 7);
+        QCOMPARE(table.cell(65534, 6), QStringLiteral("G65536"));
     }
 
     void refusesAMissingFile() {
         QVERIFY_THROWS_EXCEPTION(SpreadsheetError,
-                                 SpreadsheetReader::open(fixture(QStringLiteral("none.xls"))));
+                                 SpreadsheetReader::openInProcess(fixture(QStringLiteral("none.xls"))));
     }
 
     // Truncated copies of real workbooks at every length class and a few thousand copies with

@@ -98,6 +98,11 @@ private slots:
     void calibrationIsEditedAndPrintedWithTheCalibrationPage();
     void newStyleStartsFromTheChosenTemplate_data();
     void newStyleStartsFromTheChosenTemplate();
+    void fileNamesLeavingPrintAreRefused_data();
+    void fileNamesLeavingPrintAreRefused();
+    void exportProposesANameWithoutFolders();
+    void newStyleNeverTakesAnExistingFile();
+    void openingRemovesLeftoverCopies();
 
 private:
     // Runs the editor the next click opens: fills the name (and custom title when given),
@@ -574,6 +579,102 @@ void PrintConfigTest::calibrationIsEditedAndPrintedWithTheCalibrationPage() {
     PrintBill(false, 5, "SK1", 1);
     QCOMPARE(m_output->calls().last().kind, QString("print"));
     QCOMPARE(m_output->calls().last().report.paperCalibration, (PaperCalibration{150, -230, 99.5, 100}));
+}
+
+void PrintConfigTest::fileNamesLeavingPrintAreRefused_data() {
+    QTest::addColumn<QString>("printFile"); // %1 stands for the victim's absolute path
+    QTest::addColumn<QString>("button");    // empty: the print pipeline instead of a command
+    const QStringList names{"../victim.txt",   "../../victim.txt", "..\\victim.txt",  "%1",
+                            "C:victim.txt",    "C:\\victim.txt",   "./../victim.txt", "..",
+                            "sub/ss_sale1.fr3"};
+    const QStringList commands{"BitBtn1", "BitBtn4", "BitBtn9", "BitBtn7", "BitBtn12", "", "design"};
+    for (const QString &name : names)
+        for (const QString &command : commands)
+            QTest::addRow("%s %s", qPrintable(name), qPrintable(command.isEmpty() ? "print" : command))
+                << name << command;
+}
+
+// A restored or copied database can hold any PrintFile: a name that leaves Print is refused
+// with a message naming it, and nothing outside Print is read, written or deleted.
+void PrintConfigTest::fileNamesLeavingPrintAreRefused() {
+    QFETCH(QString, printFile);
+    QFETCH(QString, button);
+    // Victims where each name would land: beside the program folder and in it.
+    QTemporaryDir outside;
+    const QString victim = outside.filePath("victim.txt");
+    writeFile(victim, "precious");
+    const QStringList others{AppDir + "/victim.txt", QDir(AppDir).filePath("../victim.txt")};
+    for (const QString &other : others)
+        writeFile(other, "precious");
+    // Readable as a report, so that a road that opened it would show itself in the output.
+    QFile::remove(victim);
+    QVERIFY(QFile::copy(ReceiptSamples::templatePath(), victim));
+    const QByteArray victimBytes = contents(victim);
+    const QString stored = printFile.arg(victim);
+    TestAppDir::exec("update pr_printcfg set PrintFile='" + QString(stored).replace("'", "''") + "'");
+    ReceiptSamples::insertReceipt(5, "SK1", 1);
+
+    if (button.isEmpty() || button == "design") {
+        PrintPreview = false;
+        PrintBill(button == "design", 5, "SK1", 1);
+        QCOMPARE(TestAppDir::value("select printqty from ss_sale"), QString("0"));
+    } else {
+        m_window = std::make_unique<TForm_PR_PrintConfig>();
+        // No file dialog and no question but the delete's own: an unanswered one fails.
+        if (button == "BitBtn7")
+            m_fx->answerNext(UiServices::Answer::Yes);
+        GuiFixture::find<QPushButton>(m_window.get(), button)->click();
+    }
+    QVERIFY2(!m_fx->ui.texts().isEmpty(), "the refusal was not shown");
+    const QString said = m_fx->ui.lastText();
+    QVERIFY2(said.contains(stored) && said.contains("Print"), qPrintable(said));
+    QCOMPARE(m_output->calls().size(), 0);
+    QCOMPARE(contents(victim), victimBytes);
+    for (const QString &other : others)
+        QCOMPARE(contents(other), QByteArray("precious"));
+    // Deleting such a style removes its row only.
+    if (button == "BitBtn7")
+        QCOMPARE(TestAppDir::value("select count(*) from pr_printcfg"), QString("0"));
+    else
+        QCOMPARE(TestAppDir::value("select PrintFile from pr_printcfg"), stored);
+    for (const QString &other : others)
+        QFile::remove(other);
+}
+
+// The export proposes the style's name as a file name, never as a path.
+void PrintConfigTest::exportProposesANameWithoutFolders() {
+    TestAppDir::exec("update pr_printcfg set stylename='../../上/收据'");
+    m_window = std::make_unique<TForm_PR_PrintConfig>();
+    m_fx->ui.answerFileName(QString());
+    m_window->BitBtn4->click();
+    QCOMPARE(m_fx->ui.shown().size(), 1);
+    QCOMPARE(m_fx->ui.shown().first().kind, UiServices::Kind::SaveFile);
+    QCOMPARE(m_fx->ui.shown().first().proposed, QString(".._.._上_收据.fr3"));
+}
+
+// A file already in Print that no row names (left by a killed save, or put there by hand) is
+// never overwritten by a new style: the new style takes the next free number.
+void PrintConfigTest::newStyleNeverTakesAnExistingFile() {
+    writeFile(styleFile("ss_sale2.fr3"), "someone's file");
+    writeFile(styleFile("ss_sale3.fr3"), "another file");
+    addStyle("新的");
+    QCOMPARE(TestAppDir::rows("select PrintFile,curno from pr_printcfg where stylename='新的'"),
+             QString("ss_sale4.fr3|4"));
+    QCOMPARE(contents(styleFile("ss_sale2.fr3")), QByteArray("someone's file"));
+    QCOMPARE(contents(styleFile("ss_sale3.fr3")), QByteArray("another file"));
+    QCOMPARE(contents(styleFile("ss_sale4.fr3")), templateBytes());
+}
+
+// The temporary copies of saves a kill cut short go when the window opens; style files, even
+// those no row names, stay.
+void PrintConfigTest::openingRemovesLeftoverCopies() {
+    writeFile(styleFile("ss_sale7.fr3.part"), "half a copy");
+    writeFile(styleFile("ss_sale1.fr3.part"), "half a copy");
+    writeFile(styleFile("ss_sale9.fr3"), "no row names me");
+    const QByteArray style = contents(styleFile("ss_sale1.fr3"));
+    m_window = std::make_unique<TForm_PR_PrintConfig>();
+    QCOMPARE(QDir(AppDir + "/Print").entryList(QDir::Files), QStringList({"ss_sale1.fr3", "ss_sale9.fr3"}));
+    QCOMPARE(contents(styleFile("ss_sale1.fr3")), style);
 }
 
 QTEST_MAIN(PrintConfigTest)

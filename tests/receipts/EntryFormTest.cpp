@@ -627,7 +627,7 @@ void EntryFormTest::failedSaveRollsBackEverything() {
         "create trigger refuse before insert on aa_goods begin select raise(abort,'refused'); end");
     const QString before = StoredReceiptData();
     m_form->BitBtn1->click();
-    QCOMPARE(m_fx->ui.texts(), QStringList{"保存新增失败！\r\n原因：数据不符合数据库的约束条件：refused"});
+    QCOMPARE(m_fx->ui.texts(), QStringList{"保存新增失败！\r\n原因：数据不符合数据库的约束条件（refused）"});
     QCOMPARE(StoredReceiptData(), before);
     QVERIFY(m_form->BitBtn1->isEnabled());
     QCOMPARE(m_form->SavedSaleId, 0);

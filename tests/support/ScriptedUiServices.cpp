@@ -51,7 +51,7 @@ bool ScriptedUiServices::input(const QString &caption, const QString &prompt, QS
 
 QString ScriptedUiServices::fileName(Kind kind, const QString &caption, const QString &directory,
                                      const QString &) {
-    m_shown.append({kind, caption, QString()});
+    m_shown.append({kind, caption, QString(), directory});
     m_proposed.append(directory);
     return takeAnswer(QStringLiteral("file dialog \"%1\"").arg(caption)).toString();
 }

@@ -17,6 +17,7 @@ public:
         Kind kind;
         QString caption;
         QString text;
+        QString proposed = QString(); // a file dialog's proposed folder or file name
     };
 
     ScriptedUiServices();
