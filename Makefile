@@ -22,7 +22,7 @@ test: build
 # The Debian package quillo_<version>_<arch>.deb in the build directory; builds only what it
 # ships, not the tests.
 package: configure
-	@cmake --build $(BUILD_DIR) -j$(JOBS) --target quillo quillo-initdb import_template
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target quillo quillo-initdb quillo-sheet-reader import_template
 	cd $(BUILD_DIR) && cpack -G DEB
 
 # The data layer's and the receipt rules' tests once more under AddressSanitizer and

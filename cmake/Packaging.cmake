@@ -16,7 +16,7 @@ set(QUILLO_MAINTAINER "The Quillo developers <developers@quillo.org>")
 set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
 
 # The program and what it ships beside itself.
-install(TARGETS quillo quillo-initdb RUNTIME DESTINATION ${QUILLO_INSTALL_PROGRAM_DIR})
+install(TARGETS quillo quillo-initdb quillo-sheet-reader RUNTIME DESTINATION ${QUILLO_INSTALL_PROGRAM_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/Print_bak/ DESTINATION ${QUILLO_INSTALL_PROGRAM_DIR}/Print_bak)
 install(FILES ${QUILLO_IMPORT_TEMPLATE} DESTINATION ${QUILLO_INSTALL_PROGRAM_DIR}/Template)
 if(EXISTS ${CMAKE_SOURCE_DIR}/resources/Template)

@@ -8,8 +8,6 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     qt6-base-private-dev # the window tests ask the platform layer how it formats captions
     qt6-translations-l10n # Qt's own dialogs and menus in Chinese
-    qt6-charts-dev       # the bar chart beside the receipt summary
-    libqt6opengl6-dev    # Qt Charts' CMake package asks for the OpenGL module
     libsqlcipher-dev
     libicu-dev
     libxlsxwriter-dev

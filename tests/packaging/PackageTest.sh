@@ -47,7 +47,7 @@ step "unpacking"
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 program=$root/opt/quillo
-for file in usr/bin/quillo opt/quillo/quillo opt/quillo/quillo-initdb; do
+for file in usr/bin/quillo opt/quillo/quillo opt/quillo/quillo-initdb opt/quillo/quillo-sheet-reader; do
     [ -x "$root/$file" ] || fail "$file is missing or not executable"
 done
 for file in opt/quillo/Print_bak/Sample.fr3 opt/quillo/Template/商品资料导入模板.xls \
