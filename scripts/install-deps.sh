@@ -19,6 +19,8 @@ packages=(
     fonts-noto-cjk
     fonts-arphic-uming # 宋体 in reports: a Ming face whose PDF text reads back as printed
     poppler-utils      # pdftotext: the printing tests read the PDFs they write
+    libzxing-dev       # decoding the QR code of a receipt's picture
+    qt6-pdf-dev        # rendering a receipt's PDF pages to find its QR code
 )
 
 missing=()

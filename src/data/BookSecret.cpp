@@ -17,6 +17,8 @@ QString NewBookSecretHex() {
 }
 
 QByteArray BookSecret() {
+    if (!ShareDM1)
+        return {};
     DbQuery query(ShareDM1->ShareConn);
     try {
         query.open(QStringLiteral("select secret from xt_booksecret where secretid=1"));
