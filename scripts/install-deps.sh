@@ -18,7 +18,9 @@ packages=(
     python3-xlwt python3-xlsxwriter # write the import template and test workbooks at build time
     fonts-noto-cjk
     fonts-arphic-uming # 宋体 in reports: a Ming face whose PDF text reads back as printed
-    poppler-utils      # pdftotext: the printing tests read the PDFs they write
+    libzint-dev        # bar codes (QR Code, Code 128, EAN-13, Data Matrix) in reports
+    poppler-utils      # pdftotext, pdftoppm: the printing tests read the PDFs they write
+    zbar-tools         # zbarimg: the printing tests read back the bar codes they print
     libzxing-dev       # decoding the QR code of a receipt's picture
     qt6-pdf-dev        # rendering a receipt's PDF pages to find its QR code
 )

@@ -44,7 +44,50 @@ private slots:
     void bandsKeepTheirFillerReferences();
     void failedSaveIsReported();
     void clipboardTextRoundTrips();
+    void barcodesThatCannotPrintAreRefused_data();
+    void barcodesThatCannotPrintAreRefused();
 };
+
+void DesignerDocumentTest::barcodesThatCannotPrintAreRefused_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width"); // hundredths of a millimetre, as high
+    QTest::addColumn<QString>("refusal");
+    const QString number = "[frxDBDataset1.\"单据编号\"]";
+    QTest::newRow("QR of the number") << int(BarcodeKind::QrCode) << number << 2000 << "";
+    QTest::newRow("QR box too small for any number")
+        << int(BarcodeKind::QrCode) << number << 500 << "条码“Code”无法打印：框太小，任何内容都放不下。";
+    QTest::newRow("EAN-13 of a field in a box too narrow")
+        << int(BarcodeKind::Ean13) << number << 2200 << "条码“Code”无法打印：框太小，任何内容都放不下。";
+    QTest::newRow("EAN-13 of a field") << int(BarcodeKind::Ean13) << number << 2300 << "";
+    QTest::newRow("EAN-13 of letters")
+        << int(BarcodeKind::Ean13) << "ABC" << 5000 << "条码“Code”无法打印：EAN-13只能是12或13位数字。";
+    QTest::newRow("fixed text too long for the box")
+        << int(BarcodeKind::DataMatrix) << QString(600, u'x') << 1000
+        << "条码“Code”无法打印：内容太长，框放不下（宽至少16.4毫米）。";
+    QTest::newRow("Data Matrix of a fixed text") << int(BarcodeKind::DataMatrix) << "SK001" << 1000 << "";
+}
+
+// A bar code that could not print is refused as it is placed, with the reason, and leaves no
+// trace.
+void DesignerDocumentTest::barcodesThatCannotPrintAreRefused() {
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(QString, refusal);
+    const Report first = ReceiptSamples::loadTemplate();
+    DesignerDocument document(first);
+    BarcodeObject code;
+    code.name = "Code";
+    code.kind = BarcodeKind(kind);
+    code.text = text;
+    code.rect = {0, 0, width, width};
+    const bool added = !document.addObjects(0, 0, {code}, "add").isEmpty();
+    QCOMPARE(added, refusal.isEmpty());
+    QCOMPARE(document.lastError(), refusal);
+    if (!added)
+        QCOMPARE(document.report(), first);
+}
 
 void DesignerDocumentTest::everyChangeUndoesToTheFirstModelAndRedoes() {
     const Report first = ReceiptSamples::loadTemplate();

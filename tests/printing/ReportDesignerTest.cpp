@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -55,6 +56,7 @@ private slots:
     void wholeNumberOutOfRangeIsRefused_data();
     void unknownFieldIsMarked();
     void wholeNumberOutOfRangeIsRefused();
+    void toolBarPlacesPrintObjects();
 
 private:
     void open();
@@ -413,6 +415,78 @@ void ReportDesignerTest::wholeNumberOutOfRangeIsRefused() {
     QCOMPARE(m_ui->texts(), QStringList{QStringLiteral("“%1”不是有效的数字。").arg(typed)});
     QCOMPARE(document.report(), before);
     QCOMPARE(document.undoStack().count(), 0);
+}
+
+// The tool bar places a bar code, a check box and a rich text; the property editor edits
+// them, and a bar code text that could not print is refused with its reason.
+void ReportDesignerTest::toolBarPlacesPrintObjects() {
+    DesignerDocument &document = m_designer->document();
+    auto *editor = m_designer->findChild<PropertyEditor *>("PropertyEditor");
+    m_designer->findChild<QAction *>("AddBarcodeAction")->trigger();
+    QApplication::processEvents();
+    const ObjectRef code = DesignerRefOf(document.report(), "Barcode1");
+    QCOMPARE(std::get<BarcodeObject>(document.object(code)).text, "[frxDBDataset1.\"单据编号\"]");
+    QCOMPARE(m_designer->scene()->selectedRefs(), ObjectRefs{code});
+
+    const auto type = [&](const char *key, const QString &text) {
+        auto *edit = qobject_cast<QLineEdit *>(editor->editor(key));
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    const auto chooseKind = [&](const QString &label) {
+        auto *kind = qobject_cast<QComboBox *>(editor->editor("kind"));
+        QVERIFY(kind);
+        const int index = kind->findText(label);
+        QVERIFY(index >= 0);
+        kind->setCurrentIndex(index);
+        emit kind->activated(index);
+        QApplication::processEvents();
+    };
+    // 20 mm hold no EAN-13 at all.
+    chooseKind("EAN-13");
+    QCOMPARE(m_ui->texts(), QStringList{"条码“Barcode1”无法打印：框太小，任何内容都放不下。"});
+    QCOMPARE(std::get<BarcodeObject>(document.object(code)).kind, BarcodeKind::QrCode);
+    type("width", "30");
+    chooseKind("EAN-13");
+    QCOMPARE(std::get<BarcodeObject>(document.object(code)).kind, BarcodeKind::Ean13);
+
+    type("text", "69012345678AB");
+    QCOMPARE(m_ui->texts().last(), "条码“Barcode1”无法打印：EAN-13只能是12或13位数字。");
+    QCOMPARE(std::get<BarcodeObject>(document.object(code)).text, "[frxDBDataset1.\"单据编号\"]");
+    type("text", "6901234567892");
+    QCOMPARE(std::get<BarcodeObject>(document.object(code)).text, "6901234567892");
+    QCOMPARE(m_ui->texts().size(), 2);
+    // Narrowing the box again would leave the code unprintable.
+    type("width", "20");
+    QCOMPARE(m_ui->texts().last(), "条码“Barcode1”无法打印：内容太长，框放不下（宽至少22.6毫米）。");
+    QCOMPARE(std::get<BarcodeObject>(document.object(code)).rect.width, MmToUnits(30));
+
+    m_designer->findChild<QAction *>("AddCheckBoxAction")->trigger();
+    QApplication::processEvents();
+    const ObjectRef box = DesignerRefOf(document.report(), "CheckBox1");
+    QVERIFY(std::holds_alternative<CheckBoxObject>(document.object(box)));
+    auto *mark = qobject_cast<QComboBox *>(editor->editor("mark"));
+    QVERIFY(mark);
+    const int cross = mark->findText("叉");
+    emit mark->activated(cross);
+    QCOMPARE(std::get<CheckBoxObject>(document.object(box)).mark, CheckMark::Cross);
+
+    m_designer->findChild<QAction *>("AddRichTextAction")->trigger();
+    QApplication::processEvents();
+    const ObjectRef rich = DesignerRefOf(document.report(), "RichText1");
+    QVERIFY(std::holds_alternative<RichTextObject>(document.object(rich)));
+    auto *shrink = qobject_cast<QCheckBox *>(editor->editor("shrinkToFit"));
+    QVERIFY(shrink);
+    shrink->click();
+    QVERIFY(std::get<RichTextObject>(document.object(rich)).shrinkToFit);
+
+    // Saved and loaded again: the three objects as placed.
+    QVERIFY(document.save());
+    QCOMPARE(LoadReportFile(m_file), document.report());
 }
 
 QTEST_MAIN(ReportDesignerTest)

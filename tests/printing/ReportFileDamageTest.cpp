@@ -7,6 +7,7 @@
 #include "printing/report/ReportError.h"
 #include "printing/report/ReportFile.h"
 #include "printing/report/ReportLayout.h"
+#include "printing/report/RichText.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -93,7 +94,20 @@ const QStringList valuePieces{"a",
                               "%2.2f",
                               "%255.30n",
                               "%-99999999d",
-                              "%%"};
+                              "%%",
+                              "qr",
+                              "ean13",
+                              "datamatrix",
+                              "H",
+                              "tick",
+                              "6901234567892",
+                              "&lt;b&gt;",
+                              "&lt;/b&gt;",
+                              "&lt;br/&gt;",
+                              "&lt;script&gt;",
+                              "&lt;img src=&quot;file:///etc/passwd&quot;&gt;",
+                              "&lt;span style=&quot;font-size:0.5pt&quot;&gt;",
+                              "&lt;span style=&quot;color:#00ff00&quot;&gt;"};
 
 QString randomValue(QRandomGenerator &random) {
     QString value;
@@ -197,22 +211,68 @@ QByteArray damageValues(const QByteArray &original, QRandomGenerator &random) {
     return bytes;
 }
 
+// The template with a bar code of each kind, check boxes and rich text added to its bands.
+QByteArray templateWithPrintObjects() {
+    Report report = ReceiptSamples::loadTemplate();
+    QList<ReportBand> &bands = report.pages[0].bands;
+    const QString number = QStringLiteral("[frxDBDataset1.\"单据编号\"]");
+    int n = 0;
+    for (BarcodeKind kind :
+         {BarcodeKind::QrCode, BarcodeKind::Code128, BarcodeKind::Ean13, BarcodeKind::DataMatrix}) {
+        BarcodeObject code;
+        code.name = QStringLiteral("Code%1").arg(++n);
+        code.kind = kind;
+        code.text = kind == BarcodeKind::Ean13 ? QStringLiteral("[frxDBDataset2.\"编号\"]") : number;
+        code.errorLevel = QrErrorLevel::H;
+        code.rect = {n * 3000, 100, 2800, 2800};
+        bands.first().objects.append(code);
+    }
+    CheckBoxObject paid;
+    paid.name = QStringLiteral("Paid");
+    paid.expression = QStringLiteral("[frxDBDataset2.\"数量\"]");
+    paid.rect = {15000, 100, 400, 400};
+    paid.mark = CheckMark::Cross;
+    bands.last().objects.append(paid);
+    RichTextObject note;
+    note.name = QStringLiteral("Note");
+    note.rect = {15500, 100, 3000, 700};
+    RichTextRun total;
+    total.text = QStringLiteral("合计");
+    total.bold = true;
+    RichTextRun field;
+    field.text = QStringLiteral("\n") + number;
+    field.italic = field.underline = true;
+    field.color = QColor(0xff, 0, 0);
+    field.pointSize = 12;
+    note.text = RichTextMarkup({total, field});
+    note.shrinkToFit = true;
+    bands.last().objects.append(note);
+    return WriteReportXml(report);
+}
+
 } // namespace
 
 class ReportFileDamageTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void damagedTemplatesLoadOrAreRefused_data();
     void damagedTemplatesLoadOrAreRefused();
 };
+
+void ReportFileDamageTest::damagedTemplatesLoadOrAreRefused_data() {
+    QTest::addColumn<QByteArray>("original");
+    QFile source(ReceiptSamples::templatePath());
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QTest::newRow("delivered template") << source.readAll();
+    QTest::newRow("with bar codes, check box and rich text") << templateWithPrintObjects();
+}
 
 // A few thousand damaged copies, each seeded by its number, so that a failing copy can be made
 // again alone. Each copy goes through the loader of the print styles; what loads must also
 // save back unchanged and lay out on a receipt and on one without lines.
 void ReportFileDamageTest::damagedTemplatesLoadOrAreRefused() {
-    QFile source(ReceiptSamples::templatePath());
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    const QByteArray original = source.readAll();
+    QFETCH(QByteArray, original);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("damaged.fr3"));
     const QString refusal = QStringLiteral("报表文件“damaged.fr3”无法读取：");

@@ -359,7 +359,7 @@ void ReportFileTest::brokenFilesAreRefused_data() {
     QTest::newRow("foreign root") << QByteArray("<?xml version=\"1.0\"?><TfrxReport Version=\"6\"/>")
                                   << "不是报表文件（根元素为“TfrxReport”）";
     QTest::newRow("no version") << QByteArray("<QuilloReport/>") << "缺少版本号";
-    QTest::newRow("newer version") << QByteArray("<QuilloReport version=\"3\"/>") << "版本3比本程序新";
+    QTest::newRow("newer version") << QByteArray("<QuilloReport version=\"4\"/>") << "版本4比本程序新";
     QTest::newRow("bad version") << QByteArray("<QuilloReport version=\"一\"/>")
                                  << "属性“version”的值“一”无效";
     QTest::newRow("no page") << QByteArray("<QuilloReport version=\"1\"/>") << "报表没有页面";

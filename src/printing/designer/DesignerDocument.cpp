@@ -4,6 +4,7 @@
 #include "printing/designer/ChangePageCommand.h"
 #include "printing/designer/ChangeReportCommand.h"
 #include "printing/designer/DesignerProperties.h"
+#include "printing/report/BarcodeSymbol.h"
 #include "printing/report/ReportDataCheck.h"
 #include "printing/report/ReportError.h"
 #include "printing/report/ReportFile.h"
@@ -73,10 +74,9 @@ const ReportObject &DesignerDocument::object(const ObjectRef &ref) const {
 }
 
 QStringList DesignerDocument::unknownFields(const ObjectRef &ref) const {
-    const auto *memo = std::get_if<MemoObject>(&object(ref));
-    if (!memo || m_dataSets.isEmpty())
+    if (m_dataSets.isEmpty())
         return {};
-    return UnknownFields(*memo, m_dataSets);
+    return UnknownFields(object(ref), m_dataSets);
 }
 
 bool DesignerDocument::save() {
@@ -97,6 +97,23 @@ bool DesignerDocument::accept(const Report &candidate) {
         m_lastError = error.message();
         return false;
     }
+    // A bar code is checked as it is placed or changed: one that could not print is refused
+    // with the reason (a code of data fields, when no value would fit its box).
+    for (const ReportPage &page : candidate.pages)
+        for (const ReportBand &band : page.bands)
+            for (const ReportObject &object : band.objects) {
+                const auto *barcode = std::get_if<BarcodeObject>(&object);
+                if (!barcode)
+                    continue;
+                const ReportObject *before = m_report.findObject(barcode->name);
+                if (before && *before == object)
+                    continue;
+                const QString problem = BarcodeDesignProblem(*barcode);
+                if (!problem.isEmpty()) {
+                    m_lastError = QStringLiteral("条码“%1”无法打印：%2。").arg(barcode->name, problem);
+                    return false;
+                }
+            }
     m_lastError.clear();
     return true;
 }

@@ -33,7 +33,7 @@ public:
     const QList<ReportDataSet> &dataSets() const { return m_dataSets; }
     void setDataSets(const QList<ReportDataSet> &dataSets) { m_dataSets = dataSets; }
     // The field references of an object that the data sets do not hold (UnknownFields); none
-    // when the data sets are unknown or the object is no memo.
+    // when the data sets are unknown or the object has no text.
     QStringList unknownFields(const ObjectRef &ref) const;
     const ReportBand &band(int page, int band) const { return m_report.pages.at(page).bands.at(band); }
 

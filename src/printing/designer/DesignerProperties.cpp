@@ -27,6 +27,17 @@ const QList<PropertyChoice> bandAlignChoices = {{int(BandAlign::None), QStringLi
 const QList<PropertyChoice> lineStyleChoices = {{int(LineStyle::Solid), QStringLiteral("实线")},
                                                 {int(LineStyle::Dash), QStringLiteral("虚线")},
                                                 {int(LineStyle::Dot), QStringLiteral("点线")}};
+const QList<PropertyChoice> barcodeKindChoices = {
+    {int(BarcodeKind::QrCode), QStringLiteral("QR码")},
+    {int(BarcodeKind::Code128), QStringLiteral("Code 128")},
+    {int(BarcodeKind::Ean13), QStringLiteral("EAN-13")},
+    {int(BarcodeKind::DataMatrix), QStringLiteral("Data Matrix")}};
+const QList<PropertyChoice> errorLevelChoices = {{int(QrErrorLevel::L), QStringLiteral("L (7%)")},
+                                                 {int(QrErrorLevel::M), QStringLiteral("M (15%)")},
+                                                 {int(QrErrorLevel::Q), QStringLiteral("Q (25%)")},
+                                                 {int(QrErrorLevel::H), QStringLiteral("H (30%)")}};
+const QList<PropertyChoice> checkMarkChoices = {{int(CheckMark::Tick), QStringLiteral("勾")},
+                                                {int(CheckMark::Cross), QStringLiteral("叉")}};
 const QList<PropertyChoice> growthChoices = {{int(BandGrowth::None), QStringLiteral("不变")},
                                              {int(BandGrowth::Stretch), QStringLiteral("随带区拉长")},
                                              {int(BandGrowth::Shift), QStringLiteral("随带区下移")}};
@@ -59,6 +70,8 @@ const ReportPen *linePen(const ReportObject &object) {
         return &l->pen;
     if (const auto *r = as<RectangleObject>(object))
         return &r->pen;
+    if (const auto *c = as<CheckBoxObject>(object))
+        return &c->pen;
     return nullptr;
 }
 ReportPen *linePen(ReportObject &object) {
@@ -75,40 +88,99 @@ const QColor *fillOf(const ReportObject &object) {
     return nullptr;
 }
 
+// The frame of a memo or a bar code; nullptr for the others.
+const ReportPen *framePen(const ReportObject &object) {
+    if (const auto *m = as<MemoObject>(object))
+        return &m->frame;
+    if (const auto *b = as<BarcodeObject>(object))
+        return &b->frame;
+    return nullptr;
+}
+ReportPen *framePen(ReportObject &object) {
+    return const_cast<ReportPen *>(framePen(std::as_const(object)));
+}
+bool hasFramePen(const ReportObject &o) {
+    return framePen(o) != nullptr;
+}
+// The text a memo, a bar code or a rich text prints (a check box's is its expression).
+const QString *textOf(const ReportObject &object) {
+    if (const auto *m = as<MemoObject>(object))
+        return &m->text;
+    if (const auto *b = as<BarcodeObject>(object))
+        return &b->text;
+    if (const auto *r = as<RichTextObject>(object))
+        return &r->text;
+    return nullptr;
+}
+// The font of a memo or a rich text.
+const ReportFont *fontOf(const ReportObject &object) {
+    if (const auto *m = as<MemoObject>(object))
+        return &m->font;
+    if (const auto *r = as<RichTextObject>(object))
+        return &r->font;
+    return nullptr;
+}
+bool hasFont(const ReportObject &o) {
+    return fontOf(o) != nullptr;
+}
+
 using ObjectDef = Def<ReportObject>;
 
-// A memo attribute read and written through a member pointer.
-template <typename V>
-ObjectDef memo(const char *key, const char *label, PropertyType type, V MemoObject::*member,
-               QList<PropertyChoice> choices = {}) {
+// An attribute of one object kind read and written through a member pointer.
+template <typename O, typename V>
+ObjectDef member(const char *key, const char *label, PropertyType type, V O::*field,
+                 QList<PropertyChoice> choices = {}) {
     return {key,
             label,
             type,
             choices,
-            is<MemoObject>,
-            [member](const ReportObject &o) {
+            is<O>,
+            [field](const ReportObject &o) {
                 if constexpr (std::is_enum_v<V>)
-                    return QVariant(int(as<MemoObject>(o)->*member));
+                    return QVariant(int(as<O>(o)->*field));
                 else
-                    return QVariant::fromValue(as<MemoObject>(o)->*member);
+                    return QVariant::fromValue(as<O>(o)->*field);
             },
-            [member](ReportObject &o, const QVariant &v) {
+            [field](ReportObject &o, const QVariant &v) {
                 if constexpr (std::is_enum_v<V>)
-                    as<MemoObject>(o)->*member = V(v.toInt());
+                    as<O>(o)->*field = V(v.toInt());
                 else
-                    as<MemoObject>(o)->*member = v.value<V>();
+                    as<O>(o)->*field = v.value<V>();
             }};
 }
 
+// Shrinking and inner margins: the same attributes of a memo and a rich text.
 template <typename V>
-ObjectDef memoFont(const char *key, const char *label, PropertyType type, V ReportFont::*member) {
+ObjectDef textBoxPart(const char *key, const char *label, PropertyType type, V MemoObject::*memoField,
+                      V RichTextObject::*richField) {
     return {key,
             label,
             type,
             {},
-            is<MemoObject>,
-            [member](const ReportObject &o) { return QVariant::fromValue(as<MemoObject>(o)->font.*member); },
-            [member](ReportObject &o, const QVariant &v) { as<MemoObject>(o)->font.*member = v.value<V>(); }};
+            [](const ReportObject &o) { return is<MemoObject>(o) || is<RichTextObject>(o); },
+            [=](const ReportObject &o) {
+                return QVariant::fromValue(is<MemoObject>(o) ? as<MemoObject>(o)->*memoField
+                                                             : as<RichTextObject>(o)->*richField);
+            },
+            [=](ReportObject &o, const QVariant &v) {
+                if (is<MemoObject>(o))
+                    as<MemoObject>(o)->*memoField = v.value<V>();
+                else
+                    as<RichTextObject>(o)->*richField = v.value<V>();
+            }};
+}
+
+template <typename V>
+ObjectDef fontPart(const char *key, const char *label, PropertyType type, V ReportFont::*member) {
+    return {key,
+            label,
+            type,
+            {},
+            hasFont,
+            [member](const ReportObject &o) { return QVariant::fromValue(fontOf(o)->*member); },
+            [member](ReportObject &o, const QVariant &v) {
+                const_cast<ReportFont *>(fontOf(o))->*member = v.value<V>();
+            }};
 }
 
 ObjectDef rectPart(const char *key, const char *label, int ReportRect::*member) {
@@ -134,46 +206,61 @@ const QList<ObjectDef> &objectDefs() {
         rectPart("top", "上 (毫米)", &ReportRect::top),
         rectPart("width", "宽 (毫米)", &ReportRect::width),
         rectPart("height", "高 (毫米)", &ReportRect::height),
-        memo("text", "文本", PropertyType::Text, &MemoObject::text),
-        memoFont("fontFamily", "字体", PropertyType::Text, &ReportFont::family),
-        memoFont("fontSize", "字号 (磅)", PropertyType::Points, &ReportFont::pointSize),
-        memoFont("fontBold", "粗体", PropertyType::Flag, &ReportFont::bold),
-        memoFont("fontItalic", "斜体", PropertyType::Flag, &ReportFont::italic),
-        memoFont("fontUnderline", "下划线", PropertyType::Flag, &ReportFont::underline),
-        memoFont("fontColor", "字体颜色", PropertyType::Color, &ReportFont::color),
-        memo("hAlign", "水平对齐", PropertyType::Choice, &MemoObject::hAlign, hAlignChoices),
-        memo("vAlign", "垂直对齐", PropertyType::Choice, &MemoObject::vAlign, vAlignChoices),
-        memo("displayFormat", "显示格式", PropertyType::Text, &MemoObject::displayFormat),
-        memo("allowExpressions", "解析数据字段", PropertyType::Flag, &MemoObject::allowExpressions),
-        memo("wordWrap", "自动换行", PropertyType::Flag, &MemoObject::wordWrap),
-        memo("autoWidth", "宽度随文本", PropertyType::Flag, &MemoObject::autoWidth),
-        memo("canGrow", "高度随文本", PropertyType::Flag, &MemoObject::canGrow),
-        memo("shrinkToFit", "放不下时缩小字体", PropertyType::Flag, &MemoObject::shrinkToFit),
-        memo("minFontSize", "最小字号 (磅)", PropertyType::Points, &MemoObject::minFontSize),
-        memo("bandAlign", "在带区中的位置", PropertyType::Choice, &MemoObject::bandAlign, bandAlignChoices),
-        memo("gapX", "左右内边距 (毫米)", PropertyType::Length, &MemoObject::gapX),
-        memo("gapY", "上下内边距 (毫米)", PropertyType::Length, &MemoObject::gapY),
-        memo("frameLeft", "左框线", PropertyType::Flag, &MemoObject::frameLeft),
-        memo("frameTop", "上框线", PropertyType::Flag, &MemoObject::frameTop),
-        memo("frameRight", "右框线", PropertyType::Flag, &MemoObject::frameRight),
-        memo("frameBottom", "下框线", PropertyType::Flag, &MemoObject::frameBottom),
+        {"text",
+         "文本",
+         PropertyType::Text,
+         {},
+         [](const ReportObject &o) { return textOf(o) != nullptr; },
+         [](const ReportObject &o) { return QVariant(*textOf(o)); },
+         [](ReportObject &o, const QVariant &v) { *const_cast<QString *>(textOf(o)) = v.toString(); }},
+        member("kind", "条码类型", PropertyType::Choice, &BarcodeObject::kind, barcodeKindChoices),
+        member("errorLevel", "QR码纠错等级", PropertyType::Choice, &BarcodeObject::errorLevel,
+               errorLevelChoices),
+        member("expression", "勾选条件", PropertyType::Text, &CheckBoxObject::expression),
+        member("mark", "勾选标记", PropertyType::Choice, &CheckBoxObject::mark, checkMarkChoices),
+        fontPart("fontFamily", "字体", PropertyType::Text, &ReportFont::family),
+        fontPart("fontSize", "字号 (磅)", PropertyType::Points, &ReportFont::pointSize),
+        fontPart("fontBold", "粗体", PropertyType::Flag, &ReportFont::bold),
+        fontPart("fontItalic", "斜体", PropertyType::Flag, &ReportFont::italic),
+        fontPart("fontUnderline", "下划线", PropertyType::Flag, &ReportFont::underline),
+        fontPart("fontColor", "字体颜色", PropertyType::Color, &ReportFont::color),
+        member("hAlign", "水平对齐", PropertyType::Choice, &MemoObject::hAlign, hAlignChoices),
+        member("vAlign", "垂直对齐", PropertyType::Choice, &MemoObject::vAlign, vAlignChoices),
+        member("displayFormat", "显示格式", PropertyType::Text, &MemoObject::displayFormat),
+        member("allowExpressions", "解析数据字段", PropertyType::Flag, &MemoObject::allowExpressions),
+        member("wordWrap", "自动换行", PropertyType::Flag, &MemoObject::wordWrap),
+        member("autoWidth", "宽度随文本", PropertyType::Flag, &MemoObject::autoWidth),
+        member("canGrow", "高度随文本", PropertyType::Flag, &MemoObject::canGrow),
+        textBoxPart("shrinkToFit", "放不下时缩小字体", PropertyType::Flag, &MemoObject::shrinkToFit,
+                    &RichTextObject::shrinkToFit),
+        textBoxPart("minFontSize", "最小字号 (磅)", PropertyType::Points, &MemoObject::minFontSize,
+                    &RichTextObject::minFontSize),
+        member("bandAlign", "在带区中的位置", PropertyType::Choice, &MemoObject::bandAlign, bandAlignChoices),
+        textBoxPart("gapX", "左右内边距 (毫米)", PropertyType::Length, &MemoObject::gapX,
+                    &RichTextObject::gapX),
+        textBoxPart("gapY", "上下内边距 (毫米)", PropertyType::Length, &MemoObject::gapY,
+                    &RichTextObject::gapY),
+        member("frameLeft", "左框线", PropertyType::Flag, &MemoObject::frameLeft),
+        member("frameTop", "上框线", PropertyType::Flag, &MemoObject::frameTop),
+        member("frameRight", "右框线", PropertyType::Flag, &MemoObject::frameRight),
+        member("frameBottom", "下框线", PropertyType::Flag, &MemoObject::frameBottom),
         {"frameWidth",
          "框线宽度 (毫米)",
          PropertyType::Length,
          {},
-         is<MemoObject>,
-         [](const ReportObject &o) { return QVariant(as<MemoObject>(o)->frame.width); },
-         [](ReportObject &o, const QVariant &v) { as<MemoObject>(o)->frame.width = v.toInt(); }},
+         hasFramePen,
+         [](const ReportObject &o) { return QVariant(framePen(o)->width); },
+         [](ReportObject &o, const QVariant &v) { framePen(o)->width = v.toInt(); }},
         {"frameColor",
          "框线颜色",
          PropertyType::Color,
          {},
-         is<MemoObject>,
-         [](const ReportObject &o) { return QVariant(as<MemoObject>(o)->frame.color); },
-         [](ReportObject &o, const QVariant &v) { as<MemoObject>(o)->frame.color = v.value<QColor>(); }},
-        {"frameStyle", "框线样式", PropertyType::Choice, lineStyleChoices, is<MemoObject>,
-         [](const ReportObject &o) { return QVariant(int(as<MemoObject>(o)->frame.style)); },
-         [](ReportObject &o, const QVariant &v) { as<MemoObject>(o)->frame.style = LineStyle(v.toInt()); }},
+         hasFramePen,
+         [](const ReportObject &o) { return QVariant(framePen(o)->color); },
+         [](ReportObject &o, const QVariant &v) { framePen(o)->color = v.value<QColor>(); }},
+        {"frameStyle", "框线样式", PropertyType::Choice, lineStyleChoices, hasFramePen,
+         [](const ReportObject &o) { return QVariant(int(framePen(o)->style)); },
+         [](ReportObject &o, const QVariant &v) { framePen(o)->style = LineStyle(v.toInt()); }},
         {"lineWidth",
          "线宽 (毫米)",
          PropertyType::Length,
@@ -489,5 +576,11 @@ QString ObjectKindLabel(const ReportObject &object) {
         return QStringLiteral("线条");
     if (is<RectangleObject>(object))
         return QStringLiteral("矩形");
+    if (is<BarcodeObject>(object))
+        return QStringLiteral("条码");
+    if (is<CheckBoxObject>(object))
+        return QStringLiteral("复选框");
+    if (is<RichTextObject>(object))
+        return QStringLiteral("富文本");
     return QStringLiteral("图片");
 }

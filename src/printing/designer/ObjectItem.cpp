@@ -2,6 +2,10 @@
 
 #include "printing/designer/DesignerDocument.h"
 #include "printing/designer/DesignerScene.h"
+#include "printing/report/BarcodeSymbol.h"
+#include "printing/report/FontTextMeasurer.h"
+#include "printing/report/MemoText.h"
+#include "printing/report/PrintObjectLayout.h"
 #include "printing/report/ReportFonts.h"
 #include "printing/report/ReportPainter.h"
 
@@ -10,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -38,11 +43,13 @@ int alignmentOf(const MemoObject &memo) {
 
 // A field reference shows as [Field]: the data set's name would leave no room for the field's
 // in the narrow boxes of a receipt. The property editor shows the text as it is.
-QString shownText(const MemoObject &memo) {
-    if (!memo.allowExpressions)
-        return memo.text;
+QString shortFields(const QString &text) {
     static const QRegularExpression field(QStringLiteral("\\[[^\\]\\[\"]+\\.\"([^\"]*)\"\\]"));
-    return QString(memo.text).replace(field, QStringLiteral("[\\1]"));
+    return QString(text).replace(field, QStringLiteral("[\\1]"));
+}
+
+QString shownText(const MemoObject &memo) {
+    return memo.allowExpressions ? shortFields(memo.text) : memo.text;
 }
 
 void paintMemo(QPainter *painter, const MemoObject &memo, const QRectF &box, qreal pixel) {
@@ -93,6 +100,47 @@ void paintPicture(QPainter *painter, const PictureObject &picture, const QRectF 
                         size.width(), size.height());
     }
     painter->drawImage(target, image);
+}
+
+// The object's box, dotted, so that it can be seen and picked whatever it draws.
+void paintOutline(QPainter *painter, const QRectF &box) {
+    painter->setPen(QPen(QColor(0x9a, 0xb0, 0xd0), 0, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(box);
+}
+
+// A bar code of a fixed text draws as it prints (or with the reason it cannot); one of data
+// fields shows its kind and fields, as the text is known only when printing.
+void paintBarcode(QPainter *painter, const BarcodeObject &barcode, const QRectF &box) {
+    const ReportRect rect{0, 0, int(box.width()), int(box.height())};
+    if (!HasDataFields(barcode.text)) {
+        const FontTextMeasurer measurer;
+        PaintItems(*painter, BarcodeItems(barcode, barcode.text, rect, measurer));
+    } else {
+        painter->save();
+        painter->setClipRect(box, Qt::IntersectClip);
+        ReportFont font;
+        font.pointSize = 7;
+        painter->setFont(ReportQFont(font));
+        painter->setPen(QColor(0x40, 0x40, 0x40));
+        painter->drawText(box, Qt::AlignCenter | Qt::TextWordWrap,
+                          BarcodeKindLabel(barcode.kind) + u'\n' + shortFields(barcode.text));
+        painter->restore();
+    }
+    paintOutline(painter, box);
+}
+
+// A check box shows its mark, as it prints when ticked.
+void paintCheckBox(QPainter *painter, const CheckBoxObject &checkBox, const QRectF &box) {
+    PaintItems(*painter, CheckBoxItems(checkBox, true, {0, 0, int(box.width()), int(box.height())}));
+}
+
+// Rich text is laid out as it prints; its fields show as written.
+void paintRichText(QPainter *painter, const RichTextObject &richText, const QRectF &box) {
+    const FontTextMeasurer measurer;
+    PaintItems(*painter, RichTextItems(richText, ParseRichText(richText.text),
+                                       {0, 0, int(box.width()), int(box.height())}, measurer));
+    paintOutline(painter, box);
 }
 
 } // namespace
@@ -165,6 +213,12 @@ void ObjectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
         painter->setBrush(Qt::NoBrush);
     } else if (const auto *picture = std::get_if<PictureObject>(&object)) {
         paintPicture(painter, *picture, box);
+    } else if (const auto *barcode = std::get_if<BarcodeObject>(&object)) {
+        paintBarcode(painter, *barcode, box);
+    } else if (const auto *checkBox = std::get_if<CheckBoxObject>(&object)) {
+        paintCheckBox(painter, *checkBox, box);
+    } else if (const auto *richText = std::get_if<RichTextObject>(&object)) {
+        paintRichText(painter, *richText, box);
     }
     if (!m_unknownFields.isEmpty()) {
         painter->setPen(QPen(UnknownFieldColor, 2 * pixel, Qt::DashLine));

@@ -182,6 +182,28 @@ void ReportDesigner::buildToolBar(QToolBar *bar) {
         picture.rect = {200, 100, MmToUnits(15), MmToUnits(10)};
         addObject(picture);
     }));
+    bar->addAction(action(QStringLiteral("AddBarcodeAction"), QStringLiteral("条码"), {}, [this] {
+        BarcodeObject barcode;
+        barcode.name = m_document->freeName(QStringLiteral("Barcode"));
+        barcode.rect = {200, 100, MmToUnits(20), MmToUnits(20)};
+        barcode.text = QStringLiteral("[frxDBDataset1.\"单据编号\"]");
+        addObject(barcode);
+    }));
+    bar->addAction(action(QStringLiteral("AddCheckBoxAction"), QStringLiteral("复选框"), {}, [this] {
+        CheckBoxObject checkBox;
+        checkBox.name = m_document->freeName(QStringLiteral("CheckBox"));
+        checkBox.rect = {200, 100, MmToUnits(4), MmToUnits(4)};
+        addObject(checkBox);
+    }));
+    bar->addAction(
+        action(QStringLiteral("AddRichTextAction"), QStringLiteral("富文本"), {}, [this, pageFont] {
+            RichTextObject richText;
+            richText.name = m_document->freeName(QStringLiteral("RichText"));
+            richText.rect = {200, 100, MmToUnits(40), MmToUnits(6)};
+            richText.font = pageFont();
+            richText.text = QStringLiteral("<b>粗体</b>文本");
+            addObject(richText);
+        }));
     bar->addSeparator();
 
     auto *align = new QToolButton;

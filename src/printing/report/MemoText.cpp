@@ -1,6 +1,7 @@
 #include "printing/report/MemoText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 QList<MemoTextPart> ParseMemoText(const QString &text) {
     static const QRegularExpression reference(QStringLiteral(R"re(\[([^\[\]".\s]+)\."([^"]*)"\])re"));
@@ -16,4 +17,9 @@ QList<MemoTextPart> ParseMemoText(const QString &text) {
     if (done < text.size())
         parts.append({text.mid(done), {}, {}});
     return parts;
+}
+
+bool HasDataFields(const QString &text) {
+    const QList<MemoTextPart> parts = ParseMemoText(text);
+    return std::any_of(parts.begin(), parts.end(), [](const MemoTextPart &part) { return part.isField(); });
 }

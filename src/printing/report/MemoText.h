@@ -15,3 +15,5 @@ struct MemoTextPart {
 };
 
 QList<MemoTextPart> ParseMemoText(const QString &text);
+// Whether the text refers to a data field.
+bool HasDataFields(const QString &text);

@@ -54,6 +54,10 @@ int penWidth(const ReportObject &object) {
         return line->pen.width;
     if (const auto *rectangle = std::get_if<RectangleObject>(&object))
         return rectangle->pen.width;
+    if (const auto *barcode = std::get_if<BarcodeObject>(&object))
+        return barcode->frame.width;
+    if (const auto *checkBox = std::get_if<CheckBoxObject>(&object))
+        return checkBox->pen.width;
     return 0;
 }
 
@@ -135,8 +139,16 @@ void ValidateReport(const Report &report) {
                     checkFontSize(memo->font.pointSize, objectName);
                     checkFontSize(memo->minFontSize, objectName + QStringLiteral("缩小时最小"));
                 }
-                if (memo && (hasControlCharacters(memo->text) || hasControlCharacters(memo->displayFormat)))
-                    throw ReportError(QStringLiteral("对象“%1”的文字含有控制字符。").arg(memo->name));
+                if (const auto *richText = std::get_if<RichTextObject>(&object)) {
+                    if (!lengthInRange(richText->gapX) || !lengthInRange(richText->gapY))
+                        tooLarge(objectName);
+                    checkFontSize(richText->font.pointSize, objectName);
+                    checkFontSize(richText->minFontSize, objectName + QStringLiteral("缩小时最小"));
+                }
+                if ((memo &&
+                     (hasControlCharacters(memo->text) || hasControlCharacters(memo->displayFormat))) ||
+                    hasControlCharacters(ObjectText(object)))
+                    throw ReportError(QStringLiteral("对象“%1”的文字含有控制字符。").arg(ObjectName(object)));
             }
         }
     }

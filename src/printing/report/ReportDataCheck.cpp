@@ -16,6 +16,12 @@ void addOnce(QStringList &names, const QString &name) {
         names.append(name);
 }
 
+// The text an object reads its fields from: none for a memo that prints its text as it stands.
+QString expressionText(const ReportObject &object) {
+    const auto *memo = std::get_if<MemoObject>(&object);
+    return memo && !memo->allowExpressions ? QString() : ObjectText(object);
+}
+
 } // namespace
 
 QStringList UnknownDataSets(const Report &report, const QList<ReportDataSet> &dataSets) {
@@ -25,10 +31,7 @@ QStringList UnknownDataSets(const Report &report, const QList<ReportDataSet> &da
             if (!band.dataSet.isEmpty() && !dataSetNamed(dataSets, band.dataSet))
                 addOnce(unknown, band.dataSet);
             for (const ReportObject &object : band.objects) {
-                const auto *memo = std::get_if<MemoObject>(&object);
-                if (!memo || !memo->allowExpressions)
-                    continue;
-                for (const MemoTextPart &part : ParseMemoText(memo->text))
+                for (const MemoTextPart &part : ParseMemoText(expressionText(object)))
                     if (part.isField() && !dataSetNamed(dataSets, part.dataSet))
                         addOnce(unknown, part.dataSet);
             }
@@ -36,11 +39,9 @@ QStringList UnknownDataSets(const Report &report, const QList<ReportDataSet> &da
     return unknown;
 }
 
-QStringList UnknownFields(const MemoObject &memo, const QList<ReportDataSet> &dataSets) {
+QStringList UnknownFields(const ReportObject &object, const QList<ReportDataSet> &dataSets) {
     QStringList unknown;
-    if (!memo.allowExpressions)
-        return unknown;
-    for (const MemoTextPart &part : ParseMemoText(memo.text)) {
+    for (const MemoTextPart &part : ParseMemoText(expressionText(object))) {
         if (!part.isField())
             continue;
         const ReportDataSet *data = dataSetNamed(dataSets, part.dataSet);

@@ -31,6 +31,13 @@ const Names<BandAlign> bandAligns = {{BandAlign::None, "none"},
                                      {BandAlign::Right, "right"}};
 const Names<LineStyle> lineStyles = {
     {LineStyle::Solid, "solid"}, {LineStyle::Dash, "dash"}, {LineStyle::Dot, "dot"}};
+const Names<BarcodeKind> barcodeKinds = {{BarcodeKind::QrCode, "qr"},
+                                         {BarcodeKind::Code128, "code128"},
+                                         {BarcodeKind::Ean13, "ean13"},
+                                         {BarcodeKind::DataMatrix, "datamatrix"}};
+const Names<QrErrorLevel> errorLevels = {
+    {QrErrorLevel::L, "L"}, {QrErrorLevel::M, "M"}, {QrErrorLevel::Q, "Q"}, {QrErrorLevel::H, "H"}};
+const Names<CheckMark> checkMarks = {{CheckMark::Cross, "cross"}, {CheckMark::Tick, "tick"}};
 const Names<BandGrowth> growths = {
     {BandGrowth::None, "none"}, {BandGrowth::Stretch, "stretch"}, {BandGrowth::Shift, "shift"}};
 
@@ -64,7 +71,7 @@ public:
     void write(const Report &report) {
         m_xml.writeStartDocument();
         m_xml.writeStartElement(RootElement);
-        m_xml.writeAttribute(QStringLiteral("version"), QString::number(ReportFileVersion));
+        m_xml.writeAttribute(QStringLiteral("version"), QString::number(versionFor(report)));
         m_xml.writeAttribute(QStringLiteral("printer"), report.printerName);
         m_xml.writeAttribute(QStringLiteral("previewZoom"), QString::number(report.previewZoom));
         for (const ReportPage &page : report.pages)
@@ -74,6 +81,18 @@ public:
     }
 
 private:
+    // The oldest version that holds everything of the report.
+    static int versionFor(const Report &report) {
+        for (const ReportPage &page : report.pages)
+            for (const ReportBand &band : page.bands)
+                for (const ReportObject &object : band.objects)
+                    if (std::holds_alternative<BarcodeObject>(object) ||
+                        std::holds_alternative<CheckBoxObject>(object) ||
+                        std::holds_alternative<RichTextObject>(object))
+                        return 3;
+        return 2;
+    }
+
     void attr(const char *name, const QString &value) { m_xml.writeAttribute(QLatin1String(name), value); }
     void units(const char *name, int value) { attr(name, UnitsToText(value)); }
     void flag(const char *name, bool value) { attr(name, boolText(value)); }
@@ -184,6 +203,37 @@ private:
         flag("keepAspect", picture.keepAspect);
         tail(picture.bandGrowth, picture.visible);
         attr("data", QString::fromLatin1(picture.imageData.toBase64()));
+    }
+
+    void write(const BarcodeObject &barcode) {
+        m_xml.writeEmptyElement(QStringLiteral("Barcode"));
+        rect(barcode.name, barcode.rect);
+        attr("kind", nameOf(barcodeKinds, barcode.kind));
+        attr("text", barcode.text);
+        attr("errorLevel", nameOf(errorLevels, barcode.errorLevel));
+        pen("frame", barcode.frame);
+        tail(barcode.bandGrowth, barcode.visible);
+    }
+
+    void write(const CheckBoxObject &checkBox) {
+        m_xml.writeEmptyElement(QStringLiteral("CheckBox"));
+        rect(checkBox.name, checkBox.rect);
+        attr("expression", checkBox.expression);
+        attr("mark", nameOf(checkMarks, checkBox.mark));
+        pen("line", checkBox.pen);
+        tail(checkBox.bandGrowth, checkBox.visible);
+    }
+
+    void write(const RichTextObject &richText) {
+        m_xml.writeEmptyElement(QStringLiteral("RichText"));
+        rect(richText.name, richText.rect);
+        attr("text", richText.text);
+        font(richText.font);
+        flag("shrinkToFit", richText.shrinkToFit);
+        attr("minFontSize", QString::number(richText.minFontSize, 'g', QLocale::FloatingPointShortest));
+        units("gapX", richText.gapX);
+        units("gapY", richText.gapY);
+        tail(richText.bandGrowth, richText.visible);
     }
 
     QXmlStreamWriter m_xml;
@@ -306,6 +356,7 @@ public:
                                 .arg(ReportFileVersion));
             if (version < 1)
                 fail(m_xml, QStringLiteral("版本号“%1”无效。").arg(a.text("version")));
+            m_version = version;
             report.printerName = a.text("printer");
             report.previewZoom = a.integer("previewZoom", report.previewZoom);
         }
@@ -349,9 +400,10 @@ private:
         return {a.units("left", 0), a.units("top", 0), a.units("width", 0), a.units("height", 0)};
     }
 
-    static ReportPen readPen(const Attributes &a, const char *prefix) {
+    static ReportPen readPen(const Attributes &a, const char *prefix,
+                             const ReportPen &fallback = ReportPen()) {
         const QByteArray base(prefix);
-        ReportPen p;
+        ReportPen p = fallback;
         p.width = a.units(base + "Width", p.width);
         p.color = a.color(base + "Color", p.color);
         p.style = a.choice(base + "Style", lineStyles, p.style);
@@ -406,6 +458,12 @@ private:
                 band.objects.append(readRectangle());
             else if (name == QLatin1String("Picture"))
                 band.objects.append(readPicture());
+            else if (name == QLatin1String("Barcode") && m_version >= 3)
+                band.objects.append(readBarcode());
+            else if (name == QLatin1String("CheckBox") && m_version >= 3)
+                band.objects.append(readCheckBox());
+            else if (name == QLatin1String("RichText") && m_version >= 3)
+                band.objects.append(readRichText(pageFont));
             else
                 expect(QStringLiteral("Memo"));
             if (m_xml.readNextStartElement()) // objects hold no elements
@@ -494,7 +552,55 @@ private:
         return p;
     }
 
+    BarcodeObject readBarcode() {
+        const Attributes a(m_xml, {"name", "left", "top", "width", "height", "kind", "text", "errorLevel",
+                                   "frameWidth", "frameColor", "frameStyle", "bandGrowth", "visible"});
+        BarcodeObject b;
+        b.name = a.text("name");
+        b.rect = readRect(a);
+        b.kind = a.choice("kind", barcodeKinds, b.kind);
+        b.text = a.text("text");
+        b.errorLevel = a.choice("errorLevel", errorLevels, b.errorLevel);
+        b.frame = readPen(a, "frame", b.frame);
+        b.bandGrowth = a.choice("bandGrowth", growths, b.bandGrowth);
+        b.visible = a.flag("visible", b.visible);
+        return b;
+    }
+
+    CheckBoxObject readCheckBox() {
+        const Attributes a(m_xml, {"name", "left", "top", "width", "height", "expression", "mark",
+                                   "lineWidth", "lineColor", "lineStyle", "bandGrowth", "visible"});
+        CheckBoxObject c;
+        c.name = a.text("name");
+        c.rect = readRect(a);
+        c.expression = a.text("expression");
+        c.mark = a.choice("mark", checkMarks, c.mark);
+        c.pen = readPen(a, "line");
+        c.bandGrowth = a.choice("bandGrowth", growths, c.bandGrowth);
+        c.visible = a.flag("visible", c.visible);
+        return c;
+    }
+
+    RichTextObject readRichText(const ReportFont &pageFont) {
+        const Attributes a(m_xml, {"name", "left", "top", "width", "height", "text", "fontFamily", "fontSize",
+                                   "fontBold", "fontItalic", "fontUnderline", "fontColor", "shrinkToFit",
+                                   "minFontSize", "gapX", "gapY", "bandGrowth", "visible"});
+        RichTextObject r;
+        r.name = a.text("name");
+        r.rect = readRect(a);
+        r.text = a.text("text");
+        r.font = readFont(a, pageFont);
+        r.shrinkToFit = a.flag("shrinkToFit", r.shrinkToFit);
+        r.minFontSize = a.number("minFontSize", r.minFontSize);
+        r.gapX = a.units("gapX", r.gapX);
+        r.gapY = a.units("gapY", r.gapY);
+        r.bandGrowth = a.choice("bandGrowth", growths, r.bandGrowth);
+        r.visible = a.flag("visible", r.visible);
+        return r;
+    }
+
     QXmlStreamReader m_xml;
+    int m_version = ReportFileVersion;
 };
 
 } // namespace

@@ -18,7 +18,17 @@
 // box is drawn smaller, 0.5 pt at a time) and minFontSize (points, 1 to 500: the smallest size
 // it shrinks to; what does not fit then is cut at the box). A file of version 1 reads with
 // shrinkToFit false. Font sizes range from 1 to 500 pt, lengths and positions up to 10 m.
-inline constexpr int ReportFileVersion = 2;
+//
+// Version 3 added three objects, which older versions cannot hold:
+//   <Barcode kind="qr|code128|ean13|datamatrix" text="…" errorLevel="L|M|Q|H"
+//            frameWidth frameColor frameStyle …/>
+//   <CheckBox expression="…" mark="cross|tick" lineWidth lineColor lineStyle …/>
+//   <RichText text="markup" font… shrinkToFit minFontSize gapX gapY …/>
+// each with name, left, top, width, height, bandGrowth and visible. A rich text's markup is
+// the HTML subset of RichText.h; other markup in it prints as plain text and loads safely.
+// A report is written as version 3 only when it holds one of them, else as version 2, so that
+// a style without them stays readable by older versions of the program.
+inline constexpr int ReportFileVersion = 3;
 
 Report ReadReportXml(const QByteArray &xml);
 QByteArray WriteReportXml(const Report &report);

@@ -2,6 +2,7 @@
 
 #include "printing/report/DisplayFormat.h"
 #include "printing/report/MemoText.h"
+#include "printing/report/PrintObjectLayout.h"
 
 #include <QHash>
 #include <QTextBoundaryFinder>
@@ -261,6 +262,41 @@ private:
         items.append(std::move(item));
     }
 
+    void emitObject(const ReportBand &band, const BarcodeObject &barcode, const ReportRect &r,
+                    const std::optional<MemoBox> &, QList<PreparedItem> &items) {
+        append(band, barcode.name, BarcodeItems(barcode, expand(barcode.text, QString()), r, m_measurer),
+               items);
+    }
+
+    void emitObject(const ReportBand &band, const CheckBoxObject &checkBox, const ReportRect &r,
+                    const std::optional<MemoBox> &, QList<PreparedItem> &items) {
+        // A single field is judged by its value (a yes/no column, a number), anything else by
+        // the text it makes.
+        const QList<MemoTextPart> &parts = parsed(checkBox.expression);
+        const bool ticked = parts.size() == 1 && parts.first().isField()
+                                ? IsTicked(value(parts.first().dataSet, parts.first().field))
+                                : IsTicked(expand(checkBox.expression, QString()));
+        append(band, checkBox.name, CheckBoxItems(checkBox, ticked, r), items);
+    }
+
+    void emitObject(const ReportBand &band, const RichTextObject &richText, const ReportRect &r,
+                    const std::optional<MemoBox> &, QList<PreparedItem> &items) {
+        // Fields are filled into the runs after the markup was read: their values stay text.
+        QList<RichTextRun> runs = ParseRichText(richText.text);
+        for (RichTextRun &run : runs)
+            run.text = expand(run.text, QString());
+        append(band, richText.name, RichTextItems(richText, runs, r, m_measurer), items);
+    }
+
+    static void append(const ReportBand &band, const QString &object, QList<PreparedItem> made,
+                       QList<PreparedItem> &items) {
+        for (PreparedItem &item : made) {
+            item.band = band.name;
+            item.object = object;
+            items.append(std::move(item));
+        }
+    }
+
     static PreparedItem lineItem(const ReportBand &band, const QString &object, const ReportRect &r,
                                  const ReportPen &pen) {
         PreparedItem item;
@@ -282,7 +318,7 @@ private:
 
     MemoBox layoutMemo(const ReportBand &band, qsizetype index, const MemoObject &memo) {
         const int bandWidth = m_page->bandWidth();
-        QString text = memo.allowExpressions ? expand(memo) : memo.text;
+        QString text = memo.allowExpressions ? expand(memo.text, memo.displayFormat) : memo.text;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         const QStringList lines = text.split(u'\n');
         MemoBox result{memo.rect, {}, memo.font};
@@ -447,14 +483,19 @@ private:
         return fit;
     }
 
-    QString expand(const MemoObject &memo) {
-        auto parsed = m_parsed.find(memo.text);
-        if (parsed == m_parsed.end())
-            parsed = m_parsed.insert(memo.text, ParseMemoText(memo.text));
+    const QList<MemoTextPart> &parsed(const QString &text) {
+        auto it = m_parsed.find(text);
+        if (it == m_parsed.end())
+            it = m_parsed.insert(text, ParseMemoText(text));
+        return *it;
+    }
+
+    // A text with its data fields filled in through the display format.
+    QString expand(const QString &source, const QString &displayFormat) {
         QString text;
-        for (const MemoTextPart &part : std::as_const(*parsed))
+        for (const MemoTextPart &part : parsed(source))
             text += part.isField()
-                        ? FormatDisplayValue(value(part.dataSet, part.field), memo.displayFormat, m_locale)
+                        ? FormatDisplayValue(value(part.dataSet, part.field), displayFormat, m_locale)
                         : part.text;
         return text;
     }

@@ -30,20 +30,9 @@ QPen ReportQPen(const ReportPen &pen) {
     return QPen(pen.color, pen.width, style, Qt::FlatCap, Qt::MiterJoin);
 }
 
-void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target) {
-    if (page.width <= 0 || page.height <= 0)
-        return;
-    painter.save();
-    painter.translate(target.topLeft());
-    painter.scale(target.width() / page.width, target.height() / page.height);
-    const QRect paper(0, 0, page.width, page.height);
-    painter.fillRect(paper, Qt::white);
-    painter.setClipRect(paper, Qt::IntersectClip);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
-
+void PaintItems(QPainter &painter, const QList<PreparedItem> &items) {
     QHash<QString, QFont> fonts;
-    for (const PreparedItem &item : page.items) {
+    for (const PreparedItem &item : items) {
         switch (item.kind) {
         case PreparedItem::Kind::Text: {
             const QString key = item.font.family + u'|' + QString::number(item.font.pointSize) + u'|' +
@@ -85,5 +74,20 @@ void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target
             break;
         }
     }
+}
+
+void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target) {
+    if (page.width <= 0 || page.height <= 0)
+        return;
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / page.width, target.height() / page.height);
+    const QRect paper(0, 0, page.width, page.height);
+    painter.fillRect(paper, Qt::white);
+    painter.setClipRect(paper, Qt::IntersectClip);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+
+    PaintItems(painter, page.items);
     painter.restore();
 }

@@ -13,6 +13,9 @@ class QPainter;
 // outside it.
 void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target);
 
+// Draws prepared items in the painter's coordinates (hundredths of a millimetre).
+void PaintItems(QPainter &painter, const QList<PreparedItem> &items);
+
 // The QPen that draws a report pen in hundredths of a millimetre; Qt::NoPen for a pen of no
 // width or colour.
 QPen ReportQPen(const ReportPen &pen);
