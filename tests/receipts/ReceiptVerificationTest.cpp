@@ -14,6 +14,7 @@
 #include "receipts/ReceiptVerification.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -60,6 +61,7 @@ private slots:
     void hostileTextsAreUnreadable_data();
     void hostileTextsAreUnreadable();
     void everyMacCharacterCounts();
+    void mutatedCodesAreNeverTakenForOthers();
     void codeOfAnotherBookIsForged();
 
     void secretIsMadeOnceAndTravelsWithTheBook();
@@ -234,6 +236,56 @@ void ReceiptVerificationTest::everyMacCharacterCounts() {
     QString otherTotal = text;
     otherTotal.replace("|-1250|", "|-1350|");
     QCOMPARE(VerifyReceiptText(otherTotal).verdict, VerdictForged);
+}
+
+// Random damage to a genuine code (a misread, a torn or overprinted paper, a hostile text):
+// the answer is 真实 only for a text that still says exactly what was printed, and otherwise
+// 伪造 or 无法识别, never another receipt's verdict.
+void ReceiptVerificationTest::mutatedCodesAreNeverTakenForOthers() {
+    storeReceipt(7, "0000012", "2026-03-05", "1234.5");
+    storeReceipt(8, "0000013", "2026-03-05", "1234.5");
+    const QString original = codeOf("0000012", QDate(2026, 3, 5), 123450);
+    const std::optional<ReceiptCodeFields> printed = ParseReceiptCode(original);
+    QVERIFY(printed);
+    const QString pool =
+        QStringLiteral("|0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ234567abz -+.\t\n\r\0'\"收据￿");
+    QRandomGenerator random(20261213);
+    for (int round = 0; round < 3000; ++round) {
+        QString text = original;
+        const int edits = 1 + int(random.bounded(4));
+        for (int e = 0; e < edits; ++e) {
+            const qsizetype at = random.bounded(text.size() + 1);
+            const QChar c = pool.at(random.bounded(pool.size()));
+            switch (random.bounded(5)) {
+            case 0: // replaced
+                if (at < text.size())
+                    text[at] = c;
+                break;
+            case 1: // removed
+                text.remove(at, 1 + random.bounded(3));
+                break;
+            case 2: // inserted
+                text.insert(at, c);
+                break;
+            case 3: // a piece repeated
+                if (!text.isEmpty())
+                    text.insert(at, text.mid(random.bounded(text.size()), 1 + random.bounded(8)));
+                break;
+            default: // cut short
+                text.truncate(at);
+            }
+        }
+        const ReceiptVerification result = VerifyReceiptText(text);
+        const std::optional<ReceiptCodeFields> read = ParseReceiptCode(text);
+        const bool same = read && read->billCode == printed->billCode && read->date == printed->date &&
+                          read->totalFen == printed->totalFen && read->mac == printed->mac;
+        const QByteArray where = "mutated text: " + text.toUtf8().toPercentEncoding("|");
+        if (same)
+            QVERIFY2(result.verdict == VerdictGenuine, where);
+        else
+            QVERIFY2(result.verdict == VerdictForged || result.verdict == VerdictUnreadable, where);
+        QVERIFY2(!result.message.isEmpty(), where);
+    }
 }
 
 void ReceiptVerificationTest::codeOfAnotherBookIsForged() {
