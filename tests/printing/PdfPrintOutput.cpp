@@ -20,6 +20,14 @@ QString PdfPrintOutput::field(const Call &call, const QString &dataSet, const QS
     return {};
 }
 
+QString PdfPrintOutput::shownText(const Call &call, const QString &object) {
+    QStringList lines;
+    for (const PreparedItem &item : call.prepared.pages.first().items)
+        if (item.object == object && item.kind == PreparedItem::Kind::Text)
+            lines << item.text;
+    return lines.join(QString());
+}
+
 void PdfPrintOutput::preview(const Report &report, const QList<ReportDataSet> &dataSets) {
     record(QStringLiteral("preview"), report, dataSets);
 }

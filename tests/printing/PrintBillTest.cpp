@@ -22,15 +22,6 @@ namespace {
 
 const QString Number = QStringLiteral("SK20240305001");
 
-// The text the memo of that name shows on the first prepared page (lines joined).
-QString shownText(const PdfPrintOutput::Call &call, const QString &object) {
-    QStringList lines;
-    for (const PreparedItem &item : call.prepared.pages.first().items)
-        if (item.object == object && item.kind == PreparedItem::Kind::Text)
-            lines << item.text;
-    return lines.join(QString());
-}
-
 QString printCount(int saleId) {
     return TestAppDir::value(QStringLiteral("select printqty from ss_sale where saleid=%1").arg(saleId));
 }
@@ -128,7 +119,7 @@ void PrintBillTest::printingTwiceCountsAndLogsEachPrint() {
              PdfPrintOutput::field(calls[0], "frxDBDataset1", "验证码"));
     QVERIFY(QFile(calls[1].pdf).size() > 0);
     QCOMPARE(calls[1].prepared.pages.size(), 1);
-    QCOMPARE(shownText(calls[1], "Title"), QString("星河文具收据"));
+    QCOMPARE(PdfPrintOutput::shownText(calls[1], "Title"), QString("星河文具收据"));
     QVERIFY(m_ui->shown().isEmpty());
 }
 
@@ -252,8 +243,8 @@ void PrintBillTest::companyDetailsReachTitleAndMyinfo() {
     });
     PrintBill(false, 5, Number, 2);
     const PdfPrintOutput::Call &call = m_output->calls().first();
-    QCOMPARE(shownText(call, "Title"), title);
-    QCOMPARE(shownText(call, "Myinfo"), myinfo);
+    QCOMPARE(PdfPrintOutput::shownText(call, "Title"), title);
+    QCOMPARE(PdfPrintOutput::shownText(call, "Myinfo"), myinfo);
 }
 
 void PrintBillTest::missingStyleOrFilePrintsNothing_data() {

@@ -23,14 +23,6 @@ namespace {
 
 const QString Number = QStringLiteral("0000012");
 
-QString shownText(const PdfPrintOutput::Call &call, const QString &object) {
-    QStringList lines;
-    for (const PreparedItem &item : call.prepared.pages.first().items)
-        if (item.object == object && item.kind == PreparedItem::Kind::Text)
-            lines << item.text;
-    return lines.join(QString());
-}
-
 } // namespace
 
 class SampleQrTest : public QObject {
@@ -123,7 +115,7 @@ void SampleQrTest::codeReadFromThePrintedPdf() {
     const PdfPrintOutput::Call &call = m_output->calls().first();
     const QString code = PdfPrintOutput::field(call, "frxDBDataset1", "验证码");
     QVERIFY(code.startsWith("QL1|0000012|20240305|123450|"));
-    QCOMPARE(shownText(call, "MemoCheck"), code.right(8));
+    QCOMPARE(PdfPrintOutput::shownText(call, "MemoCheck"), code.right(8));
 
     const DecodedFile decoded = DecodeReceiptFile(call.pdf);
     QCOMPARE(decoded.error, QString());
@@ -148,9 +140,9 @@ void SampleQrTest::reprintIsMarked() {
     PrintBill(false, 5, Number, 1);
     PrintBill(false, 5, Number, 1);
     const auto &calls = m_output->calls();
-    QCOMPARE(shownText(calls[0], "MemoReprint"), QString());
-    QCOMPARE(shownText(calls[1], "MemoReprint"), QString("补打（第2次）"));
-    QCOMPARE(shownText(calls[2], "MemoReprint"), QString("补打（第3次）"));
+    QCOMPARE(PdfPrintOutput::shownText(calls[0], "MemoReprint"), QString());
+    QCOMPARE(PdfPrintOutput::shownText(calls[1], "MemoReprint"), QString("补打（第2次）"));
+    QCOMPARE(PdfPrintOutput::shownText(calls[2], "MemoReprint"), QString("补打（第3次）"));
 }
 
 QTEST_MAIN(SampleQrTest)
