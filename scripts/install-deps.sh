@@ -24,6 +24,8 @@ packages=(
     poppler-utils      # pdftotext, pdftoppm: the printing tests read the PDFs they write
     zbar-tools         # zbarimg: the printing tests read back the bar codes they print
     clang libclang-rt-14-dev # make test-asan: the fuzz targets (libFuzzer)
+    libzxing-dev       # decoding the QR code of a receipt's picture
+    qt6-pdf-dev        # rendering a receipt's PDF pages to find its QR code
 )
 
 missing=()

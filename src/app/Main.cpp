@@ -191,6 +191,8 @@ void TForm_Main::buildMenus() {
     business->addSeparator();
     addChildCommand(business, QStringLiteral("单据汇总"));
     addChildCommand(business, QStringLiteral("单据明细"));
+    business->addSeparator();
+    addDialogCommand(business, QStringLiteral("验证收据"));
 
     QMenu *tools = bar->addMenu(QStringLiteral("工具(&G)"));
     addDialogCommand(tools, QStringLiteral("我的设置"));

@@ -15,6 +15,7 @@
 #include "queries/Ss_history.h"
 #include "queries/Ss_total1.h"
 #include "receipts/Ss_sale.h"
+#include "receipts/Ss_verify.h"
 #include "settings/Xt_billconfig.h"
 #include "settings/Xt_gridconfig.h"
 #include "settings/Xt_myconfig.h"
@@ -42,6 +43,7 @@ void RegisterWorkWindows(TForm_Main &main) {
     main.registerDialog(TForm_PR_PrintConfig::Caption, modalForm<TForm_PR_PrintConfig>());
     main.registerChildForm(TForm_SS_Total1::Caption, [] { return new TForm_SS_Total1; });
     main.registerChildForm(TForm_SS_Detail1::Caption, [] { return new TForm_SS_Detail1; });
+    main.registerDialog(TForm_SS_Verify::Caption, modalForm<TForm_SS_Verify>());
     main.registerChildForm(TForm_AA_Goods::Caption, [] { return new TForm_AA_Goods; });
     main.registerChildForm(TForm_AA_Company::Caption, [] { return new TForm_AA_Company; });
     main.registerChildForm(TForm_AA_Staff::Caption, [] { return new TForm_AA_Staff; });

@@ -1,24 +1,227 @@
 #include "data/OperationLog.h"
 
+#include "data/BookSecret.h"
 #include "data/Clock.h"
 #include "data/DateText.h"
+#include "data/DbError.h"
+#include "data/DbTransaction.h"
 #include "data/Globals.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
 
+#include <QMessageAuthenticationCode>
+#include <QRegularExpression>
+
+#include <map>
+
+namespace {
+
+const QString ChainColumns =
+    QStringLiteral("logid,opname,opdate,opcontent,billcode,billid,logflag,chainhash");
+
+// The previous row's hash, or nothing when the log has no chain column yet.
+std::optional<QString> previousHash(int key) {
+    DbQuery query(ShareDM1->ShareConn);
+    try {
+        query.open(QStringLiteral("select top 1 chainhash from xt_log where logid<") + QString::number(key) +
+                   QStringLiteral(" order by logid desc"));
+    } catch (const DbError &) {
+        return std::nullopt;
+    }
+    return query.asText("chainhash");
+}
+
+LogRowContent rowAt(const DbQuery &query) {
+    LogRowContent row;
+    row.logId = query.integerAt(0);
+    row.opName = query.textAt(1);
+    row.opDate = query.textAt(2);
+    row.opContent = query.textAt(3);
+    row.billCode = query.textAt(4);
+    row.billId = query.integerAt(5);
+    row.logFlag = query.integerAt(6);
+    return row;
+}
+
+QByteArray hashMessage(const QString &previousHash, const LogRowContent &row) {
+    const QChar unit(0x1f);
+    return (previousHash + u'\n' + QString::number(row.logId) + unit + row.opName + unit + row.opDate + unit +
+            row.opContent + unit + row.billCode + unit + QString::number(row.billId) + unit +
+            QString::number(row.logFlag))
+        .toUtf8();
+}
+
+const QRegularExpression &deletedRowPattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral("^【删除日志】第(\\d+)条 ([0-9a-f]{64}) ([0-9a-f]{64}|-)$"));
+    return pattern;
+}
+
+struct RemovedRow {
+    QString hash;
+    QString previousHash;
+};
+
+// The rows DeleteLogRow removed, by id, as their "【删除日志】" rows name them.
+std::map<qint64, RemovedRow> removedRows() {
+    std::map<qint64, RemovedRow> removed;
+    DbQuery query(ShareDM1->ShareConn);
+    query.open(QStringLiteral("select opcontent from xt_log where opcontent like '") + LogRowsDeleted +
+               QStringLiteral("%'"));
+    for (; !query.eof(); query.next()) {
+        const QRegularExpressionMatch m = deletedRowPattern().match(query.textAt(0));
+        if (m.hasMatch())
+            removed[m.captured(1).toLongLong()] = {m.captured(2),
+                                                   m.captured(3) == u'-' ? QString() : m.captured(3)};
+    }
+    return removed;
+}
+
+} // namespace
+
+QString LogRowHash(const QByteArray &secret, const QString &previousHash, const LogRowContent &row) {
+    return QString::fromLatin1(BookMac(secret, hashMessage(previousHash, row)).toHex());
+}
+
+QString DeletedLogRowText(qint64 logId, const QString &hash, const QString &previousHash) {
+    return LogRowsDeleted + QStringLiteral("第%1条 %2 %3")
+                                .arg(logId)
+                                .arg(hash, previousHash.isEmpty() ? QStringLiteral("-") : previousHash);
+}
+
+void AppendLogRow(const QString &content, const QString &billCode, int billId, int logFlag) {
+    AppendLogRowAs(OperatorName, content, billCode, billId, logFlag);
+}
+
+void AppendLogRowAs(const QString &opName, const QString &content, const QString &billCode, int billId,
+                    int logFlag) {
+    const int key = NextKey(QStringLiteral("xt_log"));
+    LogRowContent row{key, opName, DateTimeText(Clock::now()), content, billCode, billId, logFlag};
+    // The operator name and the receipt number are user text: quoted, so that a quote in them
+    // cannot lose the log row.
+    QString statement =
+        QStringLiteral("insert into xt_log(opname,opdate,opcontent,billcode,billid,logflag,logid");
+    QString values = QStringLiteral(")values('") + QuoteSql(row.opName) + QStringLiteral("','") + row.opDate +
+                     QStringLiteral("','") + QuoteSql(content) + QStringLiteral("','") + QuoteSql(billCode) +
+                     QStringLiteral("',") + QString::number(billId) + u',' + QString::number(logFlag) + u',' +
+                     QString::number(key);
+    const QByteArray secret = BookSecret();
+    if (!secret.isEmpty()) {
+        if (const std::optional<QString> previous = previousHash(key)) {
+            statement += QStringLiteral(",chainhash");
+            values += QStringLiteral(",'") + LogRowHash(secret, *previous, row) + u'\'';
+        }
+    }
+    ShareDM1->ShareUpdate1.execSql(statement + values + u')');
+}
+
 void WriteLog(const QString &content, const QString &billCode, int billId, int logFlag) {
     try {
-        const int key = NextKey(QStringLiteral("xt_log"));
-        // The operator name and the receipt number are user text: quoted, so that a quote
-        // in them cannot lose the log row.
-        ShareDM1->ShareUpdate1.execSql(
-            QStringLiteral(
-                "insert into xt_log(opname,opdate,opcontent,billcode,billid,logflag,logid)values('") +
-            QuoteSql(OperatorName) + QStringLiteral("','") + DateTimeText(Clock::now()) +
-            QStringLiteral("','") + content + QStringLiteral("','") + QuoteSql(billCode) +
-            QStringLiteral("',") + QString::number(billId) + u',' + QString::number(logFlag) + u',' +
-            QString::number(key) + u')');
+        AppendLogRow(content, billCode, billId, logFlag);
     } catch (const std::exception &) {
         // The log never interrupts the operation it records.
     }
+}
+
+bool DeleteLogRow(int logId) {
+    try {
+        DbTransaction transaction(ShareDM1->ShareConn);
+        DbQuery row(ShareDM1->ShareConn);
+        const QString id = QString::number(logId);
+        QString hash;
+        try {
+            row.open(QStringLiteral("select billcode,chainhash from xt_log where logid=") + id);
+            hash = row.asText("chainhash");
+        } catch (const DbError &) {
+            row.open(QStringLiteral("select billcode from xt_log where logid=") + id);
+        }
+        if (row.eof())
+            return false;
+        const QString billCode = row.asText("billcode");
+        // A row without a hash (older than the chain) leaves no gap in it to account for.
+        if (!hash.isEmpty()) {
+            // The hash this row followed: the row before it, still there or removed before.
+            row.open(QStringLiteral("select top 1 logid,chainhash from xt_log where logid<") + id +
+                     QStringLiteral(" order by logid desc"));
+            qint64 previousId = row.eof() ? 0 : row.asInteger("logid");
+            QString previous = row.asText("chainhash");
+            const std::map<qint64, RemovedRow> removed = removedRows();
+            auto before = removed.lower_bound(logId);
+            if (before != removed.begin() && (--before)->first > previousId) {
+                previousId = before->first;
+                previous = before->second.hash;
+            }
+            AppendLogRowAs(OperatorName, DeletedLogRowText(logId, hash, previous), billCode, 0, LogFlagLog);
+        }
+        row.close();
+        ShareDM1->ShareUpdate1.execSql(QStringLiteral("delete from xt_log where logid=") + id);
+        transaction.commit();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+LogChainState VerifyLogChain(const std::function<void(qint64, qint64)> &progress) {
+    LogChainState state;
+    const QByteArray secret = BookSecret();
+    DbQuery query(ShareDM1->ShareConn);
+    try {
+        query.open(QStringLiteral("select top 1 chainhash from xt_log"));
+    } catch (const DbError &) {
+        return state; // no chain yet
+    }
+    if (secret.isEmpty())
+        return state;
+    state.chained = true;
+
+    // The gaps the administrator made.
+    const std::map<qint64, RemovedRow> removed = removedRows();
+    qint64 total = 0;
+    if (progress) {
+        query.open(QStringLiteral("select count(logid) as iCnt from xt_log"));
+        total = query.integerAt(0);
+    }
+
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, secret);
+    auto hashOf = [&mac](const QString &previous, const LogRowContent &row) {
+        mac.reset();
+        mac.addData(hashMessage(previous, row));
+        return QString::fromLatin1(mac.result().toHex());
+    };
+
+    query.open(QStringLiteral("select ") + ChainColumns + QStringLiteral(" from xt_log order by logid asc"));
+    QString previous;
+    qint64 previousId = 0;
+    bool started = false;
+    qint64 walked = 0;
+    for (; !query.eof(); query.next()) {
+        if (progress && ++walked % 4096 == 0)
+            progress(walked, total);
+        const QString stored = query.textAt(7);
+        const LogRowContent row = rowAt(query);
+        if (stored.isEmpty() && !started)
+            continue; // older than the chain
+        started = true;
+        // Rows removed between the previous row and this one must link the two, one by one.
+        QString expected = previous;
+        bool follows = true;
+        for (auto it = removed.upper_bound(previousId); it != removed.end() && it->first < row.logId; ++it) {
+            follows = follows && it->second.previousHash == expected;
+            expected = it->second.hash;
+        }
+        follows = follows && stored == hashOf(expected, row);
+        if (!follows) {
+            state.intact = false;
+            state.firstBrokenLogId = row.logId;
+            break;
+        }
+        ++state.rows;
+        previous = stored;
+        previousId = row.logId;
+    }
+    state.head = previous;
+    if (progress)
+        progress(total, total);
+    return state;
 }

@@ -1,9 +1,11 @@
 #include "data/SchemaUpgrade.h"
 
 #include "data/BillNumbering.h"
+#include "data/BookSecret.h"
 #include "data/DbError.h"
 #include "data/DbQuery.h"
 #include "data/DbTransaction.h"
+#include "data/OperationLog.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
 
@@ -153,6 +155,30 @@ void step10() {
     transaction.commit();
 }
 
+// Upgrade step 15, after its column: a log that already holds rows starts its chain with one
+// "【日志链开始】" row; the rows before it are older than the chain and not covered by it.
+void startLogChain() {
+    DbQuery &query = ShareDM1->ShareQuery1;
+    query.open(QStringLiteral("select count(logid) as iCnt from xt_log"));
+    const qint64 rows = query.asInteger("iCnt");
+    if (rows > 0) {
+        // The key counter of an old file may lag behind its rows: the start row must come last.
+        query.open(QStringLiteral("select max(logid) as iMax from xt_log"));
+        const qint64 highest = query.asInteger("iMax");
+        query.open(QStringLiteral("select maxkey from xt_tablekey where tablename='xt_log'"));
+        if (query.eof())
+            execute(QStringLiteral("insert into xt_tablekey(tablename,maxkey)values('xt_log',") +
+                    QString::number(highest) + u')');
+        else if (query.asInteger("maxkey") < highest)
+            execute(QStringLiteral("update xt_tablekey set maxkey=") + QString::number(highest) +
+                    QStringLiteral(" where tablename='xt_log'"));
+        query.close();
+        beforeStatement();
+        AppendLogRowAs(LogSystemName, LogChainStart, QString(), 0, LogFlagLog);
+    }
+    query.close();
+}
+
 // Not an upgrade step: the columns the steps add that lookups filter on get their indexes here,
 // because a fresh file cannot carry them (the steps add those columns) and an old file never
 // had them. An index is made only when its column exists, so that a database whose upgrade
@@ -273,6 +299,17 @@ void UpgradeSchema() {
                 {QStringLiteral("create table aa_importmap (importtype\t\tinteger default 0,\t\t"
                                 "headerkey\tvarchar(64),\t\tfieldmap\tmemo,\t\t"
                                 "CONSTRAINT aa_importmap PRIMARY KEY(importtype,headerkey))")});
+
+    // Step 14: the book secret that keys receipt verification codes and the log chain.
+    upgradeStep({"xt_booksecret", "secretid", true},
+                {QStringLiteral("create table xt_booksecret (secretid\t\tinteger default 0,\t\t"
+                                "secret\tvarchar(64),\t\tCONSTRAINT xt_booksecret PRIMARY KEY(secretid))"),
+                 QStringLiteral("insert into xt_booksecret(secretid,secret)values(1,'") + NewBookSecretHex() +
+                     QStringLiteral("')")});
+
+    // Step 15: the operation log's hash chain.
+    upgradeStep({"xt_log", "chainhash"}, {QStringLiteral("alter table xt_log add chainhash varchar(64)")},
+                startLogChain);
 
     ensureIndexes();
     ShareDM1->ShareQuery1.close();

@@ -2,7 +2,7 @@
 
 // Brings the open database up to the current layout, in place, and seeds the rows the newer
 // tables need (four numbering rules, three function settings, nine grid column rows). Runs
-// thirteen upgrade steps in order; each step but step 10 probes for its table or column and runs
+// fifteen upgrade steps in order; each step but step 10 probes for its table or column and runs
 // its repairs only when the probe fails, so the upgrade is safe to call again and again.
 // Afterwards it makes sure the columns the steps add that lookups filter on are indexed.
 // Each step (its probe, its repairs and its seed rows) is one transaction: a step that fails,

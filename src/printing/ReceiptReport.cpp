@@ -1,7 +1,10 @@
 #include "printing/ReceiptReport.h"
 
+#include "data/BookSecret.h"
+#include "data/DateText.h"
 #include "data/FolderFileName.h"
 #include "data/Globals.h"
+#include "data/ReceiptCode.h"
 #include "data/Sharedm2.h"
 
 #include "printing/report/ReportDataCheck.h"
@@ -64,6 +67,30 @@ void setMemoText(Report &report, const QString &name, const QString &text) {
     }
 }
 
+// Fields the program computes for the header row, after the selected ones.
+const QStringList ComputedHeaderFields{ReceiptCodeField, ReceiptCheckField, PrintNumberField, ReprintField};
+
+// The verification code of the header row and the count of the print being made. The count
+// is the stored count plus this print; 补打 reads "补打（第n次）" from the second print on.
+void addComputedFields(ReportDataSet &header) {
+    const int dateAt = header.fieldIndex(QStringLiteral("收款日期"));
+    const int numberAt = header.fieldIndex(QStringLiteral("单据编号"));
+    const int totalAt = header.fieldIndex(QStringLiteral("总金额"));
+    const int countAt = header.fieldIndex(QStringLiteral("打印次数"));
+    header.fields.append(ComputedHeaderFields);
+    if (header.rows.isEmpty())
+        return;
+    const QByteArray secret = BookSecret();
+    for (QVariantList &row : header.rows) {
+        const QDate date = ParseDateText(row.value(dateAt).toString()).date();
+        const QString code = ReceiptVerificationText(secret, row.value(numberAt).toString(), date,
+                                                     AmountFen(row.value(totalAt).toString().toDouble()));
+        const qint64 count = row.value(countAt).toString().toLongLong() + 1;
+        row << code << ReceiptCheckCode(code) << QString::number(count)
+            << (count > 1 ? QStringLiteral("补打（第%1次）").arg(count) : QString());
+    }
+}
+
 } // namespace
 
 ReceiptStyle LoadReceiptStyle(int styleId) {
@@ -104,10 +131,13 @@ QString MissingStyleText(const ReceiptStyle &style) {
 
 QList<ReportDataSet> ReadReceiptData(int receiptId) {
     const QString id = QString::number(receiptId);
-    return {
+    ReportDataSet header =
         readDataSet(ReceiptHeaderDataSet, ShareDM1->PrintQuery1,
                     QStringLiteral("select ") + HeaderFields + QStringLiteral(" from ss_sale where saleid=") +
-                        id + QStringLiteral(" order by saleid asc")),
+                        id + QStringLiteral(" order by saleid asc"));
+    addComputedFields(header);
+    return {
+        header,
         readDataSet(ReceiptLineDataSet, ShareDM1->PrintQuery2,
                     QStringLiteral("select ") + LineFields +
                         QStringLiteral(" from ss_saledetail where saleid=") + id +
@@ -123,7 +153,7 @@ void SetCompanyMemos(Report &report, const QString &customTitle) {
 }
 
 QList<ReportDataSet> ReceiptDataSetShapes() {
-    return {{ReceiptHeaderDataSet, aliasesOf(HeaderFields), {}},
+    return {{ReceiptHeaderDataSet, aliasesOf(HeaderFields) + ComputedHeaderFields, {}},
             {ReceiptLineDataSet, aliasesOf(LineFields), {}}};
 }
 

@@ -15,6 +15,15 @@
 inline const QString ReceiptHeaderDataSet = QStringLiteral("frxDBDataset1");
 inline const QString ReceiptLineDataSet = QStringLiteral("frxDBDataset2");
 
+// Header fields the program adds to the selected columns: the receipt's verification text
+// (printed as a QR code), its last eight characters (printed under the code), the number of
+// the print being made (the stored 打印次数 counts the earlier ones) and, from the second
+// print on, "补打（第n次）".
+inline const QString ReceiptCodeField = QStringLiteral("验证码");
+inline const QString ReceiptCheckField = QStringLiteral("校验码");
+inline const QString PrintNumberField = QStringLiteral("本次打印次数");
+inline const QString ReprintField = QStringLiteral("补打");
+
 struct ReceiptStyle {
     QString fileName;             // AppDir/Print/PrintFile (empty when PrintFile was refused)
     QString refusal;              // why PrintFile was refused as a name inside Print
@@ -27,8 +36,9 @@ struct ReceiptStyle {
 // Reads the style row of pr_printcfg on ShareQuery1 (empty when there is none).
 ReceiptStyle LoadReceiptStyle(int styleId);
 
-// The header data set frxDBDataset1 (from PrintQuery1) and the line data set frxDBDataset2
-// (from PrintQuery2) of one receipt; empty data sets when there is no such receipt.
+// The header data set frxDBDataset1 (from PrintQuery1, with the computed fields above) and
+// the line data set frxDBDataset2 (from PrintQuery2) of one receipt; empty data sets when
+// there is no such receipt.
 QList<ReportDataSet> ReadReceiptData(int receiptId);
 
 // The two data sets of ReadReceiptData with their field names and no rows: all that a style

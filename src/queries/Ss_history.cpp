@@ -14,6 +14,7 @@
 #include "receipts/ReceiptEdit.h"
 #include "receipts/ReceiptLookups.h"
 #include "receipts/Ss_edit1.h"
+#include "receipts/Ss_verify.h"
 #include "ui/ChildTabHost.h"
 #include "ui/CommandGuard.h"
 #include "ui/FormToolButton.h"
@@ -138,6 +139,8 @@ TForm_SS_History::TForm_SS_History(QWidget *parent)
     N5 = AutoResfreshPop1->addAction(QStringLiteral("修改单据"));
     N6 = AutoResfreshPop1->addAction(QStringLiteral("操作日志"));
     N7 = AutoResfreshPop1->addAction(QStringLiteral("导出PDF"));
+    N8 = AutoResfreshPop1->addAction(TForm_SS_Verify::Caption);
+    N8->setObjectName(QStringLiteral("N8"));
     N5->setObjectName(QStringLiteral("N5"));
     N6->setObjectName(QStringLiteral("N6"));
     N7->setObjectName(QStringLiteral("N7"));
@@ -210,6 +213,10 @@ TForm_SS_History::TForm_SS_History(QWidget *parent)
     connect(N5, &QAction::triggered, this, &TForm_SS_History::N5Click);
     connect(N6, &QAction::triggered, this, &TForm_SS_History::N6Click);
     connect(N7, &QAction::triggered, this, &TForm_SS_History::N7Click);
+    connect(N8, &QAction::triggered, this, [this] {
+        TForm_SS_Verify form(this);
+        form.exec();
+    });
     connect(ListView1, &ListView::currentRowChanged, this, &TForm_SS_History::ListView1Select);
     connect(ListView1, &QAbstractItemView::doubleClicked, this, &TForm_SS_History::N5Click);
     connect(ListView1, &QWidget::customContextMenuRequested, this,

@@ -53,6 +53,7 @@ public:
     QAction *N5; // 修改单据
     QAction *N6; // 操作日志
     QAction *N7; // 导出PDF
+    QAction *N8; // 验证收据
 
     // The condition of the current list, after "where 1=1  and ".
     QString CurrentFilter;

@@ -1,5 +1,6 @@
 #include "settings/SysLogFilter.h"
 
+#include "data/OperationLog.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
 
@@ -80,5 +81,6 @@ std::optional<std::vector<ListRow>> ReadSysLog(const QString &condition) {
 }
 
 bool DeleteSysLogRow(int logId) {
-    return DeleteRows(QStringLiteral("xt_log"), QStringLiteral("logid=") + QString::number(logId));
+    // The chain keeps a record of the removed row, so that the gap is accounted for.
+    return DeleteLogRow(logId);
 }

@@ -32,5 +32,6 @@ inline constexpr int SysLogHiddenBillCode = 1;
 // logid and billcode hidden. Nothing when the select failed.
 std::optional<std::vector<ListRow>> ReadSysLog(const QString &condition);
 
-// Deletes one log row in a transaction of its own; false when the database refused.
+// Deletes one log row in a transaction of its own, with the chained "【删除日志】" row that
+// accounts for the gap; false when the database refused.
 bool DeleteSysLogRow(int logId);

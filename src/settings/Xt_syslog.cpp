@@ -1,8 +1,11 @@
 #include "settings/Xt_syslog.h"
 
 #include "data/Clock.h"
+#include "data/OperationLog.h"
 #include "settings/SysLogFilter.h"
+#include "ui/Importprocess.h"
 #include "ui/ListExport.h"
+#include "ui/ServiceWindowLook.h"
 #include "ui/UiServices.h"
 #include "ui/Xt_myhint.h"
 #include "ui/list/ListBatch.h"
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
@@ -64,6 +68,19 @@ TForm_XT_SysLog::TForm_XT_SysLog(QWidget *parent)
     StatusBar1 = new ListStatusBar(true, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->follow(ListView1);
+    LabelChain = new QLabel(this);
+    LabelChain->setObjectName(QStringLiteral("LabelChain"));
+    LabelChainHead = new QLabel(this);
+    LabelChainHead->setObjectName(QStringLiteral("LabelChainHead"));
+    LabelChainHead->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    BtnChainRow = new QToolButton(this);
+    BtnChainRow->setObjectName(QStringLiteral("BtnChainRow"));
+    BtnChainRow->setText(QStringLiteral("定位被改动的行"));
+    BtnChainRow->setAutoRaise(true);
+    BtnChainRow->hide();
+    StatusBar1->addPermanentWidget(LabelChain);
+    StatusBar1->addPermanentWidget(BtnChainRow);
+    StatusBar1->addPermanentWidget(LabelChainHead);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -107,6 +124,7 @@ TForm_XT_SysLog::TForm_XT_SysLog(QWidget *parent)
     connect(N1, &QAction::triggered, this, &TForm_XT_SysLog::LoadList);
     connect(N5, &QAction::triggered, this, &TForm_XT_SysLog::N5Click);
     connect(N6, &QAction::triggered, this, &TForm_XT_SysLog::N6Click);
+    connect(BtnChainRow, &QToolButton::clicked, this, &TForm_XT_SysLog::BtnChainRowClick);
     connect(ListView1, &ListView::currentRowChanged, this, &TForm_XT_SysLog::ListView1Select);
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
@@ -156,6 +174,59 @@ void TForm_XT_SysLog::LoadList() {
         ListView1->selectRow(ListView1->listModel()->rowCount() > 0 ? 0 : -1);
     }
     HideWaitBanner();
+    CheckLogChain();
+}
+
+void TForm_XT_SysLog::CheckLogChain() {
+    // A long log shows the walk in the progress window.
+    bool shown = false;
+    const LogChainState state = VerifyLogChain([&shown](qint64 done, qint64 total) {
+        if (!Form_Importprocess || total <= 0)
+            return;
+        QProgressBar *bar = Form_Importprocess->ProgressBar1;
+        if (!shown) {
+            shown = true;
+            bar->setRange(0, 1000);
+            CentreOnScreen(Form_Importprocess);
+            Form_Importprocess->show();
+            Form_Importprocess->raise();
+        }
+        bar->setValue(int(done * 1000 / total));
+        bar->repaint();
+    });
+    if (shown)
+        Form_Importprocess->hide();
+    BrokenLogId = state.firstBrokenLogId;
+    if (!state.chained)
+        LabelChain->setText(QStringLiteral("日志链未建立"));
+    else if (state.intact)
+        LabelChain->setText(QStringLiteral("日志链完整（%1 条）").arg(state.rows));
+    else
+        LabelChain->setText(QStringLiteral("日志链在第 %1 条被改动").arg(state.firstBrokenLogId));
+    LabelChain->setStyleSheet(state.intact ? QString() : QStringLiteral("color: red; font-weight: bold"));
+    BtnChainRow->setVisible(!state.intact);
+    LabelChainHead->setText(state.head.isEmpty() ? QString()
+                                                 : QStringLiteral("链头：") + state.head.left(16));
+}
+
+// Shows the whole log and selects the first row that does not follow.
+void TForm_XT_SysLog::BtnChainRowClick() {
+    const qint64 broken = BrokenLogId;
+    if (broken == 0)
+        return;
+    {
+        const QSignalBlocker blocker(ComboBox2);
+        ComboBox2->setCurrentIndex(int(SysLogRange::All));
+    }
+    CurrentFilter = SysLogRangeCondition(SysLogRange::All, Clock::today());
+    LoadList();
+    ListModel *model = ListView1->listModel();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->hidden(row, SysLogHiddenLogId).toLongLong() == broken) {
+            ListView1->selectRow(row);
+            ListView1->scrollTo(model->index(row, 0), QAbstractItemView::PositionAtCenter);
+            return;
+        }
 }
 
 void TForm_XT_SysLog::ListView1Select(int row) {
@@ -185,6 +256,7 @@ void TForm_XT_SysLog::N5Click() {
     remove.step = [model](int row) { return DeleteSysLogRow(model->hidden(row, SysLogHiddenLogId).toInt()); };
     remove.failedName = [model](int row) { return model->hidden(row, SysLogHiddenBillCode); };
     RunBatch(ListView1, rows, remove);
+    CheckLogChain();
 }
 
 void TForm_XT_SysLog::N6Click() {

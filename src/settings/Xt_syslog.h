@@ -6,6 +6,7 @@ class ListStatusBar;
 class ListView;
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
@@ -36,11 +37,18 @@ public:
     QAction *N4; // 反选
     QAction *N5; // 删除
     QAction *N6; // 导出Excel
+    // The state of the log's hash chain and its head, in the status bar; the button selects
+    // the first row that does not follow.
+    QLabel *LabelChain;
+    QLabel *LabelChainHead;
+    QToolButton *BtnChainRow;
 
     // The condition of the current list, after "where 1=1  and ".
     QString CurrentFilter;
     // The logid of the selected row; 0 when none is.
     int CurrentLogId = 0;
+    // The first row of the chain that does not follow; 0 when the chain is intact.
+    qint64 BrokenLogId = 0;
 
 public slots:
     void FormShow();
@@ -49,6 +57,8 @@ public slots:
     void SpeedButton3Click();
     void N5Click();
     void N6Click();
+    void CheckLogChain();
+    void BtnChainRowClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -114,7 +114,8 @@ void MainWindowTest::menusHoldEveryCommand_data() {
     QTest::newRow("master data") << "基础数据(&J)"
                                  << QStringList{"商品单位", "商品分类", "商品目录", "收款方式",
                                                 "收据备注", "交款单位", "员工目录"};
-    QTest::newRow("business") << "业务(&Y)" << QStringList{"单据录入", "单据查询", "单据汇总", "单据明细"};
+    QTest::newRow("business") << "业务(&Y)"
+                              << QStringList{"单据录入", "单据查询", "单据汇总", "单据明细", "验证收据"};
     QTest::newRow("tools") << "工具(&G)" << QStringList{"我的设置",     "打印配置", "表格列配置",
                                                         "同步标准时间", "安装目录", "计算器"};
     QTest::newRow("help") << "帮助(&H)" << QStringList{"在线升级", "常见问题", "最新功能", "官方网站",

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTest>
 
@@ -38,7 +39,8 @@ const QList<std::pair<QString, QString>> currentLayout = {
     {"xt_accountset", "accountsetid,cfgkey,cfgvalues,name,remark,typeflag"},
     {"g_config", "recid,gridname,colname,colcaption,colwidth,alignment,colno,defaultcaption,defaultwidth,"
                  "defaultcolno"},
-    {"xt_log", "logid,opname,opdate,opcontent,billcode,billid,logflag"},
+    {"xt_log", "logid,opname,opdate,opcontent,billcode,billid,logflag,chainhash"},
+    {"xt_booksecret", "secretid,secret"},
     {"pr_printcfg",
      "RecID,stylename,defaultstyle,DefaultName,MydefineName,PrintFile,curno,offsetx,offsety,scalex,scaley"},
     {"xt_userinfo", "userinfoid,username,linkman,phone,fax,zip,adr,remark"},
@@ -97,8 +99,13 @@ QString snapshot() {
     QString all = TestAppDir::rows("select type,name,tbl_name,sql from sqlite_master order by type,name");
     const QStringList tables =
         TestAppDir::rows("select name from sqlite_master where type='table' order by name").split(u';');
+    // The secret is random and the log's times and hashes follow the clock: their shape counts.
+    const QMap<QString, QString> masked = {
+        {"xt_booksecret", "select secretid,length(secret) from xt_booksecret"},
+        {"xt_log", "select logid,opname,opcontent,billcode,billid,logflag,length(chainhash) from xt_log"},
+    };
     for (const QString &table : tables)
-        all += "\n" + table + ": " + TestAppDir::rows("select * from " + table);
+        all += "\n" + table + ": " + TestAppDir::rows(masked.value(table, "select * from " + table));
     return all;
 }
 
@@ -173,6 +180,8 @@ void SchemaUpgradeTest::freshDatabaseReachesTheCurrentLayout() {
                               "defaultwidth,defaultcolno from g_config order by recid"),
              seededGrid);
     QCOMPARE(TestAppDir::rows("select min(recid),max(recid) from g_config"), QString("1|9"));
+    // An empty log needs no start row: its first row starts the chain.
+    QCOMPARE(TestAppDir::value("select count(*) from xt_log"), QString("0"));
     // The lookups by the columns the upgrade adds have their indexes.
     QCOMPARE(TestAppDir::rows("select tbl_name,name from sqlite_master where type='index' and name in "
                               "('ix_aa_company_tablecode','ix_aa_goods_goodstypeid') order by name"),
@@ -218,7 +227,10 @@ void SchemaUpgradeTest::oldestDatabaseReachesTheCurrentLayout() {
              seededGrid);
     QCOMPARE(TestAppDir::rows("select amt from ss_saledetail"), QString("7.5"));
     QCOMPARE(TestAppDir::rows("select logid,billid,logflag from xt_log order by logid"),
-             QString("1|7|1;2|0|1"));
+             QString("1|7|1;2|0|1;3|0|2"));
+    // The rows already there are older than the chain: one row starts it after them.
+    QCOMPARE(TestAppDir::rows("select opcontent,length(chainhash) from xt_log where logid=3"),
+             QString("【日志链开始】|64"));
     // The indexes the upgrade makes (the engine's own for composite keys have no statement).
     QCOMPARE(TestAppDir::rows("select name from sqlite_master where type='index' and sql is not null "
                               "order by name"),
@@ -278,7 +290,7 @@ void SchemaUpgradeTest::partlyUpgradedDatabases_data() {
            "insert into ss_sale(saleid,billcode) values(7,'0000001');"
            "insert into xt_log(logid,billcode,billid,logflag) values(1,'0000001',0,0);"
         << "select logid,billid,logflag from xt_log"
-        << "1|0|0";
+        << "1|0|0;2|0|2";
 }
 
 void SchemaUpgradeTest::partlyUpgradedDatabases() {

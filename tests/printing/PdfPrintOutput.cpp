@@ -26,6 +26,14 @@ void PdfPrintOutput::failIfAsked() const {
         throw ReportError(m_failure);
 }
 
+QString PdfPrintOutput::shownText(const Call &call, const QString &object) {
+    QStringList lines;
+    for (const PreparedItem &item : call.prepared.pages.first().items)
+        if (item.object == object && item.kind == PreparedItem::Kind::Text)
+            lines << item.text;
+    return lines.join(QString());
+}
+
 void PdfPrintOutput::preview(const Report &report, const QList<ReportDataSet> &dataSets) {
     failIfAsked();
     record(QStringLiteral("preview"), report, dataSets);

@@ -30,6 +30,8 @@ public:
     void failWith(const QString &message) { m_failure = message; }
     // The value of a field in the first row of a recorded call's data set; empty when absent.
     static QString field(const Call &call, const QString &dataSet, const QString &field, int row = 0);
+    // The text the memo of that name shows on the first prepared page (lines joined).
+    static QString shownText(const Call &call, const QString &object);
 
     void preview(const Report &report, const QList<ReportDataSet> &dataSets) override;
     void print(const Report &report, const QList<ReportDataSet> &dataSets) override;

@@ -5,7 +5,9 @@
 #include "ScriptedUiServices.h"
 #include "TestAppDir.h"
 
+#include "data/BookSecret.h"
 #include "data/Globals.h"
+#include "data/ReceiptCode.h"
 #include "data/SchemaUpgrade.h"
 #include "data/Sharedm2.h"
 #include "printing/PrintBill.h"
@@ -21,15 +23,6 @@
 namespace {
 
 const QString Number = QStringLiteral("SK20240305001");
-
-// The text the memo of that name shows on the first prepared page (lines joined).
-QString shownText(const PdfPrintOutput::Call &call, const QString &object) {
-    QStringList lines;
-    for (const PreparedItem &item : call.prepared.pages.first().items)
-        if (item.object == object && item.kind == PreparedItem::Kind::Text)
-            lines << item.text;
-    return lines.join(QString());
-}
 
 QString printCount(int saleId) {
     return TestAppDir::value(QStringLiteral("select printqty from ss_sale where saleid=%1").arg(saleId));
@@ -122,9 +115,17 @@ void PrintBillTest::printingTwiceCountsAndLogsEachPrint() {
     QCOMPARE(calls[1].kind, QString("print"));
     QCOMPARE(PdfPrintOutput::field(calls[0], "frxDBDataset1", "打印次数"), QString("0"));
     QCOMPARE(PdfPrintOutput::field(calls[1], "frxDBDataset1", "打印次数"), QString("1"));
+    // The number of the print being made, and the reprint mark from the second print on.
+    QCOMPARE(PdfPrintOutput::field(calls[0], "frxDBDataset1", "本次打印次数"), QString("1"));
+    QCOMPARE(PdfPrintOutput::field(calls[1], "frxDBDataset1", "本次打印次数"), QString("2"));
+    QCOMPARE(PdfPrintOutput::field(calls[0], "frxDBDataset1", "补打"), QString());
+    QCOMPARE(PdfPrintOutput::field(calls[1], "frxDBDataset1", "补打"), QString("补打（第2次）"));
+    // Both prints carry the same verification code.
+    QCOMPARE(PdfPrintOutput::field(calls[1], "frxDBDataset1", "验证码"),
+             PdfPrintOutput::field(calls[0], "frxDBDataset1", "验证码"));
     QVERIFY(QFile(calls[1].pdf).size() > 0);
     QCOMPARE(calls[1].prepared.pages.size(), 1);
-    QCOMPARE(shownText(calls[1], "Title"), QString("星河文具收据"));
+    QCOMPARE(PdfPrintOutput::shownText(calls[1], "Title"), QString("星河文具收据"));
     QVERIFY(m_ui->shown().isEmpty());
 }
 
@@ -165,19 +166,24 @@ void PrintBillTest::dataSetsCarryTheFieldContract() {
     const ReportDataSet &header = call.dataSets[0];
     const ReportDataSet &lines = call.dataSets[1];
     QCOMPARE(header.name, QString("frxDBDataset1"));
-    QCOMPARE(header.fields,
-             QStringList({"收款日期", "单据编号", "开单人", "交款单位", "年",       "月",         "日",
-                          "主管",     "会计",     "收款人", "收款方式", "总金额",   "大写人民币", "打印次数",
-                          "千万",     "百万",     "十万",   "万",       "千",       "百",         "十",
-                          "元",       "角",       "分",     "联系人",   "联系电话", "地址",       "备注"}));
+    QCOMPARE(
+        header.fields,
+        QStringList({"收款日期", "单据编号", "开单人",       "交款单位", "年",       "月",         "日",
+                     "主管",     "会计",     "收款人",       "收款方式", "总金额",   "大写人民币", "打印次数",
+                     "千万",     "百万",     "十万",         "万",       "千",       "百",         "十",
+                     "元",       "角",       "分",           "联系人",   "联系电话", "地址",       "备注",
+                     "验证码",   "校验码",   "本次打印次数", "补打"}));
     QCOMPARE(header.rows.size(), 1);
+    const QString code = ReceiptVerificationText(BookSecret(), Number, QDate(2024, 11, 25), 123450);
+    QVERIFY(code.startsWith("QL1|SK20240305001|20241125|123450|"));
     QStringList values;
     for (const QVariant &v : header.rows.first())
         values << (v.isNull() ? QStringLiteral("null") : v.toString());
     QCOMPARE(values.join(u'|'),
              QString("2024-11-25|SK20240305001|管理员|星河文具有限公司|2024|11|25|张主管|李会计|"
                      "王出纳|现金|1234.5|壹仟贰佰叁拾肆元伍角整|0|||||1|2|3|4|5|0|null|"
-                     "0571-88886666|杭州市文一路1号|备注文字"));
+                     "0571-88886666|杭州市文一路1号|备注文字|") +
+                 code + u'|' + code.right(8) + "|1|");
     QCOMPARE(lines.name, QString("frxDBDataset2"));
     QCOMPARE(lines.fields, QStringList({"编号", "名称", "规格型号", "单位", "单价", "金额", "备注", "千万",
                                         "百万", "十万", "万", "千", "百", "十", "元", "角", "分", "数量"}));
@@ -243,8 +249,8 @@ void PrintBillTest::companyDetailsReachTitleAndMyinfo() {
     });
     PrintBill(false, 5, Number, 2);
     const PdfPrintOutput::Call &call = m_output->calls().first();
-    QCOMPARE(shownText(call, "Title"), title);
-    QCOMPARE(shownText(call, "Myinfo"), myinfo);
+    QCOMPARE(PdfPrintOutput::shownText(call, "Title"), title);
+    QCOMPARE(PdfPrintOutput::shownText(call, "Myinfo"), myinfo);
 }
 
 void PrintBillTest::missingStyleOrFilePrintsNothing_data() {
@@ -505,7 +511,7 @@ void PrintBillTest::designModeOpensTheFileOnEmptyData() {
     const PdfPrintOutput::Call &call = m_output->calls().first();
     QCOMPARE(call.kind, QString("design"));
     QCOMPARE(call.fileName, AppDir + "/Print/ss_sale1.fr3");
-    QCOMPARE(call.dataSets[0].fields.size(), 28);
+    QCOMPARE(call.dataSets[0].fields.size(), 28 + 4); // with the computed fields
     QCOMPARE(call.dataSets[1].fields.size(), 18);
     QCOMPARE(call.dataSets[0].rows.size(), 0);
     QCOMPARE(call.dataSets[1].rows.size(), 0);

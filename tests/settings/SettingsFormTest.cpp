@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -80,6 +81,7 @@ private slots:
     void myConfigLeavingCorrectsAndSaves();
     void sysLogListsSearchesAndDeletes();
     void sysLogIsForAdministrators();
+    void sysLogShowsTheChainState();
 
 private:
     std::unique_ptr<GuiFixture> m_fx;
@@ -388,8 +390,14 @@ void SettingsFormTest::sysLogListsSearchesAndDeletes() {
     form.N5->trigger();
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(model->tickedCount(), 0);
-    QCOMPARE(TestAppDir::rows("select billcode from xt_log order by logid"), QString("SK001;SK003"));
+    QCOMPARE(TestAppDir::rows("select billcode from xt_log where logflag=1 order by logid"),
+             QString("SK001;SK003"));
     QCOMPARE(form.StatusBar1->panelText(2), QString("已勾选：0"));
+    // Each deletion left its chained record, so the chain still holds.
+    QCOMPARE(TestAppDir::value("select count(*) from xt_log where opcontent like '【删除日志】%'"),
+             QString("3"));
+    QVERIFY(VerifyLogChain().intact);
+    QCOMPARE(form.LabelChain->text(), QString("日志链完整（5 条）"));
 
     m_fx->answerNext(UiServices::Answer::No); // the current row, refused
     form.N5->trigger();
@@ -412,10 +420,36 @@ void SettingsFormTest::sysLogListsSearchesAndDeletes() {
     form.N5->trigger();
     m_fx->expectModalHandled();
     QCOMPARE(failures, QString("SK003：删除失败！\n"));
-    QCOMPARE(TestAppDir::rows("select billcode from xt_log order by logid"), QString("SK003"));
+    QCOMPARE(TestAppDir::rows("select billcode from xt_log where logflag=1 order by logid"),
+             QString("SK003"));
+    QVERIFY(VerifyLogChain().intact);
     QCOMPARE(model->rowCount(), 1);
     QCOMPARE(model->cell(0, 2), QString("SK003"));
     QVERIFY(model->ticked(0));
+}
+
+void SettingsFormTest::sysLogShowsTheChainState() {
+    Clock::setFixed(QDateTime(QDate(2014, 2, 20), QTime(9, 0)));
+    for (int i = 1; i <= 6; ++i)
+        WriteLog(LogPrintedReceipt, QString("SK00%1").arg(i), i, 1);
+    const QString broken = TestAppDir::value("select logid from xt_log where billcode='SK003'");
+    Clock::setFixed(QDateTime(QDate(2014, 3, 20), QTime(9, 0))); // the rows are not today's
+    TForm_XT_SysLog form;
+    form.show();
+    QCOMPARE(form.ListView1->listModel()->rowCount(), 0);
+    QCOMPARE(form.LabelChain->text(), QString("日志链完整（6 条）"));
+    QCOMPARE(form.LabelChainHead->text(), "链头：" + VerifyLogChain().head.left(16));
+    QVERIFY(form.BtnChainRow->isHidden());
+
+    // A row changed in the file: named after the next load, and the command shows and selects it.
+    TestAppDir::exec("update xt_log set opcontent='【新增】单据' where billcode='SK003'");
+    form.N1->trigger();
+    QCOMPARE(form.LabelChain->text(), QString("日志链在第 %1 条被改动").arg(broken));
+    QVERIFY(!form.BtnChainRow->isHidden());
+    QTest::mouseClick(form.BtnChainRow, Qt::LeftButton);
+    QCOMPARE(form.ComboBox2->currentIndex(), 2);
+    QCOMPARE(form.ListView1->listModel()->rowCount(), 6);
+    QCOMPARE(QString::number(form.CurrentLogId), broken);
 }
 
 void SettingsFormTest::sysLogIsForAdministrators() {
