@@ -81,6 +81,8 @@ QString StyleTemplatePath() {
 QList<StyleTemplate> StyleTemplates() {
     const QList<StyleTemplate> known = {
         {StyleTemplatePath(), QStringLiteral("标准收据（Sample.fr3）")},
+        {AppDir + QStringLiteral("/Print_bak/SampleQR.fr3"),
+         QStringLiteral("带验证码的收据（SampleQR.fr3）")},
         {AppDir + QStringLiteral("/Print_bak/Roll80.fr3"), QStringLiteral("80毫米连续纸小票（Roll80.fr3）")},
         {AppDir + QStringLiteral("/Print_bak/Roll58.fr3"), QStringLiteral("58毫米连续纸小票（Roll58.fr3）")},
     };

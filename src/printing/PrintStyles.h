@@ -41,8 +41,9 @@ struct StyleTemplate {
     QString path;
     QString label; // what the style editor offers
 };
-// The templates that are there, the standard one (Sample.fr3) first, then the roll-paper
-// receipts for 80 mm and 58 mm thermal printers (Roll80.fr3, Roll58.fr3).
+// The templates that are there, the standard one (Sample.fr3) first, then the standard one
+// with its verification QR code (SampleQR.fr3) and the roll-paper receipts for 80 mm and
+// 58 mm thermal printers (Roll80.fr3, Roll58.fr3).
 QList<StyleTemplate> StyleTemplates();
 
 // The file name a style numbered n gets: "ss_sale" + n + ".fr3".

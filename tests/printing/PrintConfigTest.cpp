@@ -677,22 +677,21 @@ void PrintConfigTest::openingRemovesLeftoverCopies() {
     QCOMPARE(contents(styleFile("ss_sale1.fr3")), style);
 }
 
-QTEST_MAIN(PrintConfigTest)
 void PrintConfigTest::newStyleStartsFromTheChosenTemplate_data() {
     QTest::addColumn<int>("choice");
     QTest::addColumn<QString>("file");
     QTest::newRow("standard") << 0 << "Sample.fr3";
-    QTest::newRow("80 mm roll") << 1 << "Roll80.fr3";
-    QTest::newRow("58 mm roll") << 2 << "Roll58.fr3";
+    QTest::newRow("with verification code") << 1 << "SampleQR.fr3";
+    QTest::newRow("80 mm roll") << 2 << "Roll80.fr3";
+    QTest::newRow("58 mm roll") << 3 << "Roll58.fr3";
 }
 
 void PrintConfigTest::newStyleStartsFromTheChosenTemplate() {
     QFETCH(int, choice);
     QFETCH(QString, file);
-    for (int width : {80, 58})
-        QVERIFY(QFile::copy(ReceiptSamples::rollTemplatePath(width),
-                            AppDir + "/Print_bak/" +
-                                QFileInfo(ReceiptSamples::rollTemplatePath(width)).fileName()));
+    for (const char *delivered : {"SampleQR.fr3", "Roll80.fr3", "Roll58.fr3"})
+        QVERIFY(QFile::copy(ReceiptSamples::deliveredTemplatePath(delivered),
+                            AppDir + "/Print_bak/" + delivered));
     m_window = std::make_unique<TForm_PR_PrintConfig>();
     bool closed = false;
     QStringList offered;
@@ -710,8 +709,8 @@ void PrintConfigTest::newStyleStartsFromTheChosenTemplate() {
     m_window->BitBtn2->click();
     m_fx->expectModalHandled();
     QVERIFY(closed);
-    QCOMPARE(offered, QStringList({"标准收据（Sample.fr3）", "80毫米连续纸小票（Roll80.fr3）",
-                                   "58毫米连续纸小票（Roll58.fr3）"}));
+    QCOMPARE(offered, QStringList({"标准收据（Sample.fr3）", "带验证码的收据（SampleQR.fr3）",
+                                   "80毫米连续纸小票（Roll80.fr3）", "58毫米连续纸小票（Roll58.fr3）"}));
     QCOMPARE(contents(styleFile("ss_sale2.fr3")), contents(AppDir + "/Print_bak/" + file));
     // A style being changed starts from no template.
     m_fx->onNextModal([](QDialog *dialog) {
@@ -722,4 +721,5 @@ void PrintConfigTest::newStyleStartsFromTheChosenTemplate() {
     m_fx->expectModalHandled();
 }
 
+QTEST_MAIN(PrintConfigTest)
 #include "PrintConfigTest.moc"

@@ -23,7 +23,11 @@ Report loadTemplate() {
 }
 
 QString rollTemplatePath(int paperWidthMm) {
-    return QFileInfo(templatePath()).path() + QStringLiteral("/Roll%1.fr3").arg(paperWidthMm);
+    return deliveredTemplatePath(QStringLiteral("Roll%1.fr3").arg(paperWidthMm));
+}
+
+QString deliveredTemplatePath(const QString &fileName) {
+    return QFileInfo(templatePath()).path() + u'/' + fileName;
 }
 
 QList<ReportDataSet> dataSets(int lines) {

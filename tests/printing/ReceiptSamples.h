@@ -16,6 +16,8 @@ QString templatePath();
 Report loadTemplate();
 // The roll-paper templates beside it: Roll80.fr3 and Roll58.fr3 (paper width in millimetres).
 QString rollTemplatePath(int paperWidthMm);
+// Another template delivered beside it in Print_bak (SampleQR.fr3, Roll80.fr3, ...).
+QString deliveredTemplatePath(const QString &fileName);
 
 // The header data set (frxDBDataset1) and the line data set (frxDBDataset2) of a receipt with
 // the given number of lines, under the pipeline's field names. Line i (from 1) is named
