@@ -326,18 +326,9 @@ void ReportFileTest::templateSurvivesLoadAndSave() {
     const Report report = ReadReportXml(original);
     const QByteArray saved = WriteReportXml(report);
     QCOMPARE(ReadReportXml(saved), report);
-    // The delivered file is what the engine writes. The standard template stays a file of
-    // version 2, so that older programs keep reading it: saved anew it differs only in the
-    // version and in the page attributes version 3 added, at their defaults.
-    QByteArray expected = original;
-    if (original.contains("<QuilloReport version=\"2\"")) {
-        expected.replace("<QuilloReport version=\"2\"", "<QuilloReport version=\"3\"");
-        expected.replace(
-            "fontColor=\"#000000\">\n  <Band",
-            "fontColor=\"#000000\" rollPaper=\"false\" copies=\"1\" copyLabel1=\"\" copyLabel2=\"\" "
-            "copyLabel3=\"\" copyLabel4=\"\" copyLabel5=\"\" backgroundLeft=\"0\" backgroundTop=\"0\" "
-            "backgroundWidth=\"0\" backgroundHeight=\"0\" background=\"\">\n  <Band");
-    }
+    // The delivered file is what the engine writes. A template that uses nothing of version 3
+    // (Sample.fr3) stays a file of version 2, so that older programs keep reading it.
+    const QByteArray expected = original;
     QCOMPARE(saved.split('\n'), expected.split('\n'));
 }
 
@@ -507,8 +498,16 @@ void ReportFileTest::versionOneFilesStillRead() {
     QCOMPARE(report.pages[0].copies, 1);
     QVERIFY(report.pages[0].copyLabels.isEmpty());
     QVERIFY(report.pages[0].backgroundImage.isEmpty());
-    QVERIFY(WriteReportXml(report).startsWith(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuilloReport version=\"3\""));
+    // Saved again it is the oldest version that holds it; a page of version 3 makes version 3.
+    const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuilloReport version=";
+    QVERIFY(WriteReportXml(report).startsWith(header + "\"2\""));
+    QVERIFY(!WriteReportXml(report).contains("rollPaper"));
+    Report roll = report;
+    roll.pages[0].rollPaper = true;
+    QVERIFY(WriteReportXml(roll).startsWith(header + "\"3\""));
+    Report copies = report;
+    copies.pages[0].copies = 2;
+    QVERIFY(WriteReportXml(copies).startsWith(header + "\"3\""));
     const Report sample = ReceiptSamples::loadTemplate(); // a file of version 2
     QVERIFY(!sample.pages[0].rollPaper);
     QCOMPARE(sample.pages[0].copies, 1);
