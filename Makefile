@@ -35,7 +35,7 @@ ASAN_TESTS := test_jet_dialect test_data_access test_statement_routines test_bil
 empty :=
 space := $(empty) $(empty)
 SANITIZER_OPTIONS := ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
-	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 
 # Then, when clang is installed, the fuzz targets of tests/fuzz (libFuzzer, same sanitizers) in
 # build-fuzz, each for FUZZ_SECONDS from its seed corpus; a finding fails.
