@@ -49,10 +49,17 @@ bool ScriptedUiServices::input(const QString &caption, const QString &prompt, QS
     return true;
 }
 
+QStringList ScriptedUiServices::proposedFileNames() const {
+    QStringList proposed;
+    for (const Shown &s : m_shown)
+        if (s.kind == Kind::OpenFile || s.kind == Kind::SaveFile)
+            proposed << s.proposed;
+    return proposed;
+}
+
 QString ScriptedUiServices::fileName(Kind kind, const QString &caption, const QString &directory,
                                      const QString &) {
     m_shown.append({kind, caption, QString(), directory});
-    m_proposed.append(directory);
     return takeAnswer(QStringLiteral("file dialog \"%1\"").arg(caption)).toString();
 }
 

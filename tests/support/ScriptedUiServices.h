@@ -35,7 +35,7 @@ public:
     QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
     QList<QStringList> launches() const { return m_launches; }
     // What each file dialog proposed (its directory or file name), in order.
-    QStringList proposedFileNames() const { return m_proposed; }
+    QStringList proposedFileNames() const;
     void clear() { m_shown.clear(); }
     int pendingAnswers() const { return static_cast<int>(m_answers.size()); }
 
@@ -55,6 +55,5 @@ private:
     QList<Shown> m_shown;
     QQueue<QVariant> m_answers;
     QList<QStringList> m_launches;
-    QStringList m_proposed;
     int m_exitCode = -1;
 };
