@@ -150,21 +150,17 @@ private:
         units("rightMargin", page.rightMargin);
         units("bottomMargin", page.bottomMargin);
         font(page.font);
-        if (m_version < 3) {
-            for (const ReportBand &band : page.bands)
-                write(band);
-            m_xml.writeEndElement();
-            return;
+        if (m_version >= 3) { // a file of version 2 holds none of these, all at their defaults
+            flag("rollPaper", page.rollPaper);
+            attr("copies", QString::number(page.copies));
+            for (int i = 0; i < MaxCopies; ++i)
+                attr(CopyLabelAttribute(i), page.copyLabels.value(i));
+            units("backgroundLeft", page.backgroundRect.left);
+            units("backgroundTop", page.backgroundRect.top);
+            units("backgroundWidth", page.backgroundRect.width);
+            units("backgroundHeight", page.backgroundRect.height);
+            attr("background", QString::fromLatin1(page.backgroundImage.toBase64()));
         }
-        flag("rollPaper", page.rollPaper);
-        attr("copies", QString::number(page.copies));
-        for (int i = 0; i < MaxCopies; ++i)
-            attr(CopyLabelAttribute(i), page.copyLabels.value(i));
-        units("backgroundLeft", page.backgroundRect.left);
-        units("backgroundTop", page.backgroundRect.top);
-        units("backgroundWidth", page.backgroundRect.width);
-        units("backgroundHeight", page.backgroundRect.height);
-        attr("background", QString::fromLatin1(page.backgroundImage.toBase64()));
         for (const ReportBand &band : page.bands)
             write(band);
         m_xml.writeEndElement();
