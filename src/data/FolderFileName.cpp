@@ -2,16 +2,19 @@
 
 #include "data/DbError.h"
 
+#include <algorithm>
+
 namespace {
 // Characters no file name of ours holds: separators of every system, the drive colon,
 // wildcards and the characters Windows refuses.
 const QString ForbiddenCharacters = QStringLiteral("/\\:*?\"<>|");
 
+bool isForbidden(QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7f || ForbiddenCharacters.contains(c);
+}
+
 bool hasForbiddenCharacter(const QString &name) {
-    for (const QChar c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || ForbiddenCharacters.contains(c))
-            return true;
-    return false;
+    return std::any_of(name.cbegin(), name.cend(), isForbidden);
 }
 } // namespace
 
@@ -40,7 +43,7 @@ QString FileInFolder(const QString &folder, const QString &name, const QString &
 QString FileNameFromText(const QString &text) {
     QString name = text.trimmed();
     for (QChar &c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || ForbiddenCharacters.contains(c))
+        if (isForbidden(c))
             c = u'_';
     if (!IsPlainFileName(name))
         name = QStringLiteral("_");

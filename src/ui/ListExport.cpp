@@ -1,6 +1,7 @@
 #include "ui/ListExport.h"
 
 #include "data/Clock.h"
+#include "data/FolderFileName.h"
 #include "ui/UiServices.h"
 #include "ui/XlsxWriterLibrary.h"
 
@@ -337,10 +338,7 @@ QString ownCaption(const QWidget *list) {
 
 QString suggestedFileName(QAbstractItemView *list) {
     QString name = ownCaption(list);
-    for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
-        name.replace(c, u'_');
-    if (name.isEmpty())
-        name = QStringLiteral("导出");
+    name = name.isEmpty() ? QStringLiteral("导出") : FileNameFromText(name);
     name += u'_' + Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     if (lastDirectory.isEmpty())
         lastDirectory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
