@@ -41,7 +41,7 @@ SANITIZER_OPTIONS := ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=
 # build-fuzz, each for FUZZ_SECONDS from its seed corpus; a finding fails.
 FUZZ_DIR := build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := fuzz_formula fuzz_jet_dialect fuzz_report_file fuzz_xls fuzz_xlsx
+FUZZ_TARGETS := fuzz_formula fuzz_jet_dialect fuzz_receipt_code fuzz_report_file fuzz_xls fuzz_xlsx
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUILLO_SANITIZE=ON >/dev/null

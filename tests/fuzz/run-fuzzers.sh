@@ -15,6 +15,7 @@ for target in "$@"; do
     case $target in
     fuzz_formula) seeds=("$here/corpus/formula") ;;
     fuzz_jet_dialect) seeds=("$here/corpus/jet_dialect") ;;
+    fuzz_receipt_code) seeds=("$here/corpus/receipt_code") ;;
     fuzz_report_file) seeds=("$here/../../resources/Print_bak") ;;
     fuzz_xls) seeds=("$build/tests/fuzz/seeds/xls") ;;
     fuzz_xlsx) seeds=("$build/tests/fuzz/seeds/xlsx") ;;
