@@ -2,6 +2,7 @@
 
 #include "printing/Pr_pagesetup.h"
 #include "printing/ReportPageView.h"
+#include "printing/ReportThumbnailDelegate.h"
 #include "printing/ReportThumbnailModel.h"
 #include "printing/report/PaperCalibration.h"
 #include "printing/report/ReportError.h"
@@ -109,7 +110,7 @@ ReportPreview::ReportPreview(const Report &report, const QList<ReportDataSet> &d
     FindEdit = new QLineEdit(FindBar);
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
     FindEdit->setClearButtonEnabled(true);
-    FindEdit->setMinimumWidth(200);
+    FindEdit->setFixedWidth(FindEdit->fontMetrics().averageCharWidth() * 36);
     findLabel->setBuddy(FindEdit);
     FindEdit->installEventFilter(this);
     FindPriorButton = button(FindBar, "FindPriorButton", QStringLiteral("上一个"));
@@ -118,6 +119,8 @@ ReportPreview::ReportPreview(const Report &report, const QList<ReportDataSet> &d
     FindNextButton->setToolTip(QStringLiteral("下一个 (F3)"));
     FindCountLabel = new QLabel(FindBar);
     FindCountLabel->setObjectName(QStringLiteral("FindCountLabel"));
+    FindCountLabel->setMinimumWidth(
+        FindCountLabel->fontMetrics().horizontalAdvance(QStringLiteral("第 9999 处，共 9999 处")));
     FindCloseButton = button(FindBar, "FindCloseButton", QStringLiteral("×"));
     FindCloseButton->setToolTip(QStringLiteral("关闭查找 (Esc)"));
     auto *findLayout = new QHBoxLayout(FindBar);
@@ -132,16 +135,13 @@ ReportPreview::ReportPreview(const Report &report, const QList<ReportDataSet> &d
     m_thumbnails = new ReportThumbnailModel(this);
     ThumbnailList = new QListView(this);
     ThumbnailList->setObjectName(QStringLiteral("ThumbnailList"));
-    ThumbnailList->setViewMode(QListView::IconMode);
-    ThumbnailList->setFlow(QListView::TopToBottom);
-    ThumbnailList->setWrapping(false);
-    ThumbnailList->setMovement(QListView::Static);
-    ThumbnailList->setResizeMode(QListView::Adjust);
-    ThumbnailList->setUniformItemSizes(true); // so that only the pictures on screen are drawn
-    ThumbnailList->setSpacing(4);
+    ThumbnailList->setUniformItemSizes(true); // every row as tall as the first: none is measured
+    ThumbnailList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ThumbnailList->setSelectionMode(QAbstractItemView::SingleSelection);
     ThumbnailList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ThumbnailList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_thumbnailDelegate = new ReportThumbnailDelegate(m_thumbnails->pictureSize(), ThumbnailList);
+    ThumbnailList->setItemDelegate(m_thumbnailDelegate);
     ThumbnailList->setModel(m_thumbnails);
 
     ScrollArea = new QScrollArea(this);
@@ -391,10 +391,12 @@ void ReportPreview::exportImages() {
 void ReportPreview::preparedChanged() {
     m_thumbnails->setReport(&m_prepared);
     const QSize picture = m_thumbnails->pictureSize();
-    ThumbnailList->setIconSize(picture);
-    const int frame = 2 * ThumbnailList->frameWidth();
-    const int scrollBar = ThumbnailList->verticalScrollBar()->sizeHint().width();
-    ThumbnailList->setFixedWidth(picture.width() + 4 * ThumbnailList->spacing() + frame + scrollBar + 8);
+    m_thumbnailDelegate->setPictureSize(picture);
+    // Room for a picture and for a scroll bar when the pages are more than the column holds.
+    ThumbnailList->setFixedWidth(picture.width() + 2 * ReportThumbnailDelegate::Margin +
+                                 2 * ThumbnailList->frameWidth() +
+                                 ThumbnailList->verticalScrollBar()->sizeHint().width());
+    ThumbnailList->doItemsLayout();
     if (!FindBar->isHidden() && !FindEdit->text().isEmpty())
         findTextChanged(FindEdit->text());
 }

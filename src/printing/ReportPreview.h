@@ -19,6 +19,7 @@ class QScrollArea;
 class QSpinBox;
 class QToolButton;
 class ReportPageView;
+class ReportThumbnailDelegate;
 class ReportThumbnailModel;
 
 // The print preview: one page at a time with page navigation, zoom (page width, whole page or
@@ -116,6 +117,7 @@ private:
     QToolButton *FindCloseButton;
     QListView *ThumbnailList;
     ReportThumbnailModel *m_thumbnails;
+    ReportThumbnailDelegate *m_thumbnailDelegate;
     QScrollArea *ScrollArea;
     ReportPageView *PageView;
 };

@@ -2,7 +2,9 @@
 
 #include "printing/report/ReportPainter.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 
 namespace {
@@ -11,6 +13,7 @@ constexpr int PictureWidth = 120; // pixels
 constexpr int MinPictureHeight = 40;
 constexpr int MaxPictureHeight = 240;
 constexpr int KeptPictures = 300;
+constexpr int FrameRoom = 3; // pixels round the page for the frame that marks the page shown
 
 } // namespace
 
@@ -71,25 +74,32 @@ QIcon ReportThumbnailModel::picture(int page) const {
     if (const QIcon *kept = m_pictures.object(page))
         return *kept;
     const PreparedPage &prepared = m_report->pages.at(page);
-    QPixmap pixmap(m_pictureSize);
-    pixmap.fill(Qt::transparent);
-    if (prepared.width > 0 && prepared.height > 0) {
-        // The page fitted into the picture less a pixel all round for its frame.
-        QSizeF size(prepared.width, prepared.height);
-        size.scale(QSizeF(m_pictureSize - QSize(2, 2)), Qt::KeepAspectRatio);
-        const QRectF target((m_pictureSize.width() - size.width()) / 2,
-                            (m_pictureSize.height() - size.height()) / 2, size.width(), size.height());
-        QPainter painter(&pixmap);
+    // The page fitted into the picture less room all round for its frame; the page shown gets
+    // a broad frame in the selection colour.
+    QSizeF size(qMax(1, prepared.width), qMax(1, prepared.height));
+    size.scale(QSizeF(m_pictureSize - QSize(2 * FrameRoom, 2 * FrameRoom)), Qt::KeepAspectRatio);
+    const QRectF target((m_pictureSize.width() - size.width()) / 2,
+                        (m_pictureSize.height() - size.height()) / 2, size.width(), size.height());
+    QPixmap normal(m_pictureSize);
+    normal.fill(Qt::transparent);
+    {
+        QPainter painter(&normal);
         PaintPage(painter, prepared, target, m_showBackground);
         painter.setPen(QColor(128, 128, 128));
         painter.drawRect(target.adjusted(-0.5, -0.5, 0.5, 0.5));
     }
+    QPixmap selected = normal;
+    {
+        QPainter painter(&selected);
+        painter.setPen(QPen(QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight),
+                            FrameRoom, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        const double half = FrameRoom / 2.0;
+        painter.drawRect(target.adjusted(-half, -half, half, half));
+    }
     ++m_drawn;
-    // The same picture when selected: the view marks the current page by the item's background,
-    // and the page stays legible.
     QIcon icon;
-    icon.addPixmap(pixmap, QIcon::Normal);
-    icon.addPixmap(pixmap, QIcon::Selected);
+    icon.addPixmap(normal, QIcon::Normal);
+    icon.addPixmap(selected, QIcon::Selected);
     m_pictures.insert(page, new QIcon(icon));
     return icon;
 }

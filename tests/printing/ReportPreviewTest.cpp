@@ -561,6 +561,19 @@ void ReportPreviewTest::outlineShowsEveryPage() {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(2, 0)).center());
     QCOMPARE(preview->currentPage(), 2);
     QCOMPARE(control<QSpinBox>(preview.get(), "PageBox")->value(), 3);
+    // The page shown is marked in the selection colour, the others are not.
+    const auto marked = [&](int row) {
+        const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+        const QImage cell = list->viewport()->grab(list->visualRect(model->index(row, 0))).toImage();
+        int count = 0;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+                count += cell.pixelColor(x, y) == highlight;
+        return count;
+    };
+    QVERIFY(marked(2) > 100);
+    QCOMPARE(marked(0), 0);
+    QCOMPARE(marked(1), 0);
     QTest::keyClick(preview.get(), Qt::Key_PageUp);
     QCOMPARE(list->currentIndex().row(), 1);
     QVERIFY(list->selectionModel()->isSelected(model->index(1, 0)));
@@ -568,7 +581,7 @@ void ReportPreviewTest::outlineShowsEveryPage() {
 
     // Each picture is of its own page: it is nearer to that page drawn at its size than to
     // any other page.
-    const QSize size = list->iconSize();
+    const QSize size = qobject_cast<ReportThumbnailModel *>(model)->pictureSize();
     const auto gray = [&](const QImage &image) {
         QImage white(size, QImage::Format_RGB32);
         white.fill(Qt::white);
