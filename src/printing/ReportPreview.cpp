@@ -143,6 +143,7 @@ ReportPreview::ReportPreview(const Report &report, const QList<ReportDataSet> &d
     m_thumbnailDelegate = new ReportThumbnailDelegate(m_thumbnails->pictureSize(), ThumbnailList);
     ThumbnailList->setItemDelegate(m_thumbnailDelegate);
     ThumbnailList->setModel(m_thumbnails);
+    ThumbnailList->viewport()->installEventFilter(this);
 
     ScrollArea = new QScrollArea(this);
     ScrollArea->setObjectName(QStringLiteral("ScrollArea"));
@@ -499,5 +500,9 @@ bool ReportPreview::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
     }
+    // The outline made shorter (the find bar opened, the window resized) keeps the page shown
+    // in sight, once it has laid itself out again.
+    if (watched == ThumbnailList->viewport() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [this] { ThumbnailList->scrollTo(ThumbnailList->currentIndex()); });
     return QDialog::eventFilter(watched, event);
 }

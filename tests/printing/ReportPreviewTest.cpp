@@ -645,9 +645,15 @@ void ReportPreviewTest::outlineDrawsOnlyWhatIsShown() {
 
     QTest::mouseClick(control<QToolButton>(preview.get(), "LastButton"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    QVERIFY(list->viewport()->rect().intersects(list->visualRect(model->index(99))));
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(model->index(99))));
     QVERIFY(model->drawnCount() > first);
     QVERIFY2(model->drawnCount() <= 2 * first + 2, qPrintable(QString::number(model->drawnCount())));
+
+    // The find bar takes room from the outline: the page shown stays in sight, whole.
+    QTest::keyClick(preview.get(), Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(model->index(99))));
+    QTest::qWait(50);
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(model->index(99))));
 }
 
 QTEST_MAIN(ReportPreviewTest)
