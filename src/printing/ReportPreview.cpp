@@ -469,8 +469,11 @@ void ReportPreview::goToHit(int hit) {
     QRect area;
     for (const ReportRect &box : found.rects)
         area |= PageView->toView(box);
-    ScrollArea->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + ViewMargin,
-                              area.height() / 2 + ViewMargin);
+    // Kept off the edges of the view, so that what follows it can be read too.
+    const QSize room = ScrollArea->viewport()->size();
+    ScrollArea->ensureVisible(area.center().x(), area.center().y(),
+                              qMax(area.width() / 2 + ViewMargin, room.width() / 4),
+                              qMax(area.height() / 2 + ViewMargin, room.height() / 4));
 }
 
 void ReportPreview::showMarks() {

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -92,6 +93,7 @@ private slots:
     void findSaysWhenNothingIsFound();
     void findMarksNeverPrintOrExport();
     void escapeClosesTheFindBarFirst();
+    void findScrollsToThePlace();
     void outlineShowsEveryPage();
     void outlineDrawsOnlyWhatIsShown();
 
@@ -538,6 +540,33 @@ void ReportPreviewTest::escapeClosesTheFindBarFirst() {
     QVERIFY(!control<QWidget>(preview.get(), "FindBar")->isVisible());
     QTest::keyClick(preview.get(), Qt::Key_Escape);
     QVERIFY(!preview->isVisible());
+}
+
+// On a long roll receipt the view scrolls to each place found, down to the last line and back.
+void ReportPreviewTest::findScrollsToThePlace() {
+    ReportPreview preview(LoadReportFile(ReceiptSamples::rollTemplatePath(80)), ReceiptSamples::dataSets(30));
+    preview.resize(1000, 650);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    auto *area = control<QScrollArea>(&preview, "ScrollArea");
+    const auto inSight = [&](const QString &text) {
+        const int hit = preview.currentFindHit();
+        QRect box;
+        for (const ReportRect &r : preview.findHits().at(hit).rects)
+            box |= pageView(&preview)->toView(r);
+        box.moveTopLeft(pageView(&preview)->mapTo(area->viewport(), box.topLeft()));
+        return area->viewport()->rect().contains(box) ? QString() : text;
+    };
+    QTest::keyClick(&preview, Qt::Key_F, Qt::ControlModifier);
+    GuiFixture::type(control<QLineEdit>(&preview, "FindEdit"), "商品30");
+    QCOMPARE(inSight("last line"), QString());
+    QVERIFY(area->verticalScrollBar()->value() > 0);
+    QTest::keyClick(&preview, Qt::Key_F3); // the one place, again
+    QCOMPARE(inSight("last line again"), QString());
+    control<QLineEdit>(&preview, "FindEdit")->selectAll();
+    GuiFixture::type(control<QLineEdit>(&preview, "FindEdit"), "收据");
+    QCOMPARE(inSight("title"), QString());
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
 }
 
 // A picture of every page, numbered; a click on one shows its page, and the page shown is the
