@@ -106,7 +106,7 @@ ReportPreview::ReportPreview(const Report &report, const QList<ReportDataSet> &d
 
     FindBar = new QWidget(this);
     FindBar->setObjectName(QStringLiteral("FindBar"));
-    auto *findLabel = new QLabel(QStringLiteral("查找:"), FindBar);
+    auto *findLabel = new QLabel(QStringLiteral("查找："), FindBar);
     FindEdit = new QLineEdit(FindBar);
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
     FindEdit->setClearButtonEnabled(true);
