@@ -36,27 +36,23 @@
 
 namespace {
 
-// The share of pixels of an image that are the background scan's blue.
-double blueShare(const QImage &image) {
-    qint64 blue = 0;
+// The share of pixels of an image whose colour is; -1 for no image.
+template <typename Is> double share(const QImage &image, Is is) {
+    qint64 count = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            blue += c.blue() > 200 && c.red() < 80 && c.green() < 80;
-        }
-    return image.isNull() ? -1 : double(blue) / (qint64(image.width()) * image.height());
+        for (int x = 0; x < image.width(); ++x)
+            count += is(image.pixelColor(x, y));
+    return image.isNull() ? -1 : double(count) / (qint64(image.width()) * image.height());
 }
 
-// The share of pixels of an image that bear a find's mark (the paper turned yellow or orange
-// under it).
+// The share of pixels that are the background scan's blue.
+double blueShare(const QImage &image) {
+    return share(image, [](const QColor &c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; });
+}
+
+// The share of pixels that bear a find's mark (the paper turned yellow or orange under it).
 double markedShare(const QImage &image) {
-    qint64 marked = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            marked += c.red() > 200 && c.green() > 100 && c.blue() < 80;
-        }
-    return image.isNull() ? -1 : double(marked) / (qint64(image.width()) * image.height());
+    return share(image, [](const QColor &c) { return c.red() > 200 && c.green() > 100 && c.blue() < 80; });
 }
 
 // The first page of a PDF file as pdftoppm (poppler-utils) renders it; a null image when it
@@ -594,15 +590,11 @@ void ReportPreviewTest::outlineShowsEveryPage() {
     const auto marked = [&](int row) {
         const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
         const QImage cell = list->viewport()->grab(list->visualRect(model->index(row, 0))).toImage();
-        int count = 0;
-        for (int y = 0; y < cell.height(); ++y)
-            for (int x = 0; x < cell.width(); ++x)
-                count += cell.pixelColor(x, y) == highlight;
-        return count;
+        return share(cell, [&](const QColor &c) { return c == highlight; });
     };
-    QVERIFY(marked(2) > 100);
-    QCOMPARE(marked(0), 0);
-    QCOMPARE(marked(1), 0);
+    QVERIFY(marked(2) > 0.05);
+    QCOMPARE(marked(0), 0.0);
+    QCOMPARE(marked(1), 0.0);
     QTest::keyClick(preview.get(), Qt::Key_PageUp);
     QCOMPARE(list->currentIndex().row(), 1);
     QVERIFY(list->selectionModel()->isSelected(model->index(1, 0)));
