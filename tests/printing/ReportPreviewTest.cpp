@@ -11,6 +11,7 @@
 #include "printing/report/ReportFile.h"
 #include "printing/report/ReportPainter.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -444,6 +445,24 @@ void ReportPreviewTest::findMarksAndStepsThroughPages() {
     GuiFixture::type(edit, "商品9");
     QCOMPARE(preview->currentPage(), 2);
     QVERIFY(ui.texts().isEmpty());
+
+    // Laid out again with wider margins, the marks move with the text: the current one lies
+    // over the dark strokes of "商品9", and nothing else is marked.
+    preview->askPageSetup = [](PaperSetup &paper) {
+        paper = {21000, 10000, 3000, 2000, 1000, 1000};
+        return true;
+    };
+    QTest::mouseClick(control<QToolButton>(preview.get(), "PageSetupButton"), Qt::LeftButton);
+    QCOMPARE(preview->findHits().size(), 1);
+    std::tie(current, others) = marks(preview.get());
+    QVERIFY(current > 0.3);
+    QCOMPARE(others, 0.0);
+    QRect box;
+    for (const ReportRect &r : preview->findHits().first().rects)
+        box |= pageView(preview.get())->toView(r);
+    const double ink = share(pageView(preview.get())->grab(box).toImage(),
+                             [](const QColor &c) { return qGray(c.rgb()) < 100; });
+    QVERIFY2(ink > 0.05, qPrintable(QString::number(ink)));
 }
 
 // A text that is nowhere says so when the user goes on; a cleared text takes the marks away.
@@ -574,6 +593,7 @@ void ReportPreviewTest::outlineShowsEveryPage() {
     QVERIFY(list->isVisible());
     QVERIFY(button->isChecked());
     QAbstractItemModel *model = list->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(model->rowCount(), 3);
     for (int row = 0; row < 3; ++row) {
         QCOMPARE(model->index(row, 0).data().toString(), QString::number(row + 1));
@@ -643,6 +663,18 @@ void ReportPreviewTest::outlineShowsEveryPage() {
     QVERIFY(!list->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(list->isVisible());
+
+    // Laid out again on upright A4, the pictures are of the new pages: taller than wide.
+    preview->askPageSetup = [](PaperSetup &paper) {
+        paper = {21000, 29700, 2000, 1500, 2000, 1500};
+        return true;
+    };
+    QTest::mouseClick(control<QToolButton>(preview.get(), "PageSetupButton"), Qt::LeftButton);
+    QCOMPARE(model->rowCount(), 3);
+    const QSize upright = qobject_cast<ReportThumbnailModel *>(model)->pictureSize();
+    QVERIFY(upright.height() > upright.width());
+    QCOMPARE(model->index(0, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(upright).size(), upright);
+    QCOMPARE(list->currentIndex().row(), preview->currentPage());
 
     // One page needs no outline; it can still be shown.
     auto single = open(1);
