@@ -2,6 +2,8 @@
 
 #include "printing/Pr_pagesetup.h"
 #include "printing/ReportPageView.h"
+#include "printing/ReportThumbnailDelegate.h"
+#include "printing/ReportThumbnailModel.h"
 #include "printing/report/PaperCalibration.h"
 #include "printing/report/ReportError.h"
 #include "printing/report/ReportLayout.h"
@@ -11,14 +13,17 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -91,7 +96,54 @@ ReportPreview::ReportPreview(const Report &report, const QList<ReportDataSet> &d
     BackgroundButton->setCheckable(true);
     BackgroundButton->setChecked(true);
     BackgroundButton->setToolTip(QStringLiteral("显示或隐藏打印样式的背景图（背景图不打印）"));
+    FindButton = button(this, "FindButton", QStringLiteral("查找"));
+    FindButton->setCheckable(true);
+    FindButton->setToolTip(QStringLiteral("在各页中查找文字 (Ctrl+F)"));
+    ThumbnailButton = button(this, "ThumbnailButton", QStringLiteral("缩略图"));
+    ThumbnailButton->setCheckable(true);
+    ThumbnailButton->setToolTip(QStringLiteral("显示或隐藏页面缩略图"));
     CloseButton = button(this, "CloseButton", QStringLiteral("关闭"));
+
+    FindBar = new QWidget(this);
+    FindBar->setObjectName(QStringLiteral("FindBar"));
+    auto *findLabel = new QLabel(QStringLiteral("查找："), FindBar);
+    FindEdit = new QLineEdit(FindBar);
+    FindEdit->setObjectName(QStringLiteral("FindEdit"));
+    FindEdit->setClearButtonEnabled(true);
+    FindEdit->setFixedWidth(FindEdit->fontMetrics().averageCharWidth() * 36);
+    findLabel->setBuddy(FindEdit);
+    FindEdit->installEventFilter(this);
+    FindPriorButton = button(FindBar, "FindPriorButton", QStringLiteral("上一个"));
+    FindPriorButton->setToolTip(QStringLiteral("上一个 (Shift+F3)"));
+    FindNextButton = button(FindBar, "FindNextButton", QStringLiteral("下一个"));
+    FindNextButton->setToolTip(QStringLiteral("下一个 (F3)"));
+    FindCountLabel = new QLabel(FindBar);
+    FindCountLabel->setObjectName(QStringLiteral("FindCountLabel"));
+    FindCountLabel->setMinimumWidth(
+        FindCountLabel->fontMetrics().horizontalAdvance(QStringLiteral("第 9999 处，共 9999 处")));
+    FindCloseButton = button(FindBar, "FindCloseButton", QStringLiteral("×"));
+    FindCloseButton->setToolTip(QStringLiteral("关闭查找 (Esc)"));
+    auto *findLayout = new QHBoxLayout(FindBar);
+    findLayout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *w : std::initializer_list<QWidget *>{findLabel, FindEdit, FindPriorButton, FindNextButton,
+                                                       FindCountLabel})
+        findLayout->addWidget(w);
+    findLayout->addStretch();
+    findLayout->addWidget(FindCloseButton);
+    FindBar->hide();
+
+    m_thumbnails = new ReportThumbnailModel(this);
+    ThumbnailList = new QListView(this);
+    ThumbnailList->setObjectName(QStringLiteral("ThumbnailList"));
+    ThumbnailList->setUniformItemSizes(true); // every row as tall as the first: none is measured
+    ThumbnailList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ThumbnailList->setSelectionMode(QAbstractItemView::SingleSelection);
+    ThumbnailList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ThumbnailList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_thumbnailDelegate = new ReportThumbnailDelegate(m_thumbnails->pictureSize(), ThumbnailList);
+    ThumbnailList->setItemDelegate(m_thumbnailDelegate);
+    ThumbnailList->setModel(m_thumbnails);
+    ThumbnailList->viewport()->installEventFilter(this);
 
     ScrollArea = new QScrollArea(this);
     ScrollArea->setObjectName(QStringLiteral("ScrollArea"));
@@ -102,16 +154,21 @@ ReportPreview::ReportPreview(const Report &report, const QList<ReportDataSet> &d
     ScrollArea->setWidget(PageView);
 
     auto *tools = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             PrintButton, PageSetupButton, ExportPdfButton, ExportImageButton, BackgroundButton, ZoomBox,
-             FirstButton, PriorButton, PageBox, PageCountLabel, NextButton, LastButton})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{PrintButton, PageSetupButton, ExportPdfButton, ExportImageButton,
+                                          BackgroundButton, FindButton, ThumbnailButton, ZoomBox, FirstButton,
+                                          PriorButton, PageBox, PageCountLabel, NextButton, LastButton})
         tools->addWidget(w);
     tools->addStretch();
     tools->addWidget(CloseButton);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(tools);
-    layout->addWidget(ScrollArea, 1);
+    layout->addWidget(FindBar);
+    auto *pages = new QHBoxLayout;
+    pages->addWidget(ThumbnailList);
+    pages->addWidget(ScrollArea, 1);
+    layout->addLayout(pages, 1);
 
     connect(FirstButton, &QToolButton::clicked, this, [this] { showPage(0); });
     connect(PriorButton, &QToolButton::clicked, this, [this] { showPage(m_current - 1); });
@@ -128,6 +185,25 @@ ReportPreview::ReportPreview(const Report &report, const QList<ReportDataSet> &d
     connect(ExportImageButton, &QToolButton::clicked, this, &ReportPreview::exportImages);
     connect(CloseButton, &QToolButton::clicked, this, &ReportPreview::reject);
     connect(BackgroundButton, &QToolButton::toggled, PageView, &ReportPageView::setShowBackground);
+    connect(BackgroundButton, &QToolButton::toggled, m_thumbnails, &ReportThumbnailModel::setShowBackground);
+    connect(FindButton, &QToolButton::clicked, this, [this](bool on) { on ? openFind() : closeFind(); });
+    connect(FindEdit, &QLineEdit::textChanged, this, &ReportPreview::findTextChanged);
+    connect(FindNextButton, &QToolButton::clicked, this, &ReportPreview::findNext);
+    connect(FindPriorButton, &QToolButton::clicked, this, &ReportPreview::findPrevious);
+    connect(FindCloseButton, &QToolButton::clicked, this, &ReportPreview::closeFind);
+    connect(ThumbnailButton, &QToolButton::toggled, this, [this](bool on) {
+        ThumbnailList->setVisible(on);
+        // A fitted zoom follows the room the outline leaves, once the layout has given it.
+        QTimer::singleShot(0, this, [this] {
+            if (m_fit != Fit::None)
+                applyZoom();
+        });
+    });
+    connect(ThumbnailList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &index) {
+                if (index.isValid() && index.row() != m_current)
+                    showPage(index.row());
+            });
 
     auto shortcut = [this](const QKeySequence &keys, auto slot) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
@@ -137,8 +213,19 @@ ReportPreview::ReportPreview(const Report &report, const QList<ReportDataSet> &d
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(0); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showPage(int(m_prepared.pages.size()) - 1); });
     shortcut(QKeySequence::Print, [this] { printReport(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(); });
+    shortcut(QKeySequence(Qt::Key_F3), [this] { findNext(); });
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findPrevious(); });
+    // Esc in the find bar closes the bar, elsewhere the preview.
+    auto *closeFindKey = new QShortcut(QKeySequence(Qt::Key_Escape), FindBar, nullptr, nullptr,
+                                       Qt::WidgetWithChildrenShortcut);
+    connect(closeFindKey, &QShortcut::activated, this, &ReportPreview::closeFind);
 
     ZoomBox->setCurrentText(QString::number(report.previewZoom) + u'%');
+    preparedChanged();
+    const bool outline = m_prepared.pages.size() > 1;
+    ThumbnailButton->setChecked(outline);
+    ThumbnailList->setVisible(outline);
     showPage(0);
     ScrollArea->setFocus();
 }
@@ -161,6 +248,13 @@ void ReportPreview::showPage(int index) {
     NextButton->setEnabled(m_current + 1 < count);
     LastButton->setEnabled(m_current + 1 < count);
     applyZoom();
+    if (count > 0) {
+        const QModelIndex shown = m_thumbnails->index(m_current);
+        if (ThumbnailList->currentIndex() != shown)
+            ThumbnailList->setCurrentIndex(shown);
+        ThumbnailList->scrollTo(shown);
+    }
+    showMarks();
 }
 
 void ReportPreview::zoomChosen(const QString &text) {
@@ -258,6 +352,7 @@ void ReportPreview::pageSetup() {
         ShowInfo(error.message());
         return;
     }
+    preparedChanged();
     showPage(m_current);
 }
 
@@ -291,4 +386,126 @@ void ReportPreview::exportImages() {
         return;
     }
     ShowInfo(QStringLiteral("导出成功！"));
+}
+
+// The pages were laid out anew: the outline and the places found follow them.
+void ReportPreview::preparedChanged() {
+    m_thumbnails->setReport(&m_prepared);
+    const QSize picture = m_thumbnails->pictureSize();
+    m_thumbnailDelegate->setPictureSize(picture);
+    // Room for a picture and for a scroll bar when the pages are more than the column holds.
+    ThumbnailList->setFixedWidth(picture.width() + 2 * ReportThumbnailDelegate::Margin +
+                                 2 * ThumbnailList->frameWidth() +
+                                 ThumbnailList->verticalScrollBar()->sizeHint().width());
+    ThumbnailList->doItemsLayout();
+    if (!FindBar->isHidden() && !FindEdit->text().isEmpty())
+        findTextChanged(FindEdit->text());
+}
+
+void ReportPreview::openFind() {
+    FindBar->show();
+    FindButton->setChecked(true);
+    FindEdit->setFocus(Qt::ShortcutFocusReason);
+    FindEdit->selectAll();
+    if (m_hits.isEmpty() && !FindEdit->text().isEmpty())
+        findTextChanged(FindEdit->text());
+}
+
+void ReportPreview::closeFind() {
+    FindBar->hide();
+    FindButton->setChecked(false);
+    m_hits.clear();
+    m_hit = -1;
+    showFindCount();
+    showMarks();
+    ScrollArea->setFocus();
+}
+
+void ReportPreview::findNext() {
+    stepFind(1);
+}
+
+void ReportPreview::findPrevious() {
+    stepFind(-1);
+}
+
+// As the text is typed: the places found, the first one at or after the page shown current.
+void ReportPreview::findTextChanged(const QString &text) {
+    m_hits = FindInReport(m_prepared, text, m_measurer);
+    m_hit = -1;
+    if (!m_hits.isEmpty()) {
+        const auto here = std::find_if(m_hits.cbegin(), m_hits.cend(),
+                                       [this](const ReportFindHit &hit) { return hit.page >= m_current; });
+        goToHit(here == m_hits.cend() ? 0 : int(here - m_hits.cbegin()));
+    } else {
+        showMarks();
+    }
+    showFindCount();
+}
+
+void ReportPreview::stepFind(int step) {
+    if (FindBar->isHidden() || FindEdit->text().isEmpty()) {
+        // Opening the bar shows the first place already.
+        openFind();
+        if (FindEdit->text().isEmpty() || !m_hits.isEmpty())
+            return;
+    }
+    if (m_hits.isEmpty()) {
+        ShowInfo(QStringLiteral("未找到“%1”！").arg(FindEdit->text()));
+        return;
+    }
+    const int count = int(m_hits.size());
+    goToHit(m_hit < 0 ? (step > 0 ? 0 : count - 1) : ((m_hit + step) % count + count) % count);
+    showFindCount();
+}
+
+void ReportPreview::goToHit(int hit) {
+    m_hit = hit;
+    const ReportFindHit &found = m_hits.at(hit);
+    if (found.page != m_current)
+        showPage(found.page);
+    else
+        showMarks();
+    QRect area;
+    for (const ReportRect &box : found.rects)
+        area |= PageView->toView(box);
+    // Kept off the edges of the view, so that what follows it can be read too.
+    const QSize room = ScrollArea->viewport()->size();
+    ScrollArea->ensureVisible(area.center().x(), area.center().y(),
+                              qMax(area.width() / 2 + ViewMargin, room.width() / 4),
+                              qMax(area.height() / 2 + ViewMargin, room.height() / 4));
+}
+
+void ReportPreview::showMarks() {
+    QList<ReportRect> found;
+    QList<ReportRect> current;
+    for (int i = 0; i < m_hits.size(); ++i)
+        if (m_hits.at(i).page == m_current)
+            (i == m_hit ? current : found) += m_hits.at(i).rects;
+    PageView->setMarks(found, current);
+}
+
+void ReportPreview::showFindCount() {
+    if (FindEdit->text().isEmpty())
+        FindCountLabel->clear();
+    else if (m_hits.isEmpty())
+        FindCountLabel->setText(QStringLiteral("未找到"));
+    else
+        FindCountLabel->setText(QStringLiteral("第 %1 处，共 %2 处").arg(m_hit + 1).arg(m_hits.size()));
+}
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event) {
+    // Enter in the find box goes to the next place, Shift+Enter to the one before.
+    if (watched == FindEdit && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            stepFind(key->modifiers() & Qt::ShiftModifier ? -1 : 1);
+            return true;
+        }
+    }
+    // The outline made shorter (the find bar opened, the window resized) keeps the page shown
+    // in sight, once it has laid itself out again.
+    if (watched == ThumbnailList->viewport() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [this] { ThumbnailList->scrollTo(ThumbnailList->currentIndex()); });
+    return QDialog::eventFilter(watched, event);
 }
