@@ -1,6 +1,7 @@
 // The designer window on the delivered template, driven through its widgets offscreen.
 #include "printing/designer/ReportDesigner.h"
 #include "DesignerRefs.h"
+#include "GuiFixture.h"
 #include "ReceiptSamples.h"
 #include "ScriptedUiServices.h"
 #include "printing/designer/BandItem.h"
@@ -68,6 +69,8 @@ private:
     void open();
     QPoint viewportPoint(int band, QPointF local) const;
     void dragRight(const ObjectRef &ref, double mm);
+    // Arms the tool and clicks (or drags to `to`) in the band at local, as the user does.
+    void place(const char *tool, int band, QPointF local, QPointF to = QPointF(-1, -1));
 
     std::unique_ptr<ScriptedUiServices> m_ui;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -165,6 +168,21 @@ void ReportDesignerTest::dragRight(const ObjectRef &ref, double mm) {
     for (int step = 1; step <= 10; ++step)
         QTest::mouseMove(viewport, from + QPoint(int(std::lround(step * mm / 10 * perMm)), 0));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(int(std::lround(mm * perMm)), 0));
+}
+
+void ReportDesignerTest::place(const char *tool, int band, QPointF local, QPointF to) {
+    auto *action = GuiFixture::find<QAction>(m_designer.get(), tool);
+    QVERIFY(action);
+    action->trigger();
+    QVERIFY(action->isChecked());
+    QWidget *viewport = m_designer->view()->viewport();
+    const QPoint from = viewportPoint(band, local);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    const QPoint end = to.x() < 0 ? from : viewportPoint(band, to);
+    if (end != from)
+        QTest::mouseMove(viewport, end);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+    QApplication::processEvents();
 }
 
 void ReportDesignerTest::dragsAFieldFromTheTreeOntoABand() {
@@ -432,8 +450,7 @@ void ReportDesignerTest::wholeNumberOutOfRangeIsRefused() {
 void ReportDesignerTest::toolBarPlacesPrintObjects() {
     DesignerDocument &document = m_designer->document();
     auto *editor = m_designer->findChild<PropertyEditor *>("PropertyEditor");
-    m_designer->findChild<QAction *>("AddBarcodeAction")->trigger();
-    QApplication::processEvents();
+    place("AddBarcodeAction", 0, QPointF(2000, 500));
     const ObjectRef code = DesignerRefOf(document.report(), "Barcode1");
     QCOMPARE(std::get<BarcodeObject>(document.object(code)).text, "[frxDBDataset1.\"单据编号\"]");
     QCOMPARE(m_designer->scene()->selectedRefs(), ObjectRefs{code});
@@ -475,8 +492,7 @@ void ReportDesignerTest::toolBarPlacesPrintObjects() {
     QCOMPARE(m_ui->texts().last(), "条码“Barcode1”无法打印：内容太长，框放不下（宽至少22.6毫米）。");
     QCOMPARE(std::get<BarcodeObject>(document.object(code)).rect.width, MmToUnits(30));
 
-    m_designer->findChild<QAction *>("AddCheckBoxAction")->trigger();
-    QApplication::processEvents();
+    place("AddCheckBoxAction", 0, QPointF(12000, 500));
     const ObjectRef box = DesignerRefOf(document.report(), "CheckBox1");
     QVERIFY(std::holds_alternative<CheckBoxObject>(document.object(box)));
     auto *mark = qobject_cast<QComboBox *>(editor->editor("mark"));
@@ -485,8 +501,7 @@ void ReportDesignerTest::toolBarPlacesPrintObjects() {
     emit mark->activated(cross);
     QCOMPARE(std::get<CheckBoxObject>(document.object(box)).mark, CheckMark::Cross);
 
-    m_designer->findChild<QAction *>("AddRichTextAction")->trigger();
-    QApplication::processEvents();
+    place("AddRichTextAction", 0, QPointF(12000, 1500));
     const ObjectRef rich = DesignerRefOf(document.report(), "RichText1");
     QVERIFY(std::holds_alternative<RichTextObject>(document.object(rich)));
     auto *shrink = qobject_cast<QCheckBox *>(editor->editor("shrinkToFit"));

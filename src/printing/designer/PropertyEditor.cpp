@@ -70,7 +70,8 @@ void PropertyEditor::setRows(const QString &title, const QList<PropertyRow> &row
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (const PropertyRow &row : rows) {
         QWidget *edit = makeEditor(row);
-        edit->setObjectName(QStringLiteral("property_") + row.key);
+        if (edit->objectName().isEmpty())
+            edit->setObjectName(QStringLiteral("property_") + row.key);
         edit->setEnabled(!row.readOnly);
         form->addRow(row.label, edit);
     }
@@ -190,7 +191,24 @@ QWidget *PropertyEditor::makeEditor(const PropertyRow &row) {
             edit->setModified(false);
             commitText(row, edit->text());
         });
-        return edit;
+        if (!row.multiLine)
+            return edit;
+        // Line breaks show in the field as the editor's own marks; the dialog shows them whole.
+        auto *box = new QWidget;
+        auto *layout = new QHBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(2);
+        edit->setObjectName(QStringLiteral("property_") + row.key);
+        box->setObjectName(QStringLiteral("property_") + row.key + QStringLiteral("_box"));
+        layout->addWidget(edit, 1);
+        auto *more = new QPushButton(QStringLiteral("..."));
+        more->setObjectName(QStringLiteral("EditTextButton"));
+        more->setToolTip(QStringLiteral("在多行编辑器中编辑文本，插入数据字段"));
+        more->setAutoDefault(false);
+        more->setFixedWidth(more->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+        layout->addWidget(more);
+        connect(more, &QPushButton::clicked, this, &PropertyEditor::textEditRequested);
+        return box;
     }
     }
 }
