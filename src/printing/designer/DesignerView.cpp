@@ -157,6 +157,7 @@ void DesignerView::mousePressEvent(QMouseEvent *event) {
         return;
     }
     m_placeFrom = event->position().toPoint();
+    m_placeFromScene = mapToScene(m_placeFrom);
     if (!m_placeBand)
         m_placeBand = new QRubberBand(QRubberBand::Rectangle, viewport());
     m_placeBand->setGeometry(QRect(m_placeFrom, QSize()));
@@ -180,7 +181,7 @@ void DesignerView::mouseReleaseEvent(QMouseEvent *event) {
     }
     m_placeBand->hide();
     event->accept();
-    emit placeRequested(mapToScene(m_placeFrom), mapToScene(event->position().toPoint()));
+    emit placeRequested(m_placeFromScene, mapToScene(event->position().toPoint()));
 }
 
 void DesignerView::mouseDoubleClickEvent(QMouseEvent *event) {

@@ -60,5 +60,6 @@ private:
     bool m_fitWidth = false;
     bool m_placing = false;
     QPoint m_placeFrom;
+    QPointF m_placeFromScene;
     QRubberBand *m_placeBand = nullptr;
 };
