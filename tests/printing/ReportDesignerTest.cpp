@@ -91,6 +91,7 @@ private slots:
     void captionNamesTheStyle();
     void marginsAreDrawn();
     void memoShowsAsPrinted();
+    void droppedFieldStaysInsideTheBand();
 
 private:
     void open();
@@ -1055,6 +1056,27 @@ void ReportDesignerTest::memoShowsAsPrinted() {
     const int firstLineEnd = int(std::ceil(line / 10)) - 3; // pixels, in the cut-out
     QVERIFY(inkIn(0, firstLineEnd));
     QVERIFY(!inkIn(firstLineEnd + 1, shown.height()));
+}
+
+// A field dropped near the band's corner lands inside the band, as a click of the memo tool.
+void ReportDesignerTest::droppedFieldStaysInsideTheBand() {
+    auto *tree = GuiFixture::find<FieldTree>(m_designer.get(), "FieldTree");
+    std::unique_ptr<QMimeData> mime(tree->mimeData({tree->fieldItem("收据明细", "金额")}));
+    QVERIFY(mime);
+    const int detail = 2; // DetailData1, 190 mm by 8 mm
+    const qsizetype before = m_designer->document().band(0, detail).objects.size();
+    const QPoint at = viewportPoint(detail, QPointF(18800, 700));
+    QWidget *viewport = m_designer->view()->viewport();
+    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QCOMPARE(m_designer->document().band(0, detail).objects.size(), before + 1);
+    const auto &memo = std::get<MemoObject>(m_designer->document().band(0, detail).objects.last());
+    QCOMPARE(memo.text, QString("[frxDBDataset2.\"金额\"]"));
+    QCOMPARE(memo.rect, (ReportRect{16500, 300, 2500, 500}));
 }
 
 QTEST_MAIN(ReportDesignerTest)

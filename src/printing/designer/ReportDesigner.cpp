@@ -35,6 +35,10 @@ namespace {
 
 const QString ModifiedQuestion = QStringLiteral("报表已修改，是否保存？");
 
+QString noHeightText(const ReportBand &band) {
+    return QStringLiteral("带区“%1”没有高度，放不下对象：请先拉高带区。").arg(band.name);
+}
+
 } // namespace
 
 ReportDesigner::ReportDesigner(const Report &report, const QList<ReportDataSet> &dataSets,
@@ -366,7 +370,7 @@ bool ReportDesigner::placeAt(const QPointF &press, const QPointF &release) {
     tool->setChecked(false);
     toolToggled(tool, false);
     if (!placed) {
-        ShowInfo(QStringLiteral("带区“%1”没有高度，放不下对象：请先拉高带区。").arg(b.name));
+        ShowInfo(noHeightText(b));
         return false;
     }
     std::visit([&placed](auto &o) { o.rect = *placed; }, object);
@@ -523,7 +527,16 @@ void ReportDesigner::addField(int band, const QPointF &local, const QString &fie
     memo.name = m_document->freeName(QStringLiteral("Memo"));
     memo.text = field;
     memo.font = m_document->report().pages.at(0).font;
-    memo.rect = {m_scene->snap(int(local.x())), m_scene->snap(int(local.y())), MmToUnits(25), 500};
+    // Dropped like a click of the memo tool: inside the band.
+    const int x = m_scene->snap(int(std::lround(local.x())));
+    const int y = m_scene->snap(int(std::lround(local.y())));
+    const std::optional<ReportRect> placed = PlacedRect(
+        x, y, x, y, MmToUnits(25), 500, false, m_scene->bandWidth(), m_document->band(0, band).height);
+    if (!placed) {
+        ShowInfo(noHeightText(m_document->band(0, band)));
+        return;
+    }
+    memo.rect = *placed;
     const ObjectRefs added = m_document->addObjects(0, band, {memo}, QStringLiteral("添加字段"));
     if (added.isEmpty())
         refused();
