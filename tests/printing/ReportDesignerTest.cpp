@@ -802,6 +802,11 @@ void ReportDesignerTest::contextMenuActsOnWhatIsUnderTheMouse() {
     QVERIFY(!enabled("CutAction") && !enabled("DeleteAction") && !enabled("BringToFrontAction"));
     QVERIFY(!GuiFixture::find<QAction>(m_designer.get(), "EditTextAction")->isVisible());
     menu()->close();
+    // The menu shares the tool bar's actions: they follow the selection, not the last menu.
+    scene->select({front});
+    QVERIFY(enabled("CutAction") && enabled("DeleteAction"));
+    scene->select({});
+    QVERIFY(!enabled("CutAction"));
     // An empty spot of the summary band: pasted there.
     const int summary = 4;
     rightClick(summary, QPointF(18500, 1500));

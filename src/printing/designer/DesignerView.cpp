@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QRubberBand>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -142,6 +143,16 @@ void DesignerView::wheelEvent(QWheelEvent *event) {
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() - int(std::lround(shift.x())));
     verticalScrollBar()->setValue(verticalScrollBar()->value() - int(std::lround(shift.y())));
     event->accept();
+}
+
+void DesignerView::showPaperCorner() {
+    QTimer::singleShot(0, this, [this] {
+        const QPointF corner = m_scene->paperRect().topLeft();
+        const QPoint at =
+            mapFromScene(corner) + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        horizontalScrollBar()->setValue(at.x() - 8);
+        verticalScrollBar()->setValue(at.y() - 8);
+    });
 }
 
 void DesignerView::setPlacing(bool placing) {

@@ -25,6 +25,8 @@ public:
     void fitWidth();           // and keep fitting when the view is resized
     double pixelsPerUnit() const;
     void setPlacing(bool placing);
+    // Scrolls to the paper's top left corner (once shown, when the view has its size).
+    void showPaperCorner();
     bool isPlacing() const { return m_placing; }
 
 signals:

@@ -42,6 +42,7 @@ QString textOf(const PropertyRow &row) {
 PropertyEditor::PropertyEditor(QWidget *parent)
     : QScrollArea(parent) {
     setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     m_title = new QLabel;
@@ -68,6 +69,9 @@ void PropertyEditor::setRows(const QString &title, const QList<PropertyRow> &row
     auto *form = new QFormLayout(m_form);
     form->setContentsMargins(0, 0, 0, 0);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    // A row whose caption leaves its field too little room shows the field under the caption,
+    // so that nothing is cut off at the panel's right edge.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     for (const PropertyRow &row : rows) {
         QWidget *edit = makeEditor(row);
         if (edit->objectName().isEmpty())

@@ -98,7 +98,7 @@ ReportDesigner::ReportDesigner(const Report &report, const QList<ReportDataSet> 
     splitter->addWidget(canvas);
     splitter->addWidget(m_properties);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({180, 760, 300});
+    splitter->setSizes({180, 730, 330});
 
     StatusLabel = new QLabel;
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
@@ -127,6 +127,10 @@ ReportDesigner::ReportDesigner(const Report &report, const QList<ReportDataSet> 
         }
     });
     connect(m_view, &DesignerView::contextMenuRequested, this, &ReportDesigner::showContextMenu);
+    // What can be done follows the selection and the clipboard, on the tool bar as in the menu.
+    connect(m_scene, &DesignerScene::selectionOrderChanged, this, &ReportDesigner::updateActions);
+    connect(m_scene, &DesignerScene::currentBandChanged, this, &ReportDesigner::updateActions);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &ReportDesigner::updateActions);
     connect(m_view, &DesignerView::objectActivated, this, [this](const QPointF &at) {
         const ObjectRefs selected = m_scene->selectedRefs();
         if (selected.size() == 1 && m_scene->objectItem(selected.first()) &&
@@ -136,7 +140,9 @@ ReportDesigner::ReportDesigner(const Report &report, const QList<ReportDataSet> 
     });
     refreshProperties();
     undoRedoChanged();
+    updateActions();
     m_view->setZoom(1.0);
+    m_view->showPaperCorner();
     m_view->setFocus();
 }
 
@@ -439,12 +445,7 @@ void ReportDesigner::showContextMenu(const QPoint &globalPos, const QPointF &sce
         m_scene->setCurrentBand(m_scene->bandAt(scenePos));
     }
     refreshProperties();
-    const ObjectRefs selected = m_scene->selectedRefs();
-    const bool any = !selected.isEmpty();
-    const QMimeData *clip = QApplication::clipboard()->mimeData();
-    const bool canPaste = clip && clip->hasFormat(QLatin1String(ReportObjectsMimeType)) && targetBand() >= 0;
-    const bool oneMemo =
-        selected.size() == 1 && std::holds_alternative<MemoObject>(m_document->object(selected.first()));
+    updateActions();
     if (!m_contextMenu) {
         m_contextMenu = new QMenu(this);
         m_contextMenu->setObjectName(QStringLiteral("DesignerContextMenu"));
@@ -460,13 +461,22 @@ void ReportDesigner::showContextMenu(const QPoint &globalPos, const QPointF &sce
                 m_contextMenu->addMenu(alignMenu());
         }
     }
+    m_contextMenu->popup(globalPos);
+}
+
+void ReportDesigner::updateActions() {
+    const ObjectRefs selected = m_scene->selectedRefs();
+    const bool any = !selected.isEmpty();
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    const bool canPaste = clip && clip->hasFormat(QLatin1String(ReportObjectsMimeType)) && targetBand() >= 0;
+    const bool oneMemo =
+        selected.size() == 1 && std::holds_alternative<MemoObject>(m_document->object(selected.first()));
     for (const char *name :
          {"CutAction", "CopyAction", "DeleteAction", "BringToFrontAction", "SendToBackAction"})
         findChild<QAction *>(QLatin1String(name))->setEnabled(any);
     findChild<QAction *>(QStringLiteral("PasteAction"))->setEnabled(canPaste);
     findChild<QAction *>(QStringLiteral("EditTextAction"))->setVisible(oneMemo);
     alignMenu()->menuAction()->setEnabled(selected.size() >= 2);
-    m_contextMenu->popup(globalPos);
 }
 
 void ReportDesigner::focusProperties() {

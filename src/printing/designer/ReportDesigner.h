@@ -85,6 +85,7 @@ private:
     void toolToggled(QAction *tool, bool on);
     QMenu *alignMenu();
     void focusProperties();
+    void updateActions(); // cut, copy, paste... as the selection and the clipboard allow
 
     std::unique_ptr<DesignerDocument> m_document;
     QList<ReportDataSet> m_dataSets;
