@@ -26,10 +26,12 @@ QList<ReportDataSet> fields() {
     ReportDataSet header{
         QStringLiteral("frxDBDataset1"),
         QStringList{QStringLiteral("收款日期"), QStringLiteral("单据编号"), QStringLiteral("交款单位")},
-        {}};
+        {},
+        QStringLiteral("收据表头")};
     ReportDataSet lines{QStringLiteral("frxDBDataset2"),
                         QStringList{QStringLiteral("名称"), QStringLiteral("单价"), QStringLiteral("数量")},
-                        {}};
+                        {},
+                        QStringLiteral("收据明细")};
     return {header, lines};
 }
 

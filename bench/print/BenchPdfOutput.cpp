@@ -28,6 +28,7 @@ void BenchPdfOutput::printPages(const PreparedReport &pages, const QString &, co
     m_pages = int(pages.pages.size());
 }
 
-void BenchPdfOutput::design(const Report &report, const QList<ReportDataSet> &dataSets, const QString &) {
+void BenchPdfOutput::design(const Report &report, const QList<ReportDataSet> &dataSets, const QString &,
+                            const QString &) {
     print(report, dataSets);
 }

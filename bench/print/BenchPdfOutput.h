@@ -17,7 +17,8 @@ public:
     void print(const Report &report, const QList<ReportDataSet> &dataSets) override;
     void printPages(const PreparedReport &pages, const QString &printerName,
                     const PaperCalibration &calibration) override;
-    void design(const Report &report, const QList<ReportDataSet> &dataSets, const QString &fileName) override;
+    void design(const Report &report, const QList<ReportDataSet> &dataSets, const QString &fileName,
+                const QString &styleName) override;
 
 private:
     QString m_fileName;

@@ -72,7 +72,7 @@ bool PrintBill(bool design, int receiptId, const QString &receiptNumber, int sty
             ShowInfo(error.message());
             return false;
         }
-        PrintOutput::current().design(report, ReadReceiptData(receiptId), style.fileName);
+        PrintOutput::current().design(report, ReadReceiptData(receiptId), style.fileName, style.name);
         return false;
     }
 

@@ -24,9 +24,10 @@ public:
     // printer named (the default one when empty). Raises ReportError as print does.
     virtual void printPages(const PreparedReport &pages, const QString &printerName,
                             const PaperCalibration &calibration) = 0;
-    // Opens the report file in the designer (modal), with the data sets' fields to choose from.
-    virtual void design(const Report &report, const QList<ReportDataSet> &dataSets,
-                        const QString &fileName) = 0;
+    // Opens the report file in the designer (modal), with the data sets' fields to choose from;
+    // the window is captioned with the style's name.
+    virtual void design(const Report &report, const QList<ReportDataSet> &dataSets, const QString &fileName,
+                        const QString &styleName) = 0;
 
     static PrintOutput &current();
     // Installs an output (not owned); nullptr returns to the Qt one.

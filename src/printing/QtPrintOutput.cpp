@@ -34,10 +34,11 @@ void QtPrintOutput::printPages(const PreparedReport &pages, const QString &print
 }
 
 void QtPrintOutput::design(const Report &report, const QList<ReportDataSet> &dataSets,
-                           const QString &fileName) {
+                           const QString &fileName, const QString &styleName) {
     ReportDesigner designer(
         report, dataSets, fileName,
         [this](const Report &shown, const QList<ReportDataSet> &data) { preview(shown, data); },
         QApplication::activeWindow());
+    designer.setStyleName(styleName);
     designer.exec();
 }

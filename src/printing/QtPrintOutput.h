@@ -10,5 +10,6 @@ public:
     void print(const Report &report, const QList<ReportDataSet> &dataSets) override;
     void printPages(const PreparedReport &pages, const QString &printerName,
                     const PaperCalibration &calibration) override;
-    void design(const Report &report, const QList<ReportDataSet> &dataSets, const QString &fileName) override;
+    void design(const Report &report, const QList<ReportDataSet> &dataSets, const QString &fileName,
+                const QString &styleName) override;
 };

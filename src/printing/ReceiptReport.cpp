@@ -43,10 +43,12 @@ QStringList aliasesOf(const QString &selectList) {
 }
 
 // Opens the query and copies its rows into a data set of that name; nulls stay null.
-ReportDataSet readDataSet(const QString &name, DbQuery &query, const QString &statement) {
+ReportDataSet readDataSet(const QString &name, const QString &caption, DbQuery &query,
+                          const QString &statement) {
     query.open(statement);
     ReportDataSet data;
     data.name = name;
+    data.caption = caption;
     for (int i = 0; i < query.fieldCount(); ++i)
         data.fields.append(query.fieldName(i));
     for (; !query.eof(); query.next()) {
@@ -98,6 +100,7 @@ ReceiptStyle LoadReceiptStyle(int styleId) {
     style.open(QStringLiteral("select * from pr_printcfg where RecID=") + QString::number(styleId));
     const QString printFile = style.asText("PrintFile");
     ReceiptStyle result;
+    result.name = style.asText("stylename");
     result.customTitle = style.asText("MydefineName");
     result.found = !style.eof();
     // A stored name that leaves Print (a restored or copied database can hold any row) is
@@ -132,13 +135,13 @@ QString MissingStyleText(const ReceiptStyle &style) {
 QList<ReportDataSet> ReadReceiptData(int receiptId) {
     const QString id = QString::number(receiptId);
     ReportDataSet header =
-        readDataSet(ReceiptHeaderDataSet, ShareDM1->PrintQuery1,
+        readDataSet(ReceiptHeaderDataSet, ReceiptHeaderCaption, ShareDM1->PrintQuery1,
                     QStringLiteral("select ") + HeaderFields + QStringLiteral(" from ss_sale where saleid=") +
                         id + QStringLiteral(" order by saleid asc"));
     addComputedFields(header);
     return {
         header,
-        readDataSet(ReceiptLineDataSet, ShareDM1->PrintQuery2,
+        readDataSet(ReceiptLineDataSet, ReceiptLineCaption, ShareDM1->PrintQuery2,
                     QStringLiteral("select ") + LineFields +
                         QStringLiteral(" from ss_saledetail where saleid=") + id +
                         QStringLiteral(" order by saledetailid asc")),
@@ -153,8 +156,8 @@ void SetCompanyMemos(Report &report, const QString &customTitle) {
 }
 
 QList<ReportDataSet> ReceiptDataSetShapes() {
-    return {{ReceiptHeaderDataSet, aliasesOf(HeaderFields) + ComputedHeaderFields, {}},
-            {ReceiptLineDataSet, aliasesOf(LineFields), {}}};
+    return {{ReceiptHeaderDataSet, aliasesOf(HeaderFields) + ComputedHeaderFields, {}, ReceiptHeaderCaption},
+            {ReceiptLineDataSet, aliasesOf(LineFields), {}, ReceiptLineCaption}};
 }
 
 Report LoadReceiptReportFile(const QString &fileName) {

@@ -14,6 +14,9 @@
 // The names under which a report file finds the receipt's header row and its lines.
 inline const QString ReceiptHeaderDataSet = QStringLiteral("frxDBDataset1");
 inline const QString ReceiptLineDataSet = QStringLiteral("frxDBDataset2");
+// What the designer's field list calls them (the files keep the names above).
+inline const QString ReceiptHeaderCaption = QStringLiteral("收据表头");
+inline const QString ReceiptLineCaption = QStringLiteral("收据明细");
 
 // Header fields the program adds to the selected columns: the receipt's verification text
 // (printed as a QR code), its last eight characters (printed under the code), the number of
@@ -25,6 +28,7 @@ inline const QString PrintNumberField = QStringLiteral("本次打印次数");
 inline const QString ReprintField = QStringLiteral("补打");
 
 struct ReceiptStyle {
+    QString name;                 // stylename, as the print configuration lists it
     QString fileName;             // AppDir/Print/PrintFile (empty when PrintFile was refused)
     QString refusal;              // why PrintFile was refused as a name inside Print
     QString customTitle;          // MydefineName

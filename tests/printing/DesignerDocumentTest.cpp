@@ -40,6 +40,9 @@ private slots:
     void refusedChangesLeaveNoTrace();
     void alignment_data();
     void alignment();
+    void undoCaptionsAreChinese_data();
+    void undoCaptionsAreChinese();
+    void bringToFrontAndSendToBack();
     void addedObjectsGetFreeNames();
     void bandsKeepTheirFillerReferences();
     void failedSaveIsReported();
@@ -222,6 +225,64 @@ void DesignerDocumentTest::refusedChangesLeaveNoTrace() {
     QVERIFY(!document.lastError().isEmpty());
     QCOMPARE(document.report(), first);
     QCOMPARE(document.undoStack().count(), 0);
+}
+
+void DesignerDocumentTest::undoCaptionsAreChinese_data() {
+    QTest::addColumn<int>("target"); // 0 the memo Memo24, 1 the band DetailData1, 2 the page
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("memo text") << 0 << "text" << QVariant("单价") << "修改属性 文本";
+    QTest::newRow("memo font size") << 0 << "fontSize" << QVariant(12.0) << "修改属性 字号";
+    QTest::newRow("memo left") << 0 << "left" << QVariant(1200) << "修改属性 左";
+    QTest::newRow("band rows") << 1 << "rowsPerPage" << QVariant(6) << "修改带区 每页行数";
+    QTest::newRow("page margin") << 2 << "leftMargin" << QVariant(1500) << "修改页面 左边距";
+}
+
+// What undo and redo name is said in the words the property editor shows.
+void DesignerDocumentTest::undoCaptionsAreChinese() {
+    QFETCH(int, target);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, caption);
+    DesignerDocument document(ReceiptSamples::loadTemplate());
+    const bool changed =
+        target == 0   ? document.setObjectProperty({DesignerRefOf(document.report(), "Memo24")}, key, value)
+        : target == 1 ? document.setBandProperty(0, bandIndex(document.report(), "DetailData1"), key, value)
+                      : document.setPageProperty(0, key, value);
+    QVERIFY(changed);
+    QCOMPARE(document.undoStack().undoText(), caption);
+}
+
+// Front and back are the order of the band's objects (the later print over the earlier);
+// the chosen ones keep their own order.
+void DesignerDocumentTest::bringToFrontAndSendToBack() {
+    const Report first = ReceiptSamples::loadTemplate();
+    DesignerDocument document(first);
+    const int detail = bandIndex(first, "DetailData1");
+    const auto names = [&] {
+        QStringList out;
+        for (const ReportObject &o : document.band(0, detail).objects)
+            out << ObjectName(o);
+        return out;
+    };
+    const QStringList original = names();
+    QVERIFY(original.size() > 4);
+    const ObjectRefs chosen{{0, detail, 2}, {0, detail, 0}};
+    QVERIFY(document.bringToFront(chosen));
+    QStringList expected = original;
+    expected.removeAt(2);
+    expected.removeAt(0);
+    expected << original[0] << original[2];
+    QCOMPARE(names(), expected);
+    QCOMPARE(document.undoStack().undoText(), QString("置于顶层"));
+    document.undoStack().undo();
+    QCOMPARE(names(), original);
+    QVERIFY(document.sendToBack({{0, detail, int(original.size()) - 1}}));
+    QCOMPARE(names().first(), original.last());
+    QCOMPARE(names().mid(1), original.mid(0, original.size() - 1));
+    document.undoStack().undo();
+    QCOMPARE(document.report(), first);
 }
 
 void DesignerDocumentTest::alignment_data() {

@@ -57,14 +57,15 @@ void PdfPrintOutput::printPages(const PreparedReport &pages, const QString &prin
 }
 
 void PdfPrintOutput::design(const Report &report, const QList<ReportDataSet> &dataSets,
-                            const QString &fileName) {
+                            const QString &fileName, const QString &styleName) {
     record(QStringLiteral("design"), report, dataSets, fileName);
+    m_calls.last().styleName = styleName;
 }
 
 void PdfPrintOutput::record(const QString &kind, const Report &report, const QList<ReportDataSet> &dataSets,
                             const QString &fileName) {
-    Call call{kind,      report,  dataSets, PrepareReport(report, dataSets, FontTextMeasurer()),
-              QString(), fileName};
+    Call call{kind,      report,   dataSets, PrepareReport(report, dataSets, FontTextMeasurer()),
+              QString(), fileName, QString()};
     call.pdf = QStringLiteral("%1/%2-%3.pdf").arg(m_folder, kind).arg(m_calls.size() + 1);
     WritePdf(call.prepared, call.pdf);
     m_calls.append(call);

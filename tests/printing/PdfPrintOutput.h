@@ -17,7 +17,8 @@ public:
         QList<ReportDataSet> dataSets;
         PreparedReport prepared;
         QString pdf;
-        QString fileName; // design: the report file
+        QString fileName;  // design: the report file
+        QString styleName; // design: the caption's style
     };
 
     explicit PdfPrintOutput(const QString &folder);
@@ -38,7 +39,8 @@ public:
     // Recorded with the pages as given and the calibration in report.paperCalibration.
     void printPages(const PreparedReport &pages, const QString &printerName,
                     const PaperCalibration &calibration) override;
-    void design(const Report &report, const QList<ReportDataSet> &dataSets, const QString &fileName) override;
+    void design(const Report &report, const QList<ReportDataSet> &dataSets, const QString &fileName,
+                const QString &styleName) override;
 
 private:
     void record(const QString &kind, const Report &report, const QList<ReportDataSet> &dataSets,

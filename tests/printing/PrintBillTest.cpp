@@ -511,6 +511,12 @@ void PrintBillTest::designModeOpensTheFileOnEmptyData() {
     const PdfPrintOutput::Call &call = m_output->calls().first();
     QCOMPARE(call.kind, QString("design"));
     QCOMPARE(call.fileName, AppDir + "/Print/ss_sale1.fr3");
+    QCOMPARE(call.styleName, QString("收据")); // the designer's caption names the style
+    // The field list names the data sets as the user knows them; the files keep their names.
+    QCOMPARE(call.dataSets[0].name, QString("frxDBDataset1"));
+    QCOMPARE(call.dataSets[0].caption, QString("收据表头"));
+    QCOMPARE(call.dataSets[1].name, QString("frxDBDataset2"));
+    QCOMPARE(call.dataSets[1].caption, QString("收据明细"));
     QCOMPARE(call.dataSets[0].fields.size(), 28 + 4); // with the computed fields
     QCOMPARE(call.dataSets[1].fields.size(), 18);
     QCOMPARE(call.dataSets[0].rows.size(), 0);

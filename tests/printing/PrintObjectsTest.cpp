@@ -314,7 +314,7 @@ void PrintObjectsTest::checkBoxTicksOnTrueValues() {
     box.rect = {100, 100, 400, 400};
     box.expression = expression;
     const Report report = templateWith({box}, MmToUnits(6));
-    const ReportDataSet data{QStringLiteral("T"), {QStringLiteral("v")}, {QVariantList{value}}};
+    const ReportDataSet data{QStringLiteral("T"), {QStringLiteral("v")}, {QVariantList{value}}, {}};
     const FixedTextMeasurer measurer;
     const QList<PreparedItem> items =
         itemsOf(PrepareReport(report, {data}, measurer), QStringLiteral("Paid"));

@@ -33,6 +33,7 @@ QString deliveredTemplatePath(const QString &fileName) {
 QList<ReportDataSet> dataSets(int lines) {
     ReportDataSet header;
     header.name = QStringLiteral("frxDBDataset1");
+    header.caption = QStringLiteral("收据表头");
     header.fields =
         QStringList{"收款日期", "单据编号", "开单人", "交款单位", "年",       "月",         "日",
                     "主管",     "会计",     "收款人", "收款方式", "总金额",   "大写人民币", "打印次数",
@@ -68,6 +69,7 @@ QList<ReportDataSet> dataSets(int lines) {
                                     "备注文字"});
     ReportDataSet detail;
     detail.name = QStringLiteral("frxDBDataset2");
+    detail.caption = QStringLiteral("收据明细");
     detail.fields = QStringList{"编号", "名称", "规格型号", "单位", "单价", "金额", "备注", "千万", "百万",
                                 "十万", "万",   "千",       "百",   "十",   "元",   "角",   "分",   "数量"};
     for (int i = 1; i <= lines; ++i)

@@ -1,34 +1,48 @@
 // The designer window on the delivered template, driven through its widgets offscreen.
 #include "printing/designer/ReportDesigner.h"
 #include "DesignerRefs.h"
+#include "GuiFixture.h"
 #include "ReceiptSamples.h"
 #include "ScriptedUiServices.h"
 #include "printing/designer/BandItem.h"
 #include "printing/designer/DesignerDocument.h"
+#include "printing/designer/DesignerLayout.h"
 #include "printing/designer/DesignerScene.h"
 #include "printing/designer/DesignerView.h"
 #include "printing/designer/FieldTree.h"
+#include "printing/designer/MemoTextDialog.h"
 #include "printing/designer/ObjectItem.h"
 #include "printing/designer/PropertyEditor.h"
+#include "printing/report/FontTextMeasurer.h"
 #include "printing/report/ReportFile.h"
+#include "printing/report/ReportLayout.h"
+#include "printing/report/ReportPainter.h"
 #include "printing/report/ReportUnits.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
+
+Q_DECLARE_METATYPE(ReportRect)
 
 namespace {
 
@@ -63,11 +77,28 @@ private slots:
     void pagePropertiesSetCopiesRollAndBackground();
     void enterInAPicturesFieldLoadsNoPicture();
     void toolBarPlacesPrintObjects();
+    void toolBarButtonsKeepTheirPlaces();
+    void placesAnObjectWhereClicked_data();
+    void placesAnObjectWhereClicked();
+    void placingOutsideABandPlacesNothing();
+    void contextMenuActsOnWhatIsUnderTheMouse();
+    void alignAndSpread_data();
+    void alignAndSpread();
+    void memoTextEditor_data();
+    void memoTextEditor();
+    void zoomByTextAndWheel_data();
+    void zoomByTextAndWheel();
+    void captionNamesTheStyle();
+    void marginsAreDrawn();
+    void memoShowsAsPrinted();
+    void droppedFieldStaysInsideTheBand();
 
 private:
     void open();
     QPoint viewportPoint(int band, QPointF local) const;
     void dragRight(const ObjectRef &ref, double mm);
+    // Arms the tool and clicks (or drags to `to`) in the band at local, as the user does.
+    void place(const char *tool, int band, QPointF local, QPointF to = QPointF(-1, -1));
 
     std::unique_ptr<ScriptedUiServices> m_ui;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -165,6 +196,21 @@ void ReportDesignerTest::dragRight(const ObjectRef &ref, double mm) {
     for (int step = 1; step <= 10; ++step)
         QTest::mouseMove(viewport, from + QPoint(int(std::lround(step * mm / 10 * perMm)), 0));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(int(std::lround(mm * perMm)), 0));
+}
+
+void ReportDesignerTest::place(const char *tool, int band, QPointF local, QPointF to) {
+    auto *action = GuiFixture::find<QAction>(m_designer.get(), tool);
+    QVERIFY(action);
+    action->trigger();
+    QVERIFY(action->isChecked());
+    QWidget *viewport = m_designer->view()->viewport();
+    const QPoint from = viewportPoint(band, local);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    const QPoint end = to.x() < 0 ? from : viewportPoint(band, to);
+    if (end != from)
+        QTest::mouseMove(viewport, end);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+    QApplication::processEvents();
 }
 
 void ReportDesignerTest::dragsAFieldFromTheTreeOntoABand() {
@@ -432,8 +478,7 @@ void ReportDesignerTest::wholeNumberOutOfRangeIsRefused() {
 void ReportDesignerTest::toolBarPlacesPrintObjects() {
     DesignerDocument &document = m_designer->document();
     auto *editor = m_designer->findChild<PropertyEditor *>("PropertyEditor");
-    m_designer->findChild<QAction *>("AddBarcodeAction")->trigger();
-    QApplication::processEvents();
+    place("AddBarcodeAction", 0, QPointF(2000, 500));
     const ObjectRef code = DesignerRefOf(document.report(), "Barcode1");
     QCOMPARE(std::get<BarcodeObject>(document.object(code)).text, "[frxDBDataset1.\"单据编号\"]");
     QCOMPARE(m_designer->scene()->selectedRefs(), ObjectRefs{code});
@@ -475,8 +520,7 @@ void ReportDesignerTest::toolBarPlacesPrintObjects() {
     QCOMPARE(m_ui->texts().last(), "条码“Barcode1”无法打印：内容太长，框放不下（宽至少22.6毫米）。");
     QCOMPARE(std::get<BarcodeObject>(document.object(code)).rect.width, MmToUnits(30));
 
-    m_designer->findChild<QAction *>("AddCheckBoxAction")->trigger();
-    QApplication::processEvents();
+    place("AddCheckBoxAction", 0, QPointF(12000, 500));
     const ObjectRef box = DesignerRefOf(document.report(), "CheckBox1");
     QVERIFY(std::holds_alternative<CheckBoxObject>(document.object(box)));
     auto *mark = qobject_cast<QComboBox *>(editor->editor("mark"));
@@ -485,8 +529,7 @@ void ReportDesignerTest::toolBarPlacesPrintObjects() {
     emit mark->activated(cross);
     QCOMPARE(std::get<CheckBoxObject>(document.object(box)).mark, CheckMark::Cross);
 
-    m_designer->findChild<QAction *>("AddRichTextAction")->trigger();
-    QApplication::processEvents();
+    place("AddRichTextAction", 0, QPointF(12000, 1500));
     const ObjectRef rich = DesignerRefOf(document.report(), "RichText1");
     QVERIFY(std::holds_alternative<RichTextObject>(document.object(rich)));
     auto *shrink = qobject_cast<QCheckBox *>(editor->editor("shrinkToFit"));
@@ -499,7 +542,6 @@ void ReportDesignerTest::toolBarPlacesPrintObjects() {
     QCOMPARE(LoadReportFile(m_file), document.report());
 }
 
-QTEST_MAIN(ReportDesignerTest)
 // Copies, roll paper and the background scan are page properties; the scan shows behind the
 // bands where they lie on the paper, can be hidden, and is kept in the file.
 void ReportDesignerTest::pagePropertiesSetCopiesRollAndBackground() {
@@ -604,4 +646,443 @@ void ReportDesignerTest::enterInAPicturesFieldLoadsNoPicture() {
     QCOMPARE(m_ui->texts(), QStringList());
 }
 
+// The tool bar's buttons stay where they are whatever is done: the change that undo or redo
+// would take back is named in the tool tip, in Chinese.
+void ReportDesignerTest::toolBarButtonsKeepTheirPlaces() {
+    auto *bar = GuiFixture::find<QToolBar>(m_designer.get(), "DesignerToolBar");
+    auto *undo = GuiFixture::find<QAction>(m_designer.get(), "UndoAction");
+    auto *redo = GuiFixture::find<QAction>(m_designer.get(), "RedoAction");
+    QVERIFY(bar && undo && redo);
+    const auto places = [bar] {
+        QList<QRect> out;
+        for (QAction *a : bar->actions())
+            if (QWidget *w = bar->widgetForAction(a))
+                out.append(w->geometry());
+        return out;
+    };
+    const QList<QRect> before = places();
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(undo->toolTip(), QString("撤销"));
+
+    DesignerDocument &document = m_designer->document();
+    const ObjectRef price = DesignerRefOf(document.report(), "Memo24");
+    QVERIFY(document.setObjectProperty({price}, "text", QString("单价（元）")));
+    QApplication::processEvents();
+    QCOMPARE(undo->text(), QString("撤销"));
+    QCOMPARE(undo->toolTip(), QString("撤销 修改属性 文本"));
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(places(), before);
+
+    undo->trigger();
+    QApplication::processEvents();
+    QCOMPARE(std::get<MemoObject>(document.object(price)).text, QString("[frxDBDataset2.\"单价\"]"));
+    QCOMPARE(redo->text(), QString("重做"));
+    QCOMPARE(redo->toolTip(), QString("重做 修改属性 文本"));
+    QCOMPARE(places(), before);
+    redo->trigger();
+    QCOMPARE(std::get<MemoObject>(document.object(price)).text, QString("单价（元）"));
+}
+
+void ReportDesignerTest::placesAnObjectWhereClicked_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("band");
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to"); // (-1, -1): a click
+    QTest::addColumn<ReportRect>("expected");
+    // The title band is 190 mm wide and 32 mm high; the grid snaps to whole millimetres.
+    QTest::newRow("QR code by a click") << "AddBarcodeAction" << 0 << QPointF(3020, 1010) << QPointF(-1, -1)
+                                        << ReportRect{3000, 1000, 2000, 2000};
+    QTest::newRow("QR code clicked at the bottom right corner: inside")
+        << "AddBarcodeAction" << 0 << QPointF(18900, 3150) << QPointF(-1, -1)
+        << ReportRect{17000, 1200, 2000, 2000};
+    QTest::newRow("memo by a dragged rectangle") << "AddMemoAction" << 2 << QPointF(2000, 100)
+                                                 << QPointF(6000, 600) << ReportRect{2000, 100, 4000, 500};
+    QTest::newRow("rectangle dragged past the band's bottom: cut there")
+        << "AddRectangleAction" << 2 << QPointF(2000, 300) << QPointF(5000, 1500)
+        << ReportRect{2000, 300, 3000, 500};
+    QTest::newRow("line dragged across")
+        << "AddLineAction" << 4 << QPointF(1000, 800) << QPointF(9000, 900) << ReportRect{1000, 800, 8000, 0};
+}
+
+// An object tool places its object where the user clicks, or over the rectangle dragged, in
+// the band clicked; it never stands over the band's edges.
+void ReportDesignerTest::placesAnObjectWhereClicked() {
+    QFETCH(QString, tool);
+    QFETCH(int, band);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(ReportRect, expected);
+    DesignerDocument &document = m_designer->document();
+    const qsizetype before = document.band(0, band).objects.size();
+    place(qPrintable(tool), band, from, to);
+    QCOMPARE(document.band(0, band).objects.size(), before + 1);
+    const ReportObject &placed = document.band(0, band).objects.last();
+    QCOMPARE(ObjectRect(placed), expected);
+    QCOMPARE(m_designer->scene()->selectedRefs(), (ObjectRefs{{0, band, int(before)}}));
+    QCOMPARE(document.undoStack().undoText(), QStringLiteral("添加") + ObjectKindLabel(placed));
+    QVERIFY(!GuiFixture::find<QAction>(m_designer.get(), tool)->isChecked()); // one object per click
+    QCOMPARE(m_ui->texts(), QStringList());
+}
+
+// A click beside the bands places nothing and the tool waits on; a band of no height cannot
+// hold an object and says so; Esc gives the tool up.
+void ReportDesignerTest::placingOutsideABandPlacesNothing() {
+    DesignerDocument &document = m_designer->document();
+    const Report before = document.report();
+    auto *tool = GuiFixture::find<QAction>(m_designer.get(), "AddBarcodeAction");
+    tool->trigger();
+    QWidget *viewport = m_designer->view()->viewport();
+    const QPoint beside = viewportPoint(0, QPointF(-500, 1000)); // in the left margin
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, beside);
+    QCOMPARE(document.report(), before);
+    QVERIFY(tool->isChecked());
+    QVERIFY(GuiFixture::find<QLabel>(m_designer.get(), "StatusLabel")->text().startsWith("请在带区中点击"));
+
+    // MasterData1 is 0 mm high: a click on its strip.
+    QCOMPARE(document.band(0, 1).height, 0);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewportPoint(1, QPointF(3000, -200)));
+    QCOMPARE(m_ui->texts(), QStringList{"带区“MasterData1”没有高度，放不下对象：请先拉高带区。"});
+    QCOMPARE(document.report(), before);
+
+    tool->trigger();
+    QVERIFY(tool->isChecked());
+    QTest::keyClick(m_designer->view(), Qt::Key_Escape);
+    QVERIFY(!tool->isChecked());
+    QVERIFY(m_designer->isVisible()); // Esc gave up the tool, not the window
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewportPoint(0, QPointF(3000, 1000)));
+    QCOMPARE(document.report(), before);
+}
+
+// The right-click menu acts on the object under the mouse (chosen by the click) or, on an
+// empty spot, offers what makes sense there.
+void ReportDesignerTest::contextMenuActsOnWhatIsUnderTheMouse() {
+    QApplication::clipboard()->clear();
+    DesignerDocument &document = m_designer->document();
+    DesignerScene *scene = m_designer->scene();
+    QWidget *viewport = m_designer->view()->viewport();
+    const auto rightClick = [&](int band, QPointF local) {
+        const QPoint at = viewportPoint(band, local);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        auto *menu = GuiFixture::find<QMenu>(m_designer.get(), "DesignerContextMenu");
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+    };
+    const auto enabled = [&](const char *name) {
+        return GuiFixture::find<QAction>(m_designer.get(), name)->isEnabled();
+    };
+    const auto menu = [&] { return GuiFixture::find<QMenu>(m_designer.get(), "DesignerContextMenu"); };
+
+    const ObjectRef price = DesignerRefOf(document.report(), "Memo24");
+    const ReportRect rect = ObjectRect(document.object(price));
+    rightClick(price.band, QPointF(rect.left + 500, rect.top + 200));
+    QCOMPARE(scene->selectedRefs(), ObjectRefs{price});
+    QVERIFY(enabled("CutAction") && enabled("CopyAction") && enabled("DeleteAction"));
+    QVERIFY(enabled("BringToFrontAction") && enabled("SendToBackAction"));
+    QVERIFY(!enabled("PasteAction")); // the clipboard holds no objects
+    QVERIFY(GuiFixture::find<QAction>(m_designer.get(), "EditTextAction")->isVisible());
+    QStringList texts;
+    for (QAction *a : menu()->actions())
+        if (!a->isSeparator() && a->isVisible())
+            texts << a->text();
+    QCOMPARE(texts, QStringList({"剪切", "复制", "粘贴", "删除", "置于顶层", "置于底层", "对齐",
+                                 "编辑文本...", "属性"}));
+    GuiFixture::find<QAction>(m_designer.get(), "BringToFrontAction")->trigger();
+    menu()->close();
+    QCOMPARE(ObjectName(document.band(0, price.band).objects.last()), QString("Memo24"));
+    QCOMPARE(document.undoStack().undoText(), QString("置于顶层"));
+    const ObjectRef front = DesignerRefOf(document.report(), "Memo24");
+    QCOMPARE(scene->selectedRefs(), ObjectRefs{front}); // still the same object
+    GuiFixture::find<QAction>(m_designer.get(), "CopyAction")->trigger();
+
+    // Beside the bands: the page, nothing to cut; what was copied can be pasted.
+    rightClick(0, QPointF(-500, 1000));
+    QCOMPARE(scene->selectedRefs(), ObjectRefs());
+    QCOMPARE(scene->currentBand(), -1);
+    QVERIFY(!enabled("CutAction") && !enabled("DeleteAction") && !enabled("BringToFrontAction"));
+    QVERIFY(!GuiFixture::find<QAction>(m_designer.get(), "EditTextAction")->isVisible());
+    menu()->close();
+    // The menu shares the tool bar's actions: they follow the selection, not the last menu.
+    scene->select({front});
+    QVERIFY(enabled("CutAction") && enabled("DeleteAction"));
+    scene->select({});
+    QVERIFY(!enabled("CutAction"));
+    // An empty spot of the summary band: pasted there.
+    const int summary = 4;
+    rightClick(summary, QPointF(18500, 1500));
+    QCOMPARE(scene->currentBand(), summary);
+    QVERIFY(enabled("PasteAction"));
+    const qsizetype before = document.band(0, summary).objects.size();
+    GuiFixture::find<QAction>(m_designer.get(), "PasteAction")->trigger();
+    menu()->close();
+    QCOMPARE(document.band(0, summary).objects.size(), before + 1);
+    QCOMPARE(std::get<MemoObject>(document.band(0, summary).objects.last()).text,
+             QString("[frxDBDataset2.\"单价\"]"));
+
+    // "属性" puts the keyboard into the property editor.
+    rightClick(front.band, QPointF(rect.left + 500, rect.top + 200));
+    GuiFixture::find<QAction>(m_designer.get(), "PropertiesAction")->trigger();
+    menu()->close();
+    auto *editor = GuiFixture::find<PropertyEditor>(m_designer.get(), "PropertyEditor");
+    QTRY_VERIFY(editor->isAncestorOf(m_designer->focusWidget()));
+}
+
+void ReportDesignerTest::alignAndSpread_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QList<int>>("lefts"); // of Memo21, Memo23, Memo25 after
+    QTest::addColumn<QList<int>>("tops");
+    // Memo21 {100, 140, 5200, 520}, Memo23 {6500, 140, 1400, 520}, Memo25 {10000, 140, 620, 520};
+    // Memo23 moved down by 2 mm first.
+    QTest::newRow("left") << "AlignLeftAction" << QList<int>{100, 100, 100} << QList<int>{140, 340, 140};
+    QTest::newRow("centre across") << "AlignCenterHAction" << QList<int>{100, 2000, 2390}
+                                   << QList<int>{140, 340, 140};
+    QTest::newRow("bottom") << "AlignBottomAction" << QList<int>{100, 6500, 10000}
+                            << QList<int>{140, 140, 140};
+    QTest::newRow("centre down") << "AlignCenterVAction" << QList<int>{100, 6500, 10000}
+                                 << QList<int>{140, 140, 140};
+    // Gaps of (10620 - 100 - 7220) / 2 = 1650: Memo23 from 5300 + 1650.
+    QTest::newRow("spread across") << "SpreadHorizontalAction" << QList<int>{100, 6950, 10000}
+                                   << QList<int>{140, 340, 140};
+}
+
+// Lining up and spreading the selection from the align menu (the first object chosen stays).
+void ReportDesignerTest::alignAndSpread() {
+    QFETCH(QString, action);
+    QFETCH(QList<int>, lefts);
+    QFETCH(QList<int>, tops);
+    DesignerDocument &document = m_designer->document();
+    const QStringList names{"Memo21", "Memo23", "Memo25"};
+    QVERIFY(document.moveObjects({DesignerRefOf(document.report(), "Memo23")}, 0, 200));
+    ObjectRefs refs;
+    for (const QString &name : names)
+        refs << DesignerRefOf(document.report(), name);
+    auto *menu = GuiFixture::find<QMenu>(m_designer.get(), "AlignMenu");
+    QVERIFY(menu);
+    // One object alone has nothing to line up with.
+    m_designer->scene()->select({refs.first()});
+    emit menu->aboutToShow();
+    QVERIFY(!GuiFixture::find<QAction>(m_designer.get(), qPrintable(action))->isEnabled());
+    m_designer->scene()->select(refs);
+    emit menu->aboutToShow();
+    QVERIFY(GuiFixture::find<QAction>(m_designer.get(), qPrintable(action))->isEnabled());
+    GuiFixture::find<QAction>(m_designer.get(), qPrintable(action))->trigger();
+    for (int i = 0; i < names.size(); ++i) {
+        const ReportRect r = ObjectRect(document.object(refs[i]));
+        QCOMPARE(QList<int>({r.left, r.top}), QList<int>({lefts[i], tops[i]}));
+    }
+    QCOMPARE(m_ui->texts(), QStringList());
+}
+
+void ReportDesignerTest::memoTextEditor_data() {
+    QTest::addColumn<bool>("byDoubleClick");
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("button, OK") << false << true;
+    QTest::newRow("double click, OK") << true << true;
+    QTest::newRow("button, cancel") << false << false;
+}
+
+// A memo's text is edited over several lines; a field chosen in the dialog's list is written
+// where the cursor stands, in the form the files keep.
+void ReportDesignerTest::memoTextEditor() {
+    QFETCH(bool, byDoubleClick);
+    QFETCH(bool, accept);
+    DesignerDocument &document = m_designer->document();
+    const ObjectRef memo = DesignerRefOf(document.report(), "Memo1"); // "NO:"
+    m_designer->scene()->select({memo});
+    QApplication::processEvents();
+    // What the dialog showed, looked at once it is closed (a failure inside would leave it open).
+    bool handled = false;
+    QString caption;
+    QString shownText;
+    QString firstDataSet;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<MemoTextDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        handled = true;
+        caption = dialog->windowTitle();
+        auto *edit = GuiFixture::find<QPlainTextEdit>(dialog, "MemoTextEdit");
+        shownText = edit->toPlainText();
+        edit->moveCursor(QTextCursor::End);
+        edit->insertPlainText("\n号码 ");
+        auto *fields = GuiFixture::find<FieldTree>(dialog, "MemoFieldTree");
+        firstDataSet = fields->topLevelItem(0)->text(0);
+        fields->setCurrentItem(fields->fieldItem("收据表头", "单据编号"));
+        GuiFixture::find<QPushButton>(dialog, "InsertFieldButton")->click();
+        GuiFixture::find<QPushButton>(dialog, accept ? "OkButton" : "CancelButton")->click();
+    });
+    if (byDoubleClick) {
+        const ReportRect r = ObjectRect(document.object(memo));
+        QTest::mouseDClick(m_designer->view()->viewport(), Qt::LeftButton, {},
+                           viewportPoint(memo.band, QPointF(r.left + 300, r.top + 200)));
+    } else {
+        auto *editor = GuiFixture::find<PropertyEditor>(m_designer.get(), "PropertyEditor");
+        GuiFixture::find<QPushButton>(editor, "EditTextButton")->click();
+    }
+    QVERIFY(handled);
+    QCOMPARE(caption, QString("编辑文本 - Memo1"));
+    QCOMPARE(shownText, QString("NO:"));
+    QCOMPARE(firstDataSet, QString("收据表头")); // the field list as the designer's
+    const QString text = std::get<MemoObject>(document.object(memo)).text;
+    if (!accept) {
+        QCOMPARE(text, QString("NO:"));
+        QCOMPARE(document.undoStack().count(), 0);
+        return;
+    }
+    QCOMPARE(text, QString("NO:\n号码 [frxDBDataset1.\"单据编号\"]"));
+    QCOMPARE(document.undoStack().undoText(), QString("修改属性 文本"));
+}
+
+void ReportDesignerTest::zoomByTextAndWheel_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("zoom"); // 0: refused, stays at 100 %
+    QTest::newRow("any percentage") << "137%" << 1.37;
+    QTest::newRow("number alone") << "60" << 0.6;
+    QTest::newRow("not a number") << "大" << 0.0;
+    QTest::newRow("beyond the limit") << "5000%" << 0.0;
+}
+
+void ReportDesignerTest::zoomByTextAndWheel() {
+    QFETCH(QString, typed);
+    QFETCH(double, zoom);
+    auto *box = GuiFixture::find<QComboBox>(m_designer.get(), "ZoomBox");
+    QVERIFY(box && box->isEditable());
+    QCOMPARE(box->currentText(), QString("100%"));
+    box->lineEdit()->setFocus();
+    box->lineEdit()->setText(typed); // typed (keyClicks knows no Chinese)
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    if (zoom > 0) {
+        QCOMPARE(m_designer->view()->zoom(), zoom);
+        QCOMPARE(m_ui->texts(), QStringList());
+    } else {
+        QCOMPARE(m_designer->view()->zoom(), 1.0);
+        QCOMPARE(m_ui->texts(),
+                 QStringList{QStringLiteral("“%1”不是有效的缩放比例（10%～800%）。").arg(typed)});
+        QCOMPARE(box->currentText(), QString("100%"));
+    }
+    // Ctrl + wheel: a tenth larger per notch; the box follows.
+    const double from = m_designer->view()->zoom();
+    QWidget *viewport = m_designer->view()->viewport();
+    const QPointF at(100, 100);
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    QCOMPARE(m_designer->view()->zoom(), from * 1.1);
+    QCOMPARE(box->currentText(), ZoomText(from * 1.1));
+}
+
+// The caption names the style as the print configuration lists it, not the file.
+void ReportDesignerTest::captionNamesTheStyle() {
+    m_designer->setStyleName("收据");
+    QCOMPARE(m_designer->windowTitle(), QString("报表设计 - 收据"));
+    DesignerDocument &document = m_designer->document();
+    QVERIFY(document.moveObjects({DesignerRefOf(document.report(), "Memo24")}, 100, 0));
+    QCOMPARE(m_designer->windowTitle(), QString("报表设计 - 收据 *"));
+    document.undoStack().undo();
+    QCOMPARE(m_designer->windowTitle(), QString("报表设计 - 收据"));
+}
+
+// The sheet shows around the bands with its margins: white paper left of the bands up to the
+// left margin, the grey desk beyond it, a dashed line where the margin lies.
+void ReportDesignerTest::marginsAreDrawn() {
+    DesignerScene *scene = m_designer->scene();
+    const int top = int(scene->bandItem(0)->pos().y()) + 1000;
+    const auto colourAt = [scene](QPointF p) {
+        QImage image(1, 1, QImage::Format_RGB32);
+        QPainter painter(&image);
+        scene->render(&painter, QRectF(0, 0, 1, 1), QRectF(p, QSizeF(1, 1)));
+        painter.end();
+        return image.pixelColor(0, 0);
+    };
+    QCOMPARE(colourAt(QPointF(-500, top)), QColor(Qt::white));    // in the 10 mm margin
+    QVERIFY(colourAt(QPointF(-1100, top)) != QColor(Qt::white));  // beyond the paper
+    QCOMPARE(colourAt(QPointF(19500, top)), QColor(Qt::white));   // the right margin
+    const qreal gap = scene->bandItem(0)->pos().y() + 3200 + 100; // between two bands
+    QCOMPARE(colourAt(QPointF(-500, gap)), QColor(Qt::white));
+    QVERIFY(colourAt(QPointF(0, gap)).blue() > colourAt(QPointF(0, gap)).red()); // the margin line
+    // A narrower margin narrows the sheet.
+    QVERIFY(m_designer->document().setPageProperty(0, "leftMargin", 300));
+    QVERIFY(colourAt(QPointF(-500, top)) != QColor(Qt::white));
+}
+
+// What a memo shows in the designer is what prints: a text too long for its box is cut as
+// the printed page cuts it (whole lines), not half a line below the box's edge.
+void ReportDesignerTest::memoShowsAsPrinted() {
+    DesignerDocument &document = m_designer->document();
+    MemoObject memo;
+    memo.name = "Long";
+    memo.font = document.report().pages[0].font;
+    const double line = FontTextMeasurer().lineHeight(memo.font);
+    memo.rect = {2000, 1000, 2500, int(line * 1.6)}; // room for one line and a half
+    memo.text = "第一行文字\n第二行文字\n第三行";
+    memo.wordWrap = false;
+    const ObjectRefs added = document.addObjects(0, 0, {memo}, "test");
+    QCOMPARE(added.size(), 1);
+    m_designer->scene()->select({});
+
+    // The designer's picture of the memo, 0.1 mm a pixel.
+    const auto picture = [&](const std::function<void(QPainter &)> &paint) {
+        QImage image(250, memo.rect.height / 10 + 1, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.scale(0.1, 0.1);
+        paint(painter);
+        painter.end();
+        return image.copy(3, 3, 244, image.height() - 6); // the designer's dotted outline left aside
+    };
+    const QImage shown = picture([&](QPainter &painter) {
+        QStyleOptionGraphicsItem option;
+        m_designer->scene()->objectItem(added.first())->paint(&painter, &option, nullptr);
+    });
+    // The printed page, moved so that the memo's box lies where the designer draws it.
+    const PreparedReport prepared = PrepareReport(document.report(), {}, FontTextMeasurer());
+    const PreparedPage &page = prepared.pages.first();
+    const auto band = *std::find_if(page.bands.cbegin(), page.bands.cend(),
+                                    [](const PreparedBand &b) { return b.name == "ReportTitle1"; });
+    QList<PreparedItem> items;
+    for (const PreparedItem &item : page.items)
+        if (item.object == "Long")
+            items << item;
+    QCOMPARE(items.size(), 1); // one line: the second does not fit whole
+    const QImage printed = picture([&](QPainter &painter) {
+        painter.translate(-band.rect.left - memo.rect.left, -band.rect.top - memo.rect.top);
+        PaintItems(painter, items);
+    });
+    QCOMPARE(shown, printed);
+    // Ink in the first line, none below it where half of the second would show.
+    const auto inkIn = [&shown](int fromY, int toY) {
+        for (int y = std::max(0, fromY); y < std::min(toY, int(shown.height())); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixelColor(x, y) != QColor(Qt::white))
+                    return true;
+        return false;
+    };
+    const int firstLineEnd = int(std::ceil(line / 10)) - 3; // pixels, in the cut-out
+    QVERIFY(inkIn(0, firstLineEnd));
+    QVERIFY(!inkIn(firstLineEnd + 1, shown.height()));
+}
+
+// A field dropped near the band's corner lands inside the band, as a click of the memo tool.
+void ReportDesignerTest::droppedFieldStaysInsideTheBand() {
+    auto *tree = GuiFixture::find<FieldTree>(m_designer.get(), "FieldTree");
+    std::unique_ptr<QMimeData> mime(tree->mimeData({tree->fieldItem("收据明细", "金额")}));
+    QVERIFY(mime);
+    const int detail = 2; // DetailData1, 190 mm by 8 mm
+    const qsizetype before = m_designer->document().band(0, detail).objects.size();
+    const QPoint at = viewportPoint(detail, QPointF(18800, 700));
+    QWidget *viewport = m_designer->view()->viewport();
+    QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QCOMPARE(m_designer->document().band(0, detail).objects.size(), before + 1);
+    const auto &memo = std::get<MemoObject>(m_designer->document().band(0, detail).objects.last());
+    QCOMPARE(memo.text, QString("[frxDBDataset2.\"金额\"]"));
+    QCOMPARE(memo.rect, (ReportRect{16500, 300, 2500, 500}));
+}
+
+QTEST_MAIN(ReportDesignerTest)
 #include "ReportDesignerTest.moc"

@@ -16,6 +16,14 @@ const ReportBand &bandOf(DesignerScene &scene, int band) {
     return scene.document().band(scene.page(), band);
 }
 
+// A data set by the caption the field list shows it with ("收据明细"), else by its name.
+QString dataSetCaption(DesignerScene &scene, const QString &name) {
+    for (const ReportDataSet &data : scene.document().dataSets())
+        if (data.name.compare(name, Qt::CaseInsensitive) == 0 && !data.caption.isEmpty())
+            return data.caption;
+    return name;
+}
+
 } // namespace
 
 BandItem::BandItem(DesignerScene &scene, int band)
@@ -48,7 +56,7 @@ void BandItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, 
     painter->fillRect(strip, current ? QColor(0xf5, 0xd7, 0x8e) : QColor(0xdd, 0xe6, 0xf0));
     QString label = band.name + QStringLiteral("：") + BandKindLabel(band.kind);
     if (!band.dataSet.isEmpty())
-        label += QStringLiteral("  数据集 ") + band.dataSet;
+        label += QStringLiteral("  数据集 ") + dataSetCaption(m_scene, band.dataSet);
     if (band.rowsPerPage > 0)
         label += QStringLiteral("  每页 %1 行").arg(band.rowsPerPage) +
                  (band.fillerBand.isEmpty() ? QString() : QStringLiteral("，空行用 ") + band.fillerBand);

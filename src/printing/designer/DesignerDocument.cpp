@@ -160,40 +160,58 @@ bool DesignerDocument::setObjectProperty(const ObjectRefs &refs, const QString &
             objects.append(o);
         }
     }
-    return replaceObjects(changed, objects, tr("修改属性 %1").arg(key));
+    return replaceObjects(changed, objects, tr("修改属性 %1").arg(ObjectPropertyCaption(key)));
+}
+
+bool DesignerDocument::setRects(const ObjectRefs &refs, const QList<ReportRect> &rects, const QString &text) {
+    QList<ReportObject> objects;
+    for (int i = 0; i < refs.size(); ++i) {
+        ReportObject o = object(refs.at(i));
+        rectOf(o) = rects.at(i);
+        objects.append(o);
+    }
+    return replaceObjects(refs, objects, text);
 }
 
 bool DesignerDocument::alignObjects(const ObjectRefs &refs, AlignEdge edge) {
     if (refs.size() < 2)
         return true;
-    const ReportRect anchor = ObjectRect(object(refs.first()));
-    QList<ReportObject> objects;
-    for (const ObjectRef &ref : refs) {
-        ReportObject o = object(ref);
-        ReportRect &r = rectOf(o);
-        switch (edge) {
-        case AlignEdge::Left:
-            r.left = anchor.left;
-            break;
-        case AlignEdge::Right:
-            r.left = anchor.right() - r.width;
-            break;
-        case AlignEdge::Top:
-            r.top = anchor.top;
-            break;
-        case AlignEdge::Bottom:
-            r.top = anchor.bottom() - r.height;
-            break;
-        case AlignEdge::SameWidth:
-            r.width = anchor.width;
-            break;
-        case AlignEdge::SameHeight:
-            r.height = anchor.height;
-            break;
-        }
-        objects.append(o);
+    QList<ReportRect> rects;
+    for (const ObjectRef &ref : refs)
+        rects.append(ObjectRect(object(ref)));
+    return setRects(refs, AlignedRects(rects, edge), tr("对齐"));
+}
+
+bool DesignerDocument::spreadObjects(const ObjectRefs &refs, SpreadDirection direction) {
+    QList<ReportRect> rects;
+    for (const ObjectRef &ref : refs)
+        rects.append(ObjectRect(object(ref)));
+    return setRects(refs, SpreadRects(rects, direction),
+                    direction == SpreadDirection::Horizontal ? tr("水平等距") : tr("垂直等距"));
+}
+
+bool DesignerDocument::restack(const ObjectRefs &refs, bool front, const QString &text) {
+    if (refs.isEmpty())
+        return true;
+    const int page = refs.first().page;
+    ReportPage value = m_report.pages.at(page);
+    for (int b = 0; b < value.bands.size(); ++b) {
+        QList<ReportObject> moved;
+        QList<ReportObject> others;
+        const QList<ReportObject> &objects = m_report.pages.at(page).bands.at(b).objects;
+        for (int i = 0; i < objects.size(); ++i)
+            (refs.contains(ObjectRef{page, b, i}) ? moved : others).append(objects.at(i));
+        value.bands[b].objects = front ? others + moved : moved + others;
     }
-    return replaceObjects(refs, objects, tr("对齐"));
+    return pushPage(page, value, text);
+}
+
+bool DesignerDocument::bringToFront(const ObjectRefs &refs) {
+    return restack(refs, true, tr("置于顶层"));
+}
+
+bool DesignerDocument::sendToBack(const ObjectRefs &refs) {
+    return restack(refs, false, tr("置于底层"));
 }
 
 bool DesignerDocument::pushPage(int page, const ReportPage &value, const QString &text) {
@@ -285,7 +303,7 @@ bool DesignerDocument::setBandProperty(int page, int band, const QString &key, c
         for (ReportBand &b : changed.bands)
             if (!oldName.isEmpty() && b.fillerBand.compare(oldName, Qt::CaseInsensitive) == 0)
                 b.fillerBand = changed.bands[band].name;
-    return pushPage(page, changed, tr("修改带区 %1").arg(key));
+    return pushPage(page, changed, tr("修改带区 %1").arg(BandPropertyCaption(key)));
 }
 
 bool DesignerDocument::setBandHeight(int page, int band, int height) {
@@ -329,8 +347,8 @@ bool DesignerDocument::setPageProperty(int page, const QString &key, const QVari
     if (candidate.pages == m_report.pages)
         m_undoStack.push(new ChangeReportCommand(*this, candidate, tr("修改报表设置")));
     else
-        m_undoStack.push(
-            new ChangePageCommand(*this, page, candidate.pages.at(page), tr("修改页面 %1").arg(key)));
+        m_undoStack.push(new ChangePageCommand(*this, page, candidate.pages.at(page),
+                                               tr("修改页面 %1").arg(PagePropertyCaption(key))));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/designer/DesignerLayout.h"
 #include "printing/designer/ObjectRef.h"
 #include "printing/report/Report.h"
 #include "printing/report/ReportDataSet.h"
@@ -7,8 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
-
-enum class AlignEdge { Left, Right, Top, Bottom, SameWidth, SameHeight };
 
 // The report file a designer edits, with its undo history. Every change goes through a
 // command on the undo stack and is checked against the model's rules first: a change that
@@ -45,13 +44,18 @@ public:
     bool moveObjects(const ObjectRefs &refs, int dx, int dy);
     bool setObjectRect(const ObjectRef &ref, const ReportRect &rect);
     bool setObjectProperty(const ObjectRefs &refs, const QString &key, const QVariant &value);
-    bool alignObjects(const ObjectRefs &refs, AlignEdge edge); // to the first of refs
+    bool alignObjects(const ObjectRefs &refs, AlignEdge edge);             // to the first of refs
+    bool spreadObjects(const ObjectRefs &refs, SpreadDirection direction); // AlignedRects, SpreadRects
     bool replaceObjects(const ObjectRefs &refs, const QList<ReportObject> &objects, const QString &text);
 
     // Structural changes of one page: the view rebuilds it. The refs of the added objects are
     // returned (empty when refused).
     ObjectRefs addObjects(int page, int band, QList<ReportObject> objects, const QString &text);
     bool removeObjects(const ObjectRefs &refs, const QString &text);
+    // Moves the objects in front of the others of their band (printed last) or behind them
+    // (printed first), keeping their own order.
+    bool bringToFront(const ObjectRefs &refs);
+    bool sendToBack(const ObjectRefs &refs);
     bool setBandProperty(int page, int band, const QString &key, const QVariant &value);
     bool setBandHeight(int page, int band, int height);
     int addBand(int page, BandKind kind); // index of the new band, -1 when refused
@@ -76,6 +80,8 @@ private:
     void applyReport(const Report &value);
     bool accept(const Report &candidate);
     bool pushPage(int page, const ReportPage &value, const QString &text);
+    bool restack(const ObjectRefs &refs, bool front, const QString &text);
+    bool setRects(const ObjectRefs &refs, const QList<ReportRect> &rects, const QString &text);
 
     Report m_report;
     QList<ReportDataSet> m_dataSets;

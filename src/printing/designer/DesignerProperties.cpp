@@ -321,6 +321,13 @@ const QList<ObjectDef> &objectDefs() {
     return defs;
 }
 
+// A label without its bracketed unit or hint: "左 (毫米)" → "左".
+QString captionOf(const char *label) {
+    const QString text = QString::fromUtf8(label);
+    const qsizetype bracket = text.indexOf(QStringLiteral(" ("));
+    return bracket > 0 ? text.left(bracket) : text;
+}
+
 template <typename T> PropertyRow rowOf(const Def<T> &def) {
     PropertyRow row;
     row.key = QLatin1String(def.key);
@@ -557,6 +564,8 @@ QList<PropertyRow> ObjectPropertyRows(const QList<ReportObject> &objects) {
                 break;
             }
         row.readOnly = row.key == QLatin1String("name") && objects.size() > 1;
+        row.multiLine =
+            row.key == QLatin1String("text") && objects.size() == 1 && is<MemoObject>(objects.first());
         rows.append(row);
     }
     return rows;
@@ -593,6 +602,23 @@ QList<PropertyRow> PagePropertyRows(const Report &report, int page) {
 bool SetPageProperty(Report &report, int page, const QString &key, const QVariant &value) {
     PageTarget target{&report, page};
     return setOn(pageDefs(), target, key, value);
+}
+
+template <typename T> QString captionIn(const QList<Def<T>> &defs, const QString &key) {
+    const Def<T> *def = findDef(defs, key);
+    return def ? captionOf(def->label) : key;
+}
+
+QString ObjectPropertyCaption(const QString &key) {
+    return captionIn(objectDefs(), key);
+}
+
+QString BandPropertyCaption(const QString &key) {
+    return captionIn(bandDefs(), key);
+}
+
+QString PagePropertyCaption(const QString &key) {
+    return captionIn(pageDefs(), key);
 }
 
 QString BandKindLabel(BandKind kind) {

@@ -27,6 +27,7 @@ struct PropertyRow {
     QVariant value;                // invalid when mixed
     bool mixed = false;
     bool readOnly = false;
+    bool multiLine = false; // Text: a memo's text, edited over several lines in its own dialog
 };
 
 QList<PropertyRow> ObjectPropertyRows(const QList<ReportObject> &objects);
@@ -38,6 +39,12 @@ bool SetBandProperty(ReportBand &band, const QString &key, const QVariant &value
 
 QList<PropertyRow> PagePropertyRows(const Report &report, int page);
 bool SetPageProperty(Report &report, int page, const QString &key, const QVariant &value);
+
+// The caption of an attribute as the property editor shows it, without the unit or hint in
+// brackets ("text" → "文本", "left" → "左"); the key itself when there is no such attribute.
+QString ObjectPropertyCaption(const QString &key);
+QString BandPropertyCaption(const QString &key);
+QString PagePropertyCaption(const QString &key);
 
 // What the designer calls each kind of band and object.
 QString BandKindLabel(BandKind kind);

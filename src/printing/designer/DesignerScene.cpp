@@ -170,13 +170,37 @@ QList<QPair<qreal, qreal>> DesignerScene::bandSpans() const {
 
 void DesignerScene::restack() {
     qreal y = 0;
+    m_stackBottom = 0;
     for (BandItem *band : m_bands) {
         y += BandHeaderHeight;
         band->setPos(0, y);
+        m_stackBottom = y + band->shownHeight();
         y += band->shownHeight() + BandGap;
     }
-    setSceneRect(-Margin, -Margin, bandWidth() + 2 * Margin, y + 2 * Margin);
+    setSceneRect(paperRect().adjusted(-Margin, -Margin, Margin, Margin));
+    update();
     emit layoutChanged();
+}
+
+QRectF DesignerScene::paperRect() const {
+    const ReportPage &page = m_document.report().pages.at(m_page);
+    return QRectF(-page.leftMargin, -page.topMargin, page.leftMargin + bandWidth() + page.rightMargin,
+                  page.topMargin + m_stackBottom + page.bottomMargin);
+}
+
+void DesignerScene::drawBackground(QPainter *painter, const QRectF &rect) {
+    QGraphicsScene::drawBackground(painter, rect);
+    const QRectF paper = paperRect();
+    const qreal pixel = 1 / std::max(0.0001, pixelsPerUnit());
+    painter->fillRect(paper.translated(3 * pixel, 3 * pixel), QColor(0x9c, 0xa2, 0xaa)); // shadow
+    painter->fillRect(paper, Qt::white);
+    // The margins: what lies outside these lines never prints.
+    painter->setPen(QPen(QColor(0x70, 0x90, 0xc0), 0, Qt::DashLine));
+    const qreal right = bandWidth();
+    painter->drawLine(QPointF(0, paper.top()), QPointF(0, paper.bottom()));
+    painter->drawLine(QPointF(right, paper.top()), QPointF(right, paper.bottom()));
+    painter->drawLine(QPointF(paper.left(), 0), QPointF(paper.right(), 0));
+    painter->drawLine(QPointF(paper.left(), m_stackBottom), QPointF(paper.right(), m_stackBottom));
 }
 
 double DesignerScene::pixelsPerUnit() const {

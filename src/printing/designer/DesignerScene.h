@@ -11,8 +11,9 @@ class DesignerDocument;
 class ObjectItem;
 
 // One page of the report at true scale, in hundredths of a millimetre: the bands stacked top
-// to bottom, each under a labelled strip, with their objects. x = 0 is the left edge of the
-// bands (the page's left margin). Object changes update the items in place; a change of the
+// to bottom, each under a labelled strip, with their objects, on a sheet of paper whose
+// margins are drawn as dashed lines around them. x = 0 is the left edge of the bands (the
+// page's left margin). Object changes update the items in place; a change of the
 // page's structure rebuilds them.
 class DesignerScene : public QGraphicsScene {
     Q_OBJECT
@@ -69,6 +70,10 @@ public:
     // changes never rebuild.
     int rebuildCount() const { return m_rebuilds; }
 
+    // The sheet behind the bands (scene coordinates): the bands' width and stack with the
+    // page's margins around them.
+    QRectF paperRect() const;
+
     // Places the bands under each other again after a band changed its shown height.
     void restack();
     // Pixels per scene unit of the first view (for handles of constant screen size).
@@ -80,6 +85,7 @@ signals:
     void layoutChanged(); // bands rebuilt or restacked
 
 protected:
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
@@ -100,4 +106,5 @@ private:
     QImage m_background;
     bool m_backgroundVisible = true;
     int m_rebuilds = 0;
+    qreal m_stackBottom = 0; // the bottom of the last band
 };

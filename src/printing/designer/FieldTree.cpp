@@ -12,7 +12,10 @@ FieldTree::FieldTree(const QList<ReportDataSet> &dataSets, QWidget *parent)
     setDragDropMode(QAbstractItemView::DragOnly);
     setSelectionMode(QAbstractItemView::SingleSelection);
     for (const ReportDataSet &data : dataSets) {
-        auto *set = new QTreeWidgetItem(this, {data.name});
+        // Shown by its caption; what is placed keeps the name the files use.
+        auto *set = new QTreeWidgetItem(this, {data.caption.isEmpty() ? data.name : data.caption});
+        set->setData(0, DataSetNameRole, data.name);
+        set->setToolTip(0, data.name);
         set->setFlags(Qt::ItemIsEnabled);
         for (const QString &field : data.fields) {
             auto *item = new QTreeWidgetItem(set, {field});
@@ -23,6 +26,7 @@ FieldTree::FieldTree(const QList<ReportDataSet> &dataSets, QWidget *parent)
     }
     // The label of the copy being printed, set in the page's properties.
     auto *other = new QTreeWidgetItem(this, {QStringLiteral("打印份数")});
+    other->setData(0, DataSetNameRole, other->text(0));
     other->setFlags(Qt::ItemIsEnabled);
     auto *label = new QTreeWidgetItem(other, {QStringLiteral("份数标签")});
     label->setData(0, Qt::UserRole, CopyLabelField);
@@ -33,7 +37,7 @@ FieldTree::FieldTree(const QList<ReportDataSet> &dataSets, QWidget *parent)
 QTreeWidgetItem *FieldTree::fieldItem(const QString &dataSet, const QString &field) const {
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem *set = topLevelItem(i);
-        if (set->text(0) != dataSet)
+        if (set->text(0) != dataSet && set->data(0, DataSetNameRole).toString() != dataSet)
             continue;
         for (int j = 0; j < set->childCount(); ++j)
             if (set->child(j)->text(0) == field)

@@ -7,6 +7,7 @@
 #include "printing/report/MemoText.h"
 #include "printing/report/PrintObjectLayout.h"
 #include "printing/report/ReportFonts.h"
+#include "printing/report/ReportLayout.h"
 #include "printing/report/ReportPainter.h"
 
 #include <QCursor>
@@ -29,18 +30,6 @@ QPen penOf(const ReportPen &pen, qreal pixel) {
     return shown;
 }
 
-int alignmentOf(const MemoObject &memo) {
-    int flags = memo.hAlign == HAlign::Center  ? Qt::AlignHCenter
-                : memo.hAlign == HAlign::Right ? Qt::AlignRight
-                                               : Qt::AlignLeft;
-    flags |= memo.vAlign == VAlign::Center   ? Qt::AlignVCenter
-             : memo.vAlign == VAlign::Bottom ? Qt::AlignBottom
-                                             : Qt::AlignTop;
-    if (memo.wordWrap)
-        flags |= Qt::TextWordWrap;
-    return flags;
-}
-
 // A field reference shows as [Field]: the data set's name would leave no room for the field's
 // in the narrow boxes of a receipt. The property editor shows the text as it is.
 QString shortFields(const QString &text) {
@@ -52,29 +41,25 @@ QString shownText(const MemoObject &memo) {
     return memo.allowExpressions ? shortFields(memo.text) : memo.text;
 }
 
-void paintMemo(QPainter *painter, const MemoObject &memo, const QRectF &box, qreal pixel) {
-    if (memo.fill.isValid())
-        painter->fillRect(box, memo.fill);
-    painter->save();
-    painter->setClipRect(box, Qt::IntersectClip);
-    painter->setFont(ReportQFont(memo.font));
-    painter->setPen(memo.font.color);
-    painter->drawText(box.adjusted(memo.gapX, memo.gapY, -memo.gapX, -memo.gapY), alignmentOf(memo),
-                      shownText(memo));
-    painter->restore();
-    const QPen frame = penOf(memo.frame, pixel);
-    if (frame.style() != Qt::NoPen &&
-        (memo.frameLeft || memo.frameTop || memo.frameRight || memo.frameBottom)) {
-        painter->setPen(frame);
-        if (memo.frameLeft)
-            painter->drawLine(box.topLeft(), box.bottomLeft());
-        if (memo.frameTop)
-            painter->drawLine(box.topLeft(), box.topRight());
-        if (memo.frameRight)
-            painter->drawLine(box.topRight(), box.bottomRight());
-        if (memo.frameBottom)
-            painter->drawLine(box.bottomLeft(), box.bottomRight());
+// The text measured with the screen's fonts, as the preview and printing measure it.
+const FontTextMeasurer &measurer() {
+    static const FontTextMeasurer shared;
+    return shared;
+}
+
+// A memo draws what the report engine puts on paper for it (wrapped, shrunk and cut to its box
+// as printed), with its fields as written; rules thinner than a pixel are widened to one.
+void paintMemo(QPainter *painter, const ReportPage &page, const ObjectRef &ref, const MemoObject &memo,
+               const QRectF &box, qreal pixel) {
+    QList<PreparedItem> items = MemoItems(page, ref.band, ref.index, shownText(memo), measurer());
+    for (PreparedItem &item : items) {
+        if (item.kind == PreparedItem::Kind::Line && item.pen.width > 0)
+            item.pen.width = std::max(item.pen.width, int(std::ceil(pixel)));
     }
+    painter->save();
+    painter->translate(-memo.rect.left, -memo.rect.top);
+    PaintItems(*painter, items);
+    painter->restore();
     // The box itself, so that an empty or frameless memo can be seen and picked.
     painter->setPen(QPen(QColor(0x9a, 0xb0, 0xd0), 0, Qt::DotLine));
     painter->setBrush(Qt::NoBrush);
@@ -114,8 +99,7 @@ void paintOutline(QPainter *painter, const QRectF &box) {
 void paintBarcode(QPainter *painter, const BarcodeObject &barcode, const QRectF &box) {
     const ReportRect rect{0, 0, int(box.width()), int(box.height())};
     if (!HasDataFields(barcode.text)) {
-        const FontTextMeasurer measurer;
-        PaintItems(*painter, BarcodeItems(barcode, barcode.text, rect, measurer));
+        PaintItems(*painter, BarcodeItems(barcode, barcode.text, rect, measurer()));
     } else {
         painter->save();
         painter->setClipRect(box, Qt::IntersectClip);
@@ -137,9 +121,8 @@ void paintCheckBox(QPainter *painter, const CheckBoxObject &checkBox, const QRec
 
 // Rich text is laid out as it prints; its fields show as written.
 void paintRichText(QPainter *painter, const RichTextObject &richText, const QRectF &box) {
-    const FontTextMeasurer measurer;
     PaintItems(*painter, RichTextItems(richText, ParseRichText(richText.text),
-                                       {0, 0, int(box.width()), int(box.height())}, measurer));
+                                       {0, 0, int(box.width()), int(box.height())}, measurer()));
     paintOutline(painter, box);
 }
 
@@ -202,7 +185,7 @@ void ObjectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     const QRectF box(QPointF(0, 0), m_size);
     painter->setRenderHint(QPainter::TextAntialiasing);
     if (const auto *memo = std::get_if<MemoObject>(&object)) {
-        paintMemo(painter, *memo, box, pixel);
+        paintMemo(painter, m_scene.document().report().pages.at(m_ref.page), m_ref, *memo, box, pixel);
     } else if (const auto *line = std::get_if<LineObject>(&object)) {
         painter->setPen(penOf(line->pen, pixel));
         painter->drawLine(QPointF(0, 0), QPointF(m_size.width(), m_size.height()));

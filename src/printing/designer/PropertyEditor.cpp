@@ -42,6 +42,7 @@ QString textOf(const PropertyRow &row) {
 PropertyEditor::PropertyEditor(QWidget *parent)
     : QScrollArea(parent) {
     setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     m_title = new QLabel;
@@ -68,9 +69,13 @@ void PropertyEditor::setRows(const QString &title, const QList<PropertyRow> &row
     auto *form = new QFormLayout(m_form);
     form->setContentsMargins(0, 0, 0, 0);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    // A row whose caption leaves its field too little room shows the field under the caption,
+    // so that nothing is cut off at the panel's right edge.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     for (const PropertyRow &row : rows) {
         QWidget *edit = makeEditor(row);
-        edit->setObjectName(QStringLiteral("property_") + row.key);
+        if (edit->objectName().isEmpty())
+            edit->setObjectName(QStringLiteral("property_") + row.key);
         edit->setEnabled(!row.readOnly);
         form->addRow(row.label, edit);
     }
@@ -190,7 +195,24 @@ QWidget *PropertyEditor::makeEditor(const PropertyRow &row) {
             edit->setModified(false);
             commitText(row, edit->text());
         });
-        return edit;
+        if (!row.multiLine)
+            return edit;
+        // Line breaks show in the field as the editor's own marks; the dialog shows them whole.
+        auto *box = new QWidget;
+        auto *layout = new QHBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(2);
+        edit->setObjectName(QStringLiteral("property_") + row.key);
+        box->setObjectName(QStringLiteral("property_") + row.key + QStringLiteral("_box"));
+        layout->addWidget(edit, 1);
+        auto *more = new QPushButton(QStringLiteral("..."));
+        more->setObjectName(QStringLiteral("EditTextButton"));
+        more->setToolTip(QStringLiteral("在多行编辑器中编辑文本，插入数据字段"));
+        more->setAutoDefault(false);
+        more->setFixedWidth(more->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+        layout->addWidget(more);
+        connect(more, &QPushButton::clicked, this, &PropertyEditor::textEditRequested);
+        return box;
     }
     }
 }

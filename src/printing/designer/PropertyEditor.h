@@ -9,7 +9,8 @@ class QLabel;
 
 // Shows property rows, one editor each (text and numbers in line edits, yes/no as check
 // boxes, choices as combo boxes, a picture as load and clear buttons); a mixed value shows
-// empty. An edit is reported once it is finished (Enter, leaving the field, a click).
+// empty. An edit is reported once it is finished (Enter, leaving the field, a click). A memo's
+// text has a button beside it for its multi-line editor.
 class PropertyEditor : public QScrollArea {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PropertyEditor)
@@ -24,6 +25,7 @@ public:
 
 signals:
     void edited(const QString &key, const QVariant &value);
+    void textEditRequested(); // the "…" beside a memo's text
 
 private:
     QWidget *makeEditor(const PropertyRow &row);

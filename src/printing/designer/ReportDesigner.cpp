@@ -2,22 +2,27 @@
 
 #include "printing/designer/DesignerClipboard.h"
 #include "printing/designer/DesignerDocument.h"
+#include "printing/designer/DesignerLayout.h"
 #include "printing/designer/DesignerProperties.h"
 #include "printing/designer/DesignerRuler.h"
 #include "printing/designer/DesignerSampleData.h"
 #include "printing/designer/DesignerScene.h"
 #include "printing/designer/DesignerView.h"
 #include "printing/designer/FieldTree.h"
+#include "printing/designer/MemoTextDialog.h"
+#include "printing/designer/ObjectItem.h"
 #include "printing/designer/PropertyEditor.h"
 #include "ui/UiServices.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
@@ -30,6 +35,10 @@ namespace {
 
 const QString ModifiedQuestion = QStringLiteral("报表已修改，是否保存？");
 
+QString noHeightText(const ReportBand &band) {
+    return QStringLiteral("带区“%1”没有高度，放不下对象：请先拉高带区。").arg(band.name);
+}
+
 } // namespace
 
 ReportDesigner::ReportDesigner(const Report &report, const QList<ReportDataSet> &dataSets,
@@ -39,7 +48,7 @@ ReportDesigner::ReportDesigner(const Report &report, const QList<ReportDataSet> 
     , m_dataSets(dataSets)
     , m_previewer(std::move(previewer)) {
     setObjectName(QStringLiteral("ReportDesigner"));
-    setWindowTitle(QStringLiteral("报表设计 - ") + QFileInfo(fileName).fileName());
+    setWindowTitle(DesignerCaption(QString(), fileName, false));
     setMinimumSize(900, 560);
     resize(1240, 760);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -58,11 +67,15 @@ ReportDesigner::ReportDesigner(const Report &report, const QList<ReportDataSet> 
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ZoomBox = new QComboBox;
     ZoomBox->setObjectName(QStringLiteral("ZoomBox"));
+    // Any percentage may be typed; the list offers the usual ones.
+    ZoomBox->setEditable(true);
+    ZoomBox->setInsertPolicy(QComboBox::NoInsert);
+    ZoomBox->setMinimumContentsLength(6);
+    ZoomBox->setToolTip(
+        QStringLiteral("缩放比例：选择或输入百分比（10%～800%），也可按住 Ctrl 滚动鼠标滚轮"));
     ZoomBox->addItem(QStringLiteral("适合宽度"), 0.0);
-    ZoomBox->addItem(QStringLiteral("50%"), 0.5);
-    ZoomBox->addItem(QStringLiteral("100%"), 1.0);
-    ZoomBox->addItem(QStringLiteral("150%"), 1.5);
-    ZoomBox->addItem(QStringLiteral("200%"), 2.0);
+    for (int percent : {50, 75, 100, 150, 200, 300})
+        ZoomBox->addItem(ZoomText(percent / 100.0), percent / 100.0);
     buildToolBar(toolBar);
 
     auto *canvas = new QWidget;
@@ -85,7 +98,7 @@ ReportDesigner::ReportDesigner(const Report &report, const QList<ReportDataSet> 
     splitter->addWidget(canvas);
     splitter->addWidget(m_properties);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({180, 760, 300});
+    splitter->setSizes({180, 730, 330});
 
     StatusLabel = new QLabel;
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
@@ -100,14 +113,36 @@ ReportDesigner::ReportDesigner(const Report &report, const QList<ReportDataSet> 
     connect(m_scene, &DesignerScene::selectionOrderChanged, this, &ReportDesigner::scheduleRefresh);
     connect(m_scene, &DesignerScene::currentBandChanged, this, &ReportDesigner::scheduleRefresh);
     connect(&m_document->undoStack(), &QUndoStack::indexChanged, this, &ReportDesigner::scheduleRefresh);
-    connect(&m_document->undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
-        setWindowTitle(QStringLiteral("报表设计 - ") + QFileInfo(m_document->fileName()).fileName() +
-                       (clean ? QString() : QStringLiteral(" *")));
-    });
+    connect(&m_document->undoStack(), &QUndoStack::cleanChanged, this, &ReportDesigner::updateCaption);
+    connect(&m_document->undoStack(), &QUndoStack::indexChanged, this, &ReportDesigner::undoRedoChanged);
     connect(m_properties, &PropertyEditor::edited, this, &ReportDesigner::propertyEdited);
+    connect(m_properties, &PropertyEditor::textEditRequested, this, &ReportDesigner::editMemoText);
+    connect(m_view, &DesignerView::zoomChanged, this,
+            [this](double zoom) { ZoomBox->setEditText(ZoomText(zoom)); });
+    connect(m_view, &DesignerView::placeRequested, this, &ReportDesigner::placeAt);
+    connect(m_view, &DesignerView::placingCancelled, this, [this] {
+        if (QAction *tool = m_tools->checkedAction()) {
+            tool->setChecked(false);
+            toolToggled(tool, false);
+        }
+    });
+    connect(m_view, &DesignerView::contextMenuRequested, this, &ReportDesigner::showContextMenu);
+    // What can be done follows the selection and the clipboard, on the tool bar as in the menu.
+    connect(m_scene, &DesignerScene::selectionOrderChanged, this, &ReportDesigner::updateActions);
+    connect(m_scene, &DesignerScene::currentBandChanged, this, &ReportDesigner::updateActions);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &ReportDesigner::updateActions);
+    connect(m_view, &DesignerView::objectActivated, this, [this](const QPointF &at) {
+        const ObjectRefs selected = m_scene->selectedRefs();
+        if (selected.size() == 1 && m_scene->objectItem(selected.first()) &&
+            m_scene->objectItem(selected.first())->sceneBoundingRect().contains(at) &&
+            std::holds_alternative<MemoObject>(m_document->object(selected.first())))
+            editMemoText();
+    });
     refreshProperties();
-    ZoomBox->setCurrentIndex(2);
+    undoRedoChanged();
+    updateActions();
     m_view->setZoom(1.0);
+    m_view->showPaperCorner();
     m_view->setFocus();
 }
 
@@ -135,14 +170,16 @@ void ReportDesigner::buildToolBar(QToolBar *bar) {
     bar->addAction(action(QStringLiteral("PreviewAction"), QStringLiteral("预览"), QKeySequence(Qt::Key_F5),
                           [this] { preview(); }));
     bar->addSeparator();
-    QAction *undo = m_document->undoStack().createUndoAction(this, QStringLiteral("撤销"));
-    undo->setObjectName(QStringLiteral("UndoAction"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = m_document->undoStack().createRedoAction(this, QStringLiteral("重做"));
-    redo->setObjectName(QStringLiteral("RedoAction"));
-    redo->setShortcuts({QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    bar->addAction(undo);
-    bar->addAction(redo);
+    // Fixed captions: what would be undone or redone goes into the tool tip, so that the
+    // buttons never move.
+    QUndoStack &stack = m_document->undoStack();
+    m_undo = action(QStringLiteral("UndoAction"), QStringLiteral("撤销"), QKeySequence::Undo,
+                    [&stack] { stack.undo(); });
+    m_redo = action(QStringLiteral("RedoAction"), QStringLiteral("重做"), QKeySequence::Redo,
+                    [&stack] { stack.redo(); });
+    m_redo->setShortcuts({QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    bar->addAction(m_undo);
+    bar->addAction(m_redo);
     bar->addSeparator();
     bar->addAction(action(QStringLiteral("CutAction"), QStringLiteral("剪切"), QKeySequence::Cut,
                           [this] { cutSelection(); }));
@@ -152,75 +189,79 @@ void ReportDesigner::buildToolBar(QToolBar *bar) {
                           [this] { paste(); }));
     bar->addAction(action(QStringLiteral("DeleteAction"), QStringLiteral("删除"), QKeySequence::Delete,
                           [this] { deleteSelection(); }));
+    action(QStringLiteral("BringToFrontAction"), QStringLiteral("置于顶层"), {}, [this] { bringToFront(); });
+    action(QStringLiteral("SendToBackAction"), QStringLiteral("置于底层"), {}, [this] { sendToBack(); });
+    action(QStringLiteral("EditTextAction"), QStringLiteral("编辑文本..."), {}, [this] { editMemoText(); });
+    action(QStringLiteral("PropertiesAction"), QStringLiteral("属性"), {}, [this] { focusProperties(); });
     bar->addSeparator();
 
-    const int page = 0;
-    auto pageFont = [this, page] { return m_document->report().pages.at(page).font; };
-    bar->addAction(action(QStringLiteral("AddMemoAction"), QStringLiteral("文本"), {}, [this, pageFont] {
+    // The object tools: a tool waits for a click (or a dragged rectangle) in a band.
+    m_tools = new QActionGroup(this);
+    m_tools->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const auto pageFont = [this] { return m_document->report().pages.at(0).font; };
+    const auto tool = [&](const char *name, const QString &text, std::function<ReportObject()> maker) {
+        QAction *a = action(QLatin1String(name), text, {}, [] {});
+        a->setCheckable(true);
+        a->setToolTip(QStringLiteral("添加%1：再在带区中点击或拖出它的位置").arg(text));
+        m_tools->addAction(a);
+        m_makers.insert(a, std::move(maker));
+        bar->addAction(a);
+    };
+    tool("AddMemoAction", QStringLiteral("文本"), [this, pageFont] {
         MemoObject memo;
         memo.name = m_document->freeName(QStringLiteral("Memo"));
-        memo.rect = {200, 100, MmToUnits(25), 500};
+        memo.rect = {0, 0, MmToUnits(25), 500};
         memo.font = pageFont();
         memo.text = QStringLiteral("文本");
-        addObject(memo);
-    }));
-    bar->addAction(action(QStringLiteral("AddLineAction"), QStringLiteral("线条"), {}, [this] {
+        return ReportObject(memo);
+    });
+    tool("AddLineAction", QStringLiteral("线条"), [this] {
         LineObject line;
         line.name = m_document->freeName(QStringLiteral("Line"));
-        line.rect = {200, 100, MmToUnits(25), 0};
-        addObject(line);
-    }));
-    bar->addAction(action(QStringLiteral("AddRectangleAction"), QStringLiteral("矩形"), {}, [this] {
+        line.rect = {0, 0, MmToUnits(25), 0};
+        return ReportObject(line);
+    });
+    tool("AddRectangleAction", QStringLiteral("矩形"), [this] {
         RectangleObject rectangle;
         rectangle.name = m_document->freeName(QStringLiteral("Rect"));
-        rectangle.rect = {200, 100, MmToUnits(25), MmToUnits(8)};
-        addObject(rectangle);
-    }));
-    bar->addAction(action(QStringLiteral("AddPictureAction"), QStringLiteral("图片"), {}, [this] {
+        rectangle.rect = {0, 0, MmToUnits(25), MmToUnits(8)};
+        return ReportObject(rectangle);
+    });
+    tool("AddPictureAction", QStringLiteral("图片"), [this] {
         PictureObject picture;
         picture.name = m_document->freeName(QStringLiteral("Picture"));
-        picture.rect = {200, 100, MmToUnits(15), MmToUnits(10)};
-        addObject(picture);
-    }));
-    bar->addAction(action(QStringLiteral("AddBarcodeAction"), QStringLiteral("条码"), {}, [this] {
+        picture.rect = {0, 0, MmToUnits(15), MmToUnits(10)};
+        return ReportObject(picture);
+    });
+    tool("AddBarcodeAction", QStringLiteral("条码"), [this] {
         BarcodeObject barcode;
         barcode.name = m_document->freeName(QStringLiteral("Barcode"));
-        barcode.rect = {200, 100, MmToUnits(20), MmToUnits(20)};
+        barcode.rect = {0, 0, MmToUnits(20), MmToUnits(20)};
         barcode.text = QStringLiteral("[frxDBDataset1.\"单据编号\"]");
-        addObject(barcode);
-    }));
-    bar->addAction(action(QStringLiteral("AddCheckBoxAction"), QStringLiteral("复选框"), {}, [this] {
+        return ReportObject(barcode);
+    });
+    tool("AddCheckBoxAction", QStringLiteral("复选框"), [this] {
         CheckBoxObject checkBox;
         checkBox.name = m_document->freeName(QStringLiteral("CheckBox"));
-        checkBox.rect = {200, 100, MmToUnits(4), MmToUnits(4)};
-        addObject(checkBox);
-    }));
-    bar->addAction(
-        action(QStringLiteral("AddRichTextAction"), QStringLiteral("富文本"), {}, [this, pageFont] {
-            RichTextObject richText;
-            richText.name = m_document->freeName(QStringLiteral("RichText"));
-            richText.rect = {200, 100, MmToUnits(40), MmToUnits(6)};
-            richText.font = pageFont();
-            richText.text = QStringLiteral("<b>粗体</b>文本");
-            addObject(richText);
-        }));
+        checkBox.rect = {0, 0, MmToUnits(4), MmToUnits(4)};
+        return ReportObject(checkBox);
+    });
+    tool("AddRichTextAction", QStringLiteral("富文本"), [this, pageFont] {
+        RichTextObject richText;
+        richText.name = m_document->freeName(QStringLiteral("RichText"));
+        richText.rect = {0, 0, MmToUnits(40), MmToUnits(6)};
+        richText.font = pageFont();
+        richText.text = QStringLiteral("<b>粗体</b>文本");
+        return ReportObject(richText);
+    });
+    connect(m_tools, &QActionGroup::triggered, this, [this](QAction *a) { toolToggled(a, a->isChecked()); });
     bar->addSeparator();
 
     auto *align = new QToolButton;
     align->setObjectName(QStringLiteral("AlignButton"));
     align->setText(QStringLiteral("对齐"));
     align->setPopupMode(QToolButton::InstantPopup);
-    auto *alignMenu = new QMenu(align);
-    const QList<QPair<QString, AlignEdge>> edges = {
-        {QStringLiteral("左对齐"), AlignEdge::Left},    {QStringLiteral("右对齐"), AlignEdge::Right},
-        {QStringLiteral("顶端对齐"), AlignEdge::Top},   {QStringLiteral("底端对齐"), AlignEdge::Bottom},
-        {QStringLiteral("同宽"), AlignEdge::SameWidth}, {QStringLiteral("同高"), AlignEdge::SameHeight}};
-    for (const auto &[text, edge] : edges)
-        alignMenu->addAction(text, this, [this, edge] {
-            if (!m_document->alignObjects(m_scene->selectedRefs(), edge))
-                refused();
-        });
-    align->setMenu(alignMenu);
+    align->setMenu(alignMenu());
     bar->addWidget(align);
 
     auto *bands = new QToolButton;
@@ -258,6 +299,93 @@ void ReportDesigner::buildToolBar(QToolBar *bar) {
     bar->addWidget(new QLabel(QStringLiteral(" 缩放 ")));
     bar->addWidget(ZoomBox);
     connect(ZoomBox, &QComboBox::activated, this, &ReportDesigner::zoomChosen);
+    connect(ZoomBox->lineEdit(), &QLineEdit::editingFinished, this, &ReportDesigner::zoomTyped);
+}
+
+QMenu *ReportDesigner::alignMenu() {
+    if (m_alignMenu)
+        return m_alignMenu;
+    m_alignMenu = new QMenu(QStringLiteral("对齐"), this);
+    m_alignMenu->setObjectName(QStringLiteral("AlignMenu"));
+    const auto alignAction = [this](const char *name, const QString &text, AlignEdge edge) {
+        QAction *a = m_alignMenu->addAction(text, this, [this, edge] {
+            if (!m_document->alignObjects(m_scene->selectedRefs(), edge))
+                refused();
+        });
+        a->setObjectName(QLatin1String(name));
+    };
+    const auto spreadAction = [this](const char *name, const QString &text, SpreadDirection direction) {
+        QAction *a = m_alignMenu->addAction(text, this, [this, direction] {
+            if (!m_document->spreadObjects(m_scene->selectedRefs(), direction))
+                refused();
+        });
+        a->setObjectName(QLatin1String(name));
+    };
+    alignAction("AlignLeftAction", QStringLiteral("左对齐"), AlignEdge::Left);
+    alignAction("AlignCenterHAction", QStringLiteral("水平居中"), AlignEdge::CenterH);
+    alignAction("AlignRightAction", QStringLiteral("右对齐"), AlignEdge::Right);
+    m_alignMenu->addSeparator();
+    alignAction("AlignTopAction", QStringLiteral("顶端对齐"), AlignEdge::Top);
+    alignAction("AlignCenterVAction", QStringLiteral("垂直居中"), AlignEdge::CenterV);
+    alignAction("AlignBottomAction", QStringLiteral("底端对齐"), AlignEdge::Bottom);
+    m_alignMenu->addSeparator();
+    spreadAction("SpreadHorizontalAction", QStringLiteral("水平等距分布"), SpreadDirection::Horizontal);
+    spreadAction("SpreadVerticalAction", QStringLiteral("垂直等距分布"), SpreadDirection::Vertical);
+    m_alignMenu->addSeparator();
+    alignAction("SameWidthAction", QStringLiteral("同宽"), AlignEdge::SameWidth);
+    alignAction("SameHeightAction", QStringLiteral("同高"), AlignEdge::SameHeight);
+    connect(m_alignMenu, &QMenu::aboutToShow, this, [this] {
+        // Lining up needs two objects (the first chosen stays), spreading three.
+        const qsizetype n = m_scene->selectedRefs().size();
+        for (QAction *a : m_alignMenu->actions())
+            if (!a->isSeparator())
+                a->setEnabled(n >= (a->objectName().startsWith(QLatin1String("Spread")) ? 3 : 2));
+    });
+    return m_alignMenu;
+}
+
+void ReportDesigner::toolToggled(QAction *tool, bool on) {
+    m_view->setPlacing(on);
+    if (on) {
+        StatusLabel->setText(
+            QStringLiteral("添加%1：在带区中点击或拖出它的位置（Esc 取消）").arg(tool->text()));
+        m_view->setFocus();
+    } else {
+        scheduleRefresh();
+    }
+}
+
+bool ReportDesigner::placeAt(const QPointF &press, const QPointF &release) {
+    QAction *tool = m_tools->checkedAction();
+    if (!tool)
+        return false;
+    QPointF local;
+    const int band = m_scene->bandAt(press, &local);
+    if (band < 0) {
+        StatusLabel->setText(QStringLiteral("请在带区中点击或拖出%1的位置（Esc 取消）").arg(tool->text()));
+        return false;
+    }
+    ReportObject object = m_makers.value(tool)();
+    const ReportBand &b = m_document->band(0, band);
+    const QPointF end = local + (release - press);
+    const ReportRect size = ObjectRect(object);
+    const std::optional<ReportRect> placed = PlacedRect(
+        m_scene->snap(int(std::lround(local.x()))), m_scene->snap(int(std::lround(local.y()))),
+        m_scene->snap(int(std::lround(end.x()))), m_scene->snap(int(std::lround(end.y()))), size.width,
+        size.height, std::holds_alternative<LineObject>(object), m_scene->bandWidth(), b.height);
+    tool->setChecked(false);
+    toolToggled(tool, false);
+    if (!placed) {
+        ShowInfo(noHeightText(b));
+        return false;
+    }
+    std::visit([&placed](auto &o) { o.rect = *placed; }, object);
+    const ObjectRefs added =
+        m_document->addObjects(0, band, {object}, QStringLiteral("添加") + ObjectKindLabel(object));
+    if (added.isEmpty())
+        refused();
+    m_scene->select(added);
+    return !added.isEmpty();
 }
 
 void ReportDesigner::zoomChosen(int index) {
@@ -266,6 +394,125 @@ void ReportDesigner::zoomChosen(int index) {
         m_view->fitWidth();
     else
         m_view->setZoom(zoom);
+}
+
+void ReportDesigner::zoomTyped() {
+    const QString text = ZoomBox->currentText();
+    if (text == ZoomText(m_view->zoom()))
+        return;
+    const int item = ZoomBox->findText(text);
+    if (item >= 0) {
+        zoomChosen(item);
+        return;
+    }
+    if (const std::optional<double> zoom = ZoomFromText(text)) {
+        m_view->setZoom(*zoom);
+        return;
+    }
+    ZoomBox->setEditText(ZoomText(m_view->zoom()));
+    ShowInfo(QStringLiteral("“%1”不是有效的缩放比例（10%～800%）。").arg(text));
+}
+
+void ReportDesigner::setStyleName(const QString &name) {
+    m_styleName = name;
+    updateCaption();
+}
+
+void ReportDesigner::updateCaption() {
+    setWindowTitle(DesignerCaption(m_styleName, m_document->fileName(), m_document->isModified()));
+}
+
+void ReportDesigner::undoRedoChanged() {
+    const QUndoStack &stack = m_document->undoStack();
+    m_undo->setEnabled(stack.canUndo());
+    m_redo->setEnabled(stack.canRedo());
+    m_undo->setToolTip(stack.canUndo() ? QStringLiteral("撤销 ") + stack.undoText() : QStringLiteral("撤销"));
+    m_redo->setToolTip(stack.canRedo() ? QStringLiteral("重做 ") + stack.redoText() : QStringLiteral("重做"));
+}
+
+void ReportDesigner::showContextMenu(const QPoint &globalPos, const QPointF &scenePos) {
+    // The object under the mouse becomes the selection unless it is part of it already; on
+    // an empty spot of a band the band is chosen, beside the bands the page.
+    ObjectItem *hit = nullptr;
+    for (QGraphicsItem *item : m_scene->items(scenePos))
+        if ((hit = dynamic_cast<ObjectItem *>(item)))
+            break;
+    if (hit) {
+        if (!m_scene->selectedRefs().contains(hit->ref()))
+            m_scene->select({hit->ref()});
+    } else {
+        m_scene->select({});
+        m_scene->setCurrentBand(m_scene->bandAt(scenePos));
+    }
+    refreshProperties();
+    updateActions();
+    if (!m_contextMenu) {
+        m_contextMenu = new QMenu(this);
+        m_contextMenu->setObjectName(QStringLiteral("DesignerContextMenu"));
+        for (const char *name :
+             {"CutAction", "CopyAction", "PasteAction", "DeleteAction", "", "BringToFrontAction",
+              "SendToBackAction", "", "EditTextAction", "PropertiesAction"}) {
+            if (!*name) {
+                m_contextMenu->addSeparator();
+                continue;
+            }
+            m_contextMenu->addAction(findChild<QAction *>(QLatin1String(name)));
+            if (QLatin1String(name) == QLatin1String("SendToBackAction"))
+                m_contextMenu->addMenu(alignMenu());
+        }
+    }
+    m_contextMenu->popup(globalPos);
+}
+
+void ReportDesigner::updateActions() {
+    const ObjectRefs selected = m_scene->selectedRefs();
+    const bool any = !selected.isEmpty();
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    const bool canPaste = clip && clip->hasFormat(QLatin1String(ReportObjectsMimeType)) && targetBand() >= 0;
+    const bool oneMemo =
+        selected.size() == 1 && std::holds_alternative<MemoObject>(m_document->object(selected.first()));
+    for (const char *name :
+         {"CutAction", "CopyAction", "DeleteAction", "BringToFrontAction", "SendToBackAction"})
+        findChild<QAction *>(QLatin1String(name))->setEnabled(any);
+    findChild<QAction *>(QStringLiteral("PasteAction"))->setEnabled(canPaste);
+    findChild<QAction *>(QStringLiteral("EditTextAction"))->setVisible(oneMemo);
+    alignMenu()->menuAction()->setEnabled(selected.size() >= 2);
+}
+
+void ReportDesigner::focusProperties() {
+    refreshProperties();
+    QTimer::singleShot(0, this, [this] {
+        for (const PropertyRow &row : m_properties->rows())
+            if (QWidget *editor = m_properties->editor(row.key); editor && editor->isEnabled()) {
+                m_properties->ensureWidgetVisible(editor);
+                editor->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    });
+}
+
+void ReportDesigner::bringToFront() {
+    if (!m_document->bringToFront(m_scene->selectedRefs()))
+        refused();
+}
+
+void ReportDesigner::sendToBack() {
+    if (!m_document->sendToBack(m_scene->selectedRefs()))
+        refused();
+}
+
+void ReportDesigner::editMemoText() {
+    const ObjectRefs selected = m_scene->selectedRefs();
+    if (selected.size() != 1 || !std::holds_alternative<MemoObject>(m_document->object(selected.first())))
+        return;
+    const ObjectRef ref = selected.first();
+    const auto &memo = std::get<MemoObject>(m_document->object(ref));
+    MemoTextDialog dialog(memo.name, memo.text, m_dataSets, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!m_document->setObjectProperty({ref}, QStringLiteral("text"), dialog.text()))
+        refused();
+    scheduleRefresh();
 }
 
 void ReportDesigner::refused() {
@@ -285,25 +532,21 @@ int ReportDesigner::targetBand() const {
     return bands.isEmpty() ? -1 : 0;
 }
 
-void ReportDesigner::addObject(const ReportObject &object) {
-    const int band = targetBand();
-    if (band < 0) {
-        ShowInfo(QStringLiteral("请先添加一个带区。"));
-        return;
-    }
-    const ObjectRefs added =
-        m_document->addObjects(0, band, {object}, QStringLiteral("添加") + ObjectKindLabel(object));
-    if (added.isEmpty())
-        refused();
-    m_scene->select(added);
-}
-
 void ReportDesigner::addField(int band, const QPointF &local, const QString &field) {
     MemoObject memo;
     memo.name = m_document->freeName(QStringLiteral("Memo"));
     memo.text = field;
     memo.font = m_document->report().pages.at(0).font;
-    memo.rect = {m_scene->snap(int(local.x())), m_scene->snap(int(local.y())), MmToUnits(25), 500};
+    // Dropped like a click of the memo tool: inside the band.
+    const int x = m_scene->snap(int(std::lround(local.x())));
+    const int y = m_scene->snap(int(std::lround(local.y())));
+    const std::optional<ReportRect> placed = PlacedRect(
+        x, y, x, y, MmToUnits(25), 500, false, m_scene->bandWidth(), m_document->band(0, band).height);
+    if (!placed) {
+        ShowInfo(noHeightText(m_document->band(0, band)));
+        return;
+    }
+    memo.rect = *placed;
     const ObjectRefs added = m_document->addObjects(0, band, {memo}, QStringLiteral("添加字段"));
     if (added.isEmpty())
         refused();

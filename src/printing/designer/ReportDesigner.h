@@ -5,6 +5,7 @@
 #include "printing/report/ReportDataSet.h"
 
 #include <QDialog>
+#include <QHash>
 #include <functional>
 
 class DesignerDocument;
@@ -13,14 +14,19 @@ class DesignerView;
 class FieldTree;
 class PropertyEditor;
 class QAction;
+class QActionGroup;
+class QMenu;
 class QComboBox;
 class QLabel;
 class QToolBar;
 
-// The report designer: a modal window over one report file. Bands at true scale with
-// millimetre rulers and a grid, the data fields to drag onto them, a property editor for what
-// is selected (objects, else the current band, else the page), undo and redo of every change,
-// a preview on sample data, and saving back to the file. Closing with unsaved changes asks.
+// The report designer: a modal window over one report file, captioned with its style's name.
+// Bands at true scale on a sheet with its margins, millimetre rulers and a grid, any zoom; the
+// data fields to drag onto them; a tool bar of fixed buttons whose object tools place an object
+// where the user then clicks or drags in a band; a right-click menu; a property editor for
+// what is selected (objects, else the current band, else the page) and a text editor for a
+// memo's text; undo and redo of every change, a preview on sample data, and saving back to the
+// file. Closing with unsaved changes asks.
 class ReportDesigner : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReportDesigner)
@@ -36,9 +42,15 @@ public:
     DesignerScene *scene() const { return m_scene; }
     DesignerView *view() const { return m_view; }
 
+    // The caption's name for the report (the style's name); the file's name when empty.
+    void setStyleName(const QString &name);
+
     bool save();
     void preview();
-    void addObject(const ReportObject &object); // into the current band, selected afterwards
+    // Places the object the armed tool makes, in the band under press, from press to release
+    // (scene coordinates), inside the band; false (and the tool stays armed) when press is in
+    // no band.
+    bool placeAt(const QPointF &press, const QPointF &release);
     void addField(int band, const QPointF &local, const QString &field);
     void copySelection();
     void cutSelection();
@@ -47,6 +59,11 @@ public:
     void nudge(int dx, int dy);
     void addBand(BandKind kind);
     void removeCurrentBand();
+    void bringToFront();
+    void sendToBack();
+    void editMemoText(); // of the one memo selected
+    // The right-click menu for the scene point, opened (not waiting) at the screen point.
+    void showContextMenu(const QPoint &globalPos, const QPointF &scenePos);
 
 public slots:
     void done(int result) override;
@@ -62,6 +79,13 @@ private:
     void refused();
     int targetBand() const;
     void zoomChosen(int index);
+    void zoomTyped();
+    void updateCaption();
+    void undoRedoChanged();
+    void toolToggled(QAction *tool, bool on);
+    QMenu *alignMenu();
+    void focusProperties();
+    void updateActions(); // cut, copy, paste... as the selection and the clipboard allow
 
     std::unique_ptr<DesignerDocument> m_document;
     QList<ReportDataSet> m_dataSets;
@@ -72,6 +96,13 @@ private:
     PropertyEditor *m_properties;
     QComboBox *ZoomBox;
     QLabel *StatusLabel;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
+    QActionGroup *m_tools = nullptr;
+    QHash<QAction *, std::function<ReportObject()>> m_makers; // the object tools
+    QMenu *m_alignMenu = nullptr;
+    QMenu *m_contextMenu = nullptr;
+    QString m_styleName;
     bool m_refreshPending = false;
     bool m_closing = false;
 };

@@ -11,6 +11,7 @@ struct ReportDataSet {
     QString name;
     QStringList fields;
     QList<QVariantList> rows;
+    QString caption; // what the designer's field list calls it; empty: its name
 
     // Index of a field, letter case ignored; -1 when there is none.
     int fieldIndex(const QString &field) const;

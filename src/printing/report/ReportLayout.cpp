@@ -58,6 +58,15 @@ public:
         return std::move(m_out);
     }
 
+    QList<PreparedItem> memoItems(const ReportPage &page, const ReportBand &band, qsizetype index,
+                                  const MemoObject &memo) {
+        m_page = &page;
+        const MemoBox box = layoutMemo(band, index, memo);
+        QList<PreparedItem> items;
+        emitObject(band, memo, box.box, box, items);
+        return items;
+    }
+
 private:
     void layoutPage(const ReportPage &page) {
         m_page = &page;
@@ -550,4 +559,18 @@ PreparedReport PrepareReport(const Report &report, const QList<ReportDataSet> &d
                              const TextMeasurer &measurer, const QLocale &locale) {
     ValidateReport(report);
     return LayoutRun(report, dataSets, measurer, locale).run();
+}
+
+QList<PreparedItem> MemoItems(const ReportPage &page, int band, int index, const QString &text,
+                              const TextMeasurer &measurer) {
+    const Report none;
+    LayoutRun run(none, {}, measurer, QLocale());
+    const ReportBand &b = page.bands.at(band);
+    MemoObject memo = std::get<MemoObject>(b.objects.at(index));
+    memo.text = text;
+    memo.allowExpressions = false;
+    memo.autoWidth = false;
+    memo.canGrow = false;
+    memo.bandAlign = BandAlign::None;
+    return run.memoItems(page, b, index, memo);
 }

@@ -37,3 +37,10 @@
 // row printed, else the first. Raises ReportError when the report breaks a rule of the model.
 PreparedReport PrepareReport(const Report &report, const QList<ReportDataSet> &dataSets,
                              const TextMeasurer &measurer, const QLocale &locale = QLocale());
+
+// What a memo (the index-th object of a page's band) puts on paper when its text reads `text`
+// as it stands (no fields filled in): its fill, frames and text lines, wrapped, shrunk and cut
+// to its box as printing does, in band coordinates. Its box is the one the file gives: it does
+// not grow (how far depends on the values printed) and keeps its place in the band.
+QList<PreparedItem> MemoItems(const ReportPage &page, int band, int index, const QString &text,
+                              const TextMeasurer &measurer);
