@@ -40,16 +40,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// Commands that only administrators may run, and the refusal each one shows.
-const QHash<QString, QString> &guardedCommands() {
-    static const QHash<QString, QString> guarded = {
-        {QStringLiteral("公司信息"), CompanyRefusalText}, {QStringLiteral("系统设置"), RefusalText},
-        {QStringLiteral("系统日志"), RefusalText},        {QStringLiteral("数据导入"), RefusalText},
-        {QStringLiteral("备份数据库"), RefusalText},      {QStringLiteral("恢复数据库"), RefusalText},
-    };
-    return guarded;
-}
-
 // Status bar panels as shares of the window width, in percent.
 constexpr int PanelPercent[] = {10, 30, 30, 15, 15};
 } // namespace
@@ -99,7 +89,7 @@ TForm_Main::TForm_Main(QWidget *parent)
         StatusPanels.append(panel);
     }
     statusLayout->addStretch();
-    StatusPanels[0]->setText(QStringLiteral("就绪"));
+    StatusPanels[HintPanel]->setText(QStringLiteral("就绪"));
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -122,104 +112,97 @@ TForm_Main::~TForm_Main() {
     Form_Importprocess = nullptr;
 }
 
-QAction *TForm_Main::addCommand(QMenu *menu, const QString &caption, const std::function<void()> &run) {
-    auto *action = menu->addAction(caption);
-    action->setObjectName(caption);
-    connect(action, &QAction::triggered, this, [caption, run] {
-        const auto refusal = guardedCommands().constFind(caption);
-        if (refusal != guardedCommands().cend() && !IsAdministrator()) {
-            ShowInfo(*refusal);
-            return;
-        }
-        RunCommand(run);
-    });
-    m_actions.insert(caption, action);
-    return action;
-}
-
-QAction *TForm_Main::addChildCommand(QMenu *menu, const QString &caption) {
-    return addCommand(menu, caption, [this, caption] { openChild(caption); });
-}
-
-QAction *TForm_Main::addDialogCommand(QMenu *menu, const QString &caption) {
-    return addCommand(menu, caption, [this, caption] { openDialog(caption); });
+std::function<void()> TForm_Main::actionOf(Command id) {
+    switch (id) {
+    case Command::CompanyInfo:
+        return [this] {
+            TFrm_Company form(this);
+            form.setShowSavedMessage(true);
+            form.exec();
+            if (form.saved())
+                LoadCompanyInfo();
+        };
+    case Command::BackupDatabase:
+        return BackupDatabaseCommand;
+    case Command::RestoreDatabase:
+        return RestoreDatabaseCommand;
+    case Command::CompactDatabase:
+        return CompactDatabaseCommand;
+    case Command::ChangePassword:
+        return [this] {
+            TForm_XT_UserChangePWD form(this);
+            form.exec();
+        };
+    case Command::ChangeOperator:
+        return [this] { changeOperator(); };
+    case Command::LeaveLock:
+        return [this] { lockProgram(); };
+    case Command::ExitProgram:
+        return [this] { close(); };
+    case Command::SyncStandardTime:
+        return SyncStandardTime;
+    case Command::InstallFolder:
+        return [] { OpenWithSystem(AppDir); };
+    case Command::Calculator:
+        return [this] { startCalculator(); };
+    case Command::OnlineUpdate:
+        return [] { CheckForUpdate(QStringLiteral(QUILLO_UPDATE_URL), QStringLiteral(QUILLO_VERSION)); };
+    case Command::Faq:
+        return [this] { openHelpPage(QStringLiteral("faq.html")); };
+    case Command::News:
+        return [this] { openHelpPage(QStringLiteral("news.html")); };
+    case Command::Website:
+        return [this] { openHelpPage(QStringLiteral("index.html")); };
+    case Command::Feedback:
+        return [this] { openHelpPage(QStringLiteral("feedback.html")); };
+    case Command::ReadMe:
+        return [] { OpenWithSystem(AppDir + QStringLiteral("/自述文件.txt")); };
+    case Command::About:
+        return [this] {
+            TFrm_About about(this);
+            about.exec();
+        };
+    default:
+        break;
+    }
+    switch (CommandSpecOf(id).opens) {
+    case CommandOpens::ChildWindow:
+        return [this, id] { openChild(id); };
+    case CommandOpens::Dialog:
+        return [this, id] { openDialog(id); };
+    case CommandOpens::Action:
+        break;
+    }
+    return [this] { notYetAvailable(); };
 }
 
 void TForm_Main::buildMenus() {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
+    QList<QMenu *> menus;
+    for (const QString &title : MainMenuTitles())
+        menus.append(bar->addMenu(title));
 
-    QMenu *system = bar->addMenu(QStringLiteral("系统(&S)"));
-    addCommand(system, QStringLiteral("公司信息"), [this] {
-        TFrm_Company form(this);
-        form.setShowSavedMessage(true);
-        form.exec();
-        if (form.saved())
-            LoadCompanyInfo();
-    });
-    addDialogCommand(system, QStringLiteral("系统设置"));
-    addChildCommand(system, QStringLiteral("系统日志"));
-    addDialogCommand(system, QStringLiteral("数据导入"));
-    system->addSeparator();
-    addCommand(system, QStringLiteral("备份数据库"), BackupDatabaseCommand);
-    addCommand(system, QStringLiteral("恢复数据库"), RestoreDatabaseCommand);
-    addCommand(system, QStringLiteral("压缩数据库"), CompactDatabaseCommand);
-    system->addSeparator();
-    addCommand(system, QStringLiteral("更改登陆密码"), [this] {
-        TForm_XT_UserChangePWD form(this);
-        form.exec();
-    });
-    addCommand(system, QStringLiteral("更换操作员"), [this] { changeOperator(); });
-    addCommand(system, QStringLiteral("离开锁定"), [this] { lockProgram(); })->setShortcut(Qt::Key_F12);
-    system->addSeparator();
-    addCommand(system, QStringLiteral("退出系统"), [this] { close(); });
-
-    QMenu *basic = bar->addMenu(QStringLiteral("基础数据(&J)"));
-    addDialogCommand(basic, QStringLiteral("商品单位"));
-    addDialogCommand(basic, QStringLiteral("商品分类"));
-    addChildCommand(basic, QStringLiteral("商品目录"));
-    basic->addSeparator();
-    addDialogCommand(basic, QStringLiteral("收款方式"));
-    addDialogCommand(basic, QStringLiteral("收据备注"));
-    basic->addSeparator();
-    addChildCommand(basic, QStringLiteral("交款单位"));
-    addChildCommand(basic, QStringLiteral("员工目录"));
-
-    QMenu *business = bar->addMenu(QStringLiteral("业务(&Y)"));
-    addChildCommand(business, EntryCaption);
-    addChildCommand(business, QStringLiteral("单据查询"));
-    business->addSeparator();
-    addChildCommand(business, QStringLiteral("单据汇总"));
-    addChildCommand(business, QStringLiteral("单据明细"));
-    business->addSeparator();
-    addDialogCommand(business, QStringLiteral("验证收据"));
-
-    QMenu *tools = bar->addMenu(QStringLiteral("工具(&G)"));
-    addDialogCommand(tools, QStringLiteral("我的设置"));
-    addDialogCommand(tools, QStringLiteral("打印配置"));
-    addDialogCommand(tools, QStringLiteral("表格列配置"));
-    tools->addSeparator();
-    addCommand(tools, QStringLiteral("同步标准时间"), SyncStandardTime)
-        ->setToolTip(QStringLiteral("此功能需连接上互联网"));
-    tools->setToolTipsVisible(true);
-    addCommand(tools, QStringLiteral("安装目录"), [] { OpenWithSystem(AppDir); });
-    addCommand(tools, QStringLiteral("计算器"), [this] { startCalculator(); });
-
-    QMenu *help = bar->addMenu(QStringLiteral("帮助(&H)"));
-    addCommand(help, QStringLiteral("在线升级"),
-               [] { CheckForUpdate(QStringLiteral(QUILLO_UPDATE_URL), QStringLiteral(QUILLO_VERSION)); });
-    help->addSeparator();
-    addCommand(help, QStringLiteral("常见问题"), [this] { openHelpPage(QStringLiteral("faq.html")); });
-    addCommand(help, QStringLiteral("最新功能"), [this] { openHelpPage(QStringLiteral("news.html")); });
-    addCommand(help, QStringLiteral("官方网站"), [this] { openHelpPage(QStringLiteral("index.html")); });
-    addCommand(help, QStringLiteral("在线反馈"), [this] { openHelpPage(QStringLiteral("feedback.html")); });
-    addCommand(help, QStringLiteral("自述文件"),
-               [] { OpenWithSystem(AppDir + QStringLiteral("/自述文件.txt")); });
-    help->addSeparator();
-    addCommand(help, QStringLiteral("关于..."), [this] {
-        TFrm_About about(this);
-        about.exec();
-    });
+    for (const CommandSpec &spec : CommandTable()) {
+        QMenu *menu = menus[spec.menu];
+        if (spec.separatorBefore)
+            menu->addSeparator();
+        QAction *action = menu->addAction(spec.caption);
+        action->setObjectName(spec.caption);
+        action->setShortcut(spec.shortcut);
+        if (!spec.toolTip.isEmpty()) {
+            action->setToolTip(spec.toolTip);
+            menu->setToolTipsVisible(true);
+        }
+        connect(action, &QAction::triggered, this, [&spec, run = actionOf(spec.id)] {
+            if (spec.rights == CommandRights::Administrator && !IsAdministrator()) {
+                ShowInfo(spec.refusal);
+                return;
+            }
+            RunCommand(run);
+        });
+        m_actions.insert(spec.id, action);
+    }
 }
 
 void TForm_Main::buildToolBar() {
@@ -228,89 +211,67 @@ void TForm_Main::buildToolBar() {
     ToolBar1->setMovable(false);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar1->setIconSize(QSize(24, 24));
-    QStyle *s = style();
-    struct Button {
-        QString caption;
-        QString command;
-        QString hint;
-        QIcon icon;
-    };
-    const QList<QList<Button>> groups = {
-        {{QStringLiteral("   单据录入   "), EntryCaption, QString(), s->standardIcon(QStyle::SP_FileIcon)},
-         {QStringLiteral("单据查询"), QStringLiteral("单据查询"),
-          QStringLiteral("打印、修改、复制、删除单据"), s->standardIcon(QStyle::SP_FileDialogContentsView)},
-         {QStringLiteral("单据汇总"), QStringLiteral("单据汇总"), QStringLiteral("对账汇总"),
-          s->standardIcon(QStyle::SP_FileDialogListView)},
-         {QStringLiteral("单据明细"), QStringLiteral("单据明细"), QStringLiteral("对账明细"),
-          s->standardIcon(QStyle::SP_FileDialogDetailedView)}},
-        {{QStringLiteral("打印配置"), QStringLiteral("打印配置"), QString(),
-          DrawnIcon(QStringLiteral("print-styles"))},
-         {QStringLiteral("表格列配置"), QStringLiteral("表格列配置"),
-          QStringLiteral("自定义单据录入中表格显示明细，如列宽、列名、排序等等"),
-          s->standardIcon(QStyle::SP_FileDialogInfoView)}},
-        {{QStringLiteral("在线升级"), QStringLiteral("在线升级"), QStringLiteral("免费升级到最新版本"),
-          DrawnIcon(QStringLiteral("online-update"))},
-         {QStringLiteral("联系我们"), QString(), QStringLiteral("若需帮助，请联系我们"),
-          s->standardIcon(QStyle::SP_DialogHelpButton)}},
-        {{QStringLiteral("退出系统"), QStringLiteral("退出系统"), QString(),
-          s->standardIcon(QStyle::SP_DialogCloseButton)}},
-    };
-    for (const QList<Button> &group : groups) {
+    for (const QList<Command> &group : ToolBarGroups()) {
         if (!ToolBar1->actions().isEmpty())
             ToolBar1->addSeparator();
-        for (const Button &b : group) {
-            QAction *action = ToolBar1->addAction(b.icon, b.caption);
-            action->setObjectName(QStringLiteral("ToolButton_") + b.caption.trimmed());
-            action->setToolTip(b.hint.isEmpty() ? b.caption.trimmed() : b.hint);
-            if (b.command.isEmpty())
-                connect(action, &QAction::triggered, this,
-                        [this] { RunCommand([this] { openHelpPage(QStringLiteral("feedback.html")); }); });
-            else
-                connect(action, &QAction::triggered, this,
-                        [this, command = b.command] { runCommand(command); });
+        for (const Command id : group) {
+            const CommandButton &b = CommandSpecOf(id).button;
+            const QIcon icon =
+                b.drawnIcon.isEmpty() ? style()->standardIcon(b.standardIcon) : DrawnIcon(b.drawnIcon);
+            QAction *action = ToolBar1->addAction(icon, b.text);
+            action->setObjectName(QStringLiteral("ToolButton_") + b.text.trimmed());
+            action->setToolTip(b.hint.isEmpty() ? b.text.trimmed() : b.hint);
+            connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
             if (auto *button = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(action)))
                 button->setMinimumWidth(79);
         }
     }
 }
 
-void TForm_Main::registerChildForm(const QString &caption, ChildFactory factory) {
-    m_childFactories.insert(caption, std::move(factory));
+void TForm_Main::registerChildForm(Command id, ChildFactory factory) {
+    m_childFactories.insert(id, std::move(factory));
 }
 
-void TForm_Main::registerDialog(const QString &caption, DialogRunner runner) {
-    m_dialogs.insert(caption, std::move(runner));
+void TForm_Main::registerDialog(Command id, DialogRunner runner) {
+    m_dialogs.insert(id, std::move(runner));
+}
+
+void TForm_Main::runCommand(Command id) {
+    if (QAction *action = m_actions.value(id))
+        action->trigger();
 }
 
 void TForm_Main::runCommand(const QString &caption) {
-    if (QAction *action = m_actions.value(caption))
-        action->trigger();
+    Command id;
+    if (CommandOfCaption(caption, &id))
+        runCommand(id);
 }
 
 void TForm_Main::notYetAvailable() {
     ShowInfo(QStringLiteral("此功能尚未提供，敬请期待！"));
 }
 
-void TForm_Main::openChild(const QString &caption) {
-    if (activateChild(caption))
+void TForm_Main::openChild(Command id) {
+    if (activateChild(id))
         return;
-    const ChildFactory factory = m_childFactories.value(caption);
+    const ChildFactory factory = m_childFactories.value(id);
     if (!factory) {
         notYetAvailable();
         return;
     }
     QWidget *child = factory();
-    child->setWindowTitle(caption);
+    child->setWindowTitle(CommandSpecOf(id).caption);
+    m_openChildren.insert(id, child);
     // A closed window leaves the frame at once, so that it is never found again.
     if (auto *form = qobject_cast<TChildForm *>(child))
-        connect(form, &TChildForm::formClosed, this, [this, child] { m_children->removeWidget(child); });
+        connect(form, &TChildForm::formClosed, this, [this, child] { forgetChild(child); });
     m_children->addWidget(child);
     showChild(child);
     addChildTab();
 }
 
-void TForm_Main::openDialog(const QString &caption) {
-    const DialogRunner runner = m_dialogs.value(caption);
+void TForm_Main::openDialog(Command id) {
+    const DialogRunner runner = m_dialogs.value(id);
     if (!runner) {
         notYetAvailable();
         return;
@@ -329,11 +290,25 @@ QWidget *TForm_Main::activeChild() const {
     return m_children->currentWidget();
 }
 
-QWidget *TForm_Main::findChildWindow(const QString &caption) const {
-    for (int i = 0; i < m_children->count(); ++i)
-        if (m_children->widget(i)->windowTitle() == caption)
-            return m_children->widget(i);
-    return nullptr;
+QWidget *TForm_Main::findChildWindow(Command id) const {
+    QWidget *child = m_openChildren.value(id);
+    return child && m_children->indexOf(child) >= 0 ? child : nullptr;
+}
+
+bool TForm_Main::commandOfChild(const QWidget *child, Command *id) const {
+    for (auto it = m_openChildren.cbegin(); it != m_openChildren.cend(); ++it)
+        if (child && it.value() == child) {
+            *id = it.key();
+            return true;
+        }
+    return false;
+}
+
+void TForm_Main::forgetChild(QWidget *child) {
+    m_children->removeWidget(child);
+    Command id;
+    if (commandOfChild(child, &id))
+        m_openChildren.remove(id);
 }
 
 void TForm_Main::showChild(QWidget *child) {
@@ -343,27 +318,41 @@ void TForm_Main::showChild(QWidget *child) {
     m_children->setUpdatesEnabled(true);
 }
 
-bool TForm_Main::activateChild(const QString &caption) {
-    const int tab = caption == EntryCaption ? -1 : PageControlEx->findTab(TabCaptionOf(caption));
+bool TForm_Main::activateChild(Command id) {
+    // The entry window's tab follows when the window shows itself.
+    const int tab = id == Command::ReceiptEntry ? -1 : PageControlEx->findTab(id);
     if (tab >= 0)
         PageControlEx->setCurrentIndex(tab);
-    QWidget *child = findChildWindow(caption);
+    QWidget *child = findChildWindow(id);
     if (!child)
         return tab >= 0;
     showChild(child);
     return true;
 }
 
+bool TForm_Main::activateChild(const QString &caption) {
+    Command id;
+    return CommandOfCaption(caption, &id) && activateChild(id);
+}
+
 void TForm_Main::addChildTab() {
     QWidget *child = activeChild();
-    if (!child)
+    Command id;
+    if (!commandOfChild(child, &id))
         return;
-    const int index = PageControlEx->addTab(TabCaptionOf(child->windowTitle()));
+    // Six blanks make room for the close button, which the receipt entry tab never has.
+    const QString caption = CommandSpecOf(id).caption;
+    const int index =
+        PageControlEx->addTab(id == Command::ReceiptEntry ? caption : caption + QStringLiteral("      "));
+    PageControlEx->setTabCommand(index, id);
     PageControlEx->setCurrentIndex(index);
 }
 
-void TForm_Main::showChildTab(bool show, const QString &caption) {
-    const int index = PageControlEx->findTab(TabCaptionOf(caption));
+void TForm_Main::showChildTab(bool show, QWidget *child) {
+    Command id;
+    if (!commandOfChild(child, &id))
+        return;
+    const int index = PageControlEx->findTab(id);
     if (index < 0)
         return;
     if (show)
@@ -374,24 +363,25 @@ void TForm_Main::showChildTab(bool show, const QString &caption) {
 
 void TForm_Main::closeActiveChild() {
     QWidget *child = activeChild();
-    if (child && child->windowTitle() != EntryCaption && child->close())
-        m_children->removeWidget(child);
+    Command id;
+    if (!child || (commandOfChild(child, &id) && id == Command::ReceiptEntry))
+        return;
+    if (child->close())
+        forgetChild(child);
 }
 
 void TForm_Main::PageControlExChange(int index) {
     if (index < 0)
         return;
-    QString caption = PageControlEx->tabText(index);
-    if (caption != EntryCaption)
-        caption.chop(6);
-    if (QWidget *child = findChildWindow(caption))
-        showChild(child);
+    if (const std::optional<Command> id = PageControlEx->tabCommand(index))
+        if (QWidget *child = findChildWindow(*id))
+            showChild(child);
 }
 
-void TForm_Main::copyReceiptToEntry() {
-    runCommand(EntryCaption);
+void TForm_Main::copyReceiptToEntry(int saleId) {
+    runCommand(Command::ReceiptEntry);
     if (auto *entry = qobject_cast<TForm_SS_Sale *>(activeChild()))
-        entry->N1Click();
+        entry->copyReceipt(saleId);
 }
 
 void TForm_Main::showEvent(QShowEvent *event) {
@@ -405,12 +395,10 @@ void TForm_Main::showEvent(QShowEvent *event) {
 void TForm_Main::FormFirstShow() {
     RunCommand([] { LoadCompanyInfo(); });
     RunCommand([this] { setWindowTitle(LoadAccountSettings()); });
-    if (m_childFactories.contains(EntryCaption))
-        openChild(EntryCaption);
-    StatusPanels[2]->setText(TodayPanelText(Clock::today()));
-    StatusPanels[3]->setText(QStringLiteral("姓名：") + OperatorName);
-    StatusPanels[4]->setText(QStringLiteral("类型：") + OperatorType);
-    updateStatusWidths();
+    if (m_childFactories.contains(Command::ReceiptEntry))
+        openChild(Command::ReceiptEntry);
+    StatusPanels[TodayPanel]->setText(TodayPanelText(Clock::today()));
+    showOperator();
     LockTM->start();
     MainShown = true;
 }
@@ -452,19 +440,22 @@ void TForm_Main::LockTMTimer() {
 
 void TForm_Main::changeOperator() {
     LockTM->stop();
-    RunLoginDialog(2, this);
+    RunLoginDialog(LoginMode::ChangeOperator, this);
     // The operator who stays after a cancelled change is protected by the lock as well.
     LockTM->start();
-    if (LoginOk) {
-        StatusPanels[3]->setText(QStringLiteral("姓名：") + OperatorName);
-        StatusPanels[4]->setText(QStringLiteral("类型：") + OperatorType);
-        updateStatusWidths();
-    }
+    if (LoginOk)
+        showOperator();
+}
+
+void TForm_Main::showOperator() {
+    StatusPanels[OperatorNamePanel]->setText(QStringLiteral("姓名：") + OperatorName);
+    StatusPanels[OperatorTypePanel]->setText(QStringLiteral("类型：") + OperatorType);
+    updateStatusWidths();
 }
 
 void TForm_Main::lockProgram() {
     LockTM->stop();
-    RunLoginDialog(3, this);
+    RunLoginDialog(LoginMode::LeaveLock, this);
     if (LoginOk) {
         // Unlocking is input: the count starts again from here.
         m_lastInput->touch();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/Commands.h"
 #include "ui/ChildTabHost.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -29,12 +31,14 @@ public:
     using ChildFactory = std::function<QWidget *()>;
     using DialogRunner = std::function<void(QWidget *owner)>;
     // The windows of the commands. A command whose window is not registered says so.
-    void registerChildForm(const QString &caption, ChildFactory factory);
-    void registerDialog(const QString &caption, DialogRunner runner);
+    void registerChildForm(Command id, ChildFactory factory);
+    void registerDialog(Command id, DialogRunner runner);
 
-    // Runs a menu command by its caption, as a click on its menu item would.
+    // Runs a command as a click on its menu item would.
+    void runCommand(Command id);
+    // Runs the command whose menu item reads caption, as a user choosing that item would.
     void runCommand(const QString &caption);
-    QAction *commandAction(const QString &caption) const { return m_actions.value(caption); }
+    QAction *commandAction(Command id) const { return m_actions.value(id); }
 
     // The child windows in the frame's order, and the active one.
     QList<QWidget *> childWindows() const;
@@ -43,9 +47,12 @@ public:
     // ChildTabHost
     bool activateChild(const QString &caption) override;
     void addChildTab() override;
-    void showChildTab(bool show, const QString &caption) override;
+    void showChildTab(bool show, QWidget *child) override;
     void closeActiveChild() override;
-    void copyReceiptToEntry() override;
+    void copyReceiptToEntry(int saleId) override;
+
+    // The status bar's panels.
+    enum StatusPanel { HintPanel = 0, TodayPanel = 2, OperatorNamePanel = 3, OperatorTypePanel = 4 };
 
     QToolBar *ToolBar1;
     TPageControlEx *PageControlEx;
@@ -67,25 +74,29 @@ private:
     void FormFirstShow();
     void buildMenus();
     void buildToolBar();
-    void openChild(const QString &caption);
-    void openDialog(const QString &caption);
+    std::function<void()> actionOf(Command id);
+    void openChild(Command id);
+    void openDialog(Command id);
+    bool activateChild(Command id);
     void notYetAvailable();
     void showChild(QWidget *child);
-    QWidget *findChildWindow(const QString &caption) const;
+    QWidget *findChildWindow(Command id) const;
+    bool commandOfChild(const QWidget *child, Command *id) const;
+    void forgetChild(QWidget *child);
     void updateStatusWidths();
+    void showOperator();
     void changeOperator();
     void lockProgram();
     void openHelpPage(const QString &file);
     void startCalculator();
-    QAction *addCommand(QMenu *menu, const QString &caption, const std::function<void()> &run);
-    QAction *addChildCommand(QMenu *menu, const QString &caption);
-    QAction *addDialogCommand(QMenu *menu, const QString &caption);
 
     QStackedWidget *m_children;
     QScrollArea *m_childArea;
-    QHash<QString, QAction *> m_actions;
-    QHash<QString, ChildFactory> m_childFactories;
-    QHash<QString, DialogRunner> m_dialogs;
+    QHash<Command, QAction *> m_actions;
+    QHash<Command, ChildFactory> m_childFactories;
+    QHash<Command, DialogRunner> m_dialogs;
+    // The open child window of each child-window command.
+    QHash<Command, QPointer<QWidget>> m_openChildren;
     LastInput *m_lastInput;
     bool m_firstShown = false;
 };

@@ -1,7 +1,5 @@
 #include "app/PageControlEx.h"
 
-#include "ui/ChildTabHost.h"
-
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,7 +37,7 @@ void TPageControlEx::placeCloseButton() {
     if (!SpdClose)
         return; // still being built
     const int index = currentIndex();
-    if (index < 0 || tabText(index) == EntryCaption) {
+    if (index < 0 || tabCommand(index) == Command::ReceiptEntry) {
         SpdClose->hide();
         return;
     }
@@ -53,9 +51,21 @@ void TPageControlEx::tabLayoutChange() {
     placeCloseButton();
 }
 
-int TPageControlEx::findTab(const QString &caption) const {
+void TPageControlEx::setTabCommand(int index, Command id) {
+    setTabData(index, static_cast<int>(id));
+    placeCloseButton();
+}
+
+std::optional<Command> TPageControlEx::tabCommand(int index) const {
+    const QVariant data = tabData(index);
+    if (!data.isValid())
+        return std::nullopt;
+    return static_cast<Command>(data.toInt());
+}
+
+int TPageControlEx::findTab(Command id) const {
     for (int i = 0; i < count(); ++i)
-        if (tabText(i) == caption)
+        if (tabCommand(i) == id)
             return i;
     return -1;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/Commands.h"
+
 #include <QTabBar>
+#include <optional>
 
 class QToolButton;
 
@@ -16,8 +19,11 @@ public:
 
     QToolButton *SpdClose = nullptr;
 
-    // Index of the first tab whose caption is exactly this text; -1 when none.
-    int findTab(const QString &caption) const;
+    // The command whose window a tab shows; the caption is only what the user reads.
+    void setTabCommand(int index, Command id);
+    std::optional<Command> tabCommand(int index) const;
+    // Index of the first tab of this command; -1 when none.
+    int findTab(Command id) const;
 
 signals:
     void closeRequested();

@@ -64,7 +64,7 @@ int RunQuillo(int argc, char *argv[]) {
         RecoverDatabaseFiles(database.dataSource, database.password);
         RemoveLeftoverStyleCopies();
         ConnectDatabase();
-        RunLoginDialog(1, nullptr);
+        RunLoginDialog(LoginMode::StartUp, nullptr);
         if (!LoginOk)
             return;
         if (FirstRunPromptDue()) {

@@ -20,7 +20,6 @@
 #include "settings/Xt_gridconfig.h"
 #include "settings/Xt_myconfig.h"
 #include "settings/Xt_syslog.h"
-#include "ui/ChildTabHost.h"
 #include "ui/Importprocess.h"
 #include "ui/Xt_myhint.h"
 #include "ui/Xt_sharecontrol.h"
@@ -38,34 +37,34 @@ template <typename Form> TForm_Main::DialogRunner modalForm() {
 } // namespace
 
 void RegisterWorkWindows(TForm_Main &main) {
-    main.registerChildForm(EntryCaption, [] { return new TForm_SS_Sale; });
-    main.registerChildForm(TForm_SS_History::Caption, [] { return new TForm_SS_History; });
-    main.registerDialog(TForm_PR_PrintConfig::Caption, modalForm<TForm_PR_PrintConfig>());
-    main.registerChildForm(TForm_SS_Total1::Caption, [] { return new TForm_SS_Total1; });
-    main.registerChildForm(TForm_SS_Detail1::Caption, [] { return new TForm_SS_Detail1; });
-    main.registerDialog(TForm_SS_Verify::Caption, modalForm<TForm_SS_Verify>());
-    main.registerChildForm(TForm_AA_Goods::Caption, [] { return new TForm_AA_Goods; });
-    main.registerChildForm(TForm_AA_Company::Caption, [] { return new TForm_AA_Company; });
-    main.registerChildForm(TForm_AA_Staff::Caption, [] { return new TForm_AA_Staff; });
-    main.registerDialog(QStringLiteral("商品单位"), modalForm<TForm_AA_Unit>());
-    main.registerDialog(QStringLiteral("收款方式"), modalForm<TForm_AA_Chargetype>());
-    main.registerDialog(QStringLiteral("收据备注"), modalForm<TForm_AA_Remark>());
-    main.registerChildForm(TForm_XT_SysLog::Caption, [] { return new TForm_XT_SysLog; });
-    main.registerDialog(QStringLiteral("系统设置"), [&main](QWidget *owner) {
+    main.registerChildForm(Command::ReceiptEntry, [] { return new TForm_SS_Sale; });
+    main.registerChildForm(Command::ReceiptQuery, [] { return new TForm_SS_History; });
+    main.registerDialog(Command::PrintConfig, modalForm<TForm_PR_PrintConfig>());
+    main.registerChildForm(Command::ReceiptTotals, [] { return new TForm_SS_Total1; });
+    main.registerChildForm(Command::ReceiptDetails, [] { return new TForm_SS_Detail1; });
+    main.registerDialog(Command::VerifyReceipt, modalForm<TForm_SS_Verify>());
+    main.registerChildForm(Command::GoodsCatalogue, [] { return new TForm_AA_Goods; });
+    main.registerChildForm(Command::PayingParties, [] { return new TForm_AA_Company; });
+    main.registerChildForm(Command::StaffCatalogue, [] { return new TForm_AA_Staff; });
+    main.registerDialog(Command::GoodsUnits, modalForm<TForm_AA_Unit>());
+    main.registerDialog(Command::PaymentMethods, modalForm<TForm_AA_Chargetype>());
+    main.registerDialog(Command::ReceiptRemarks, modalForm<TForm_AA_Remark>());
+    main.registerChildForm(Command::SystemLog, [] { return new TForm_XT_SysLog; });
+    main.registerDialog(Command::SystemSettings, [&main](QWidget *owner) {
         TForm_XT_Billconfig form(owner);
         form.exec();
         // Only a save changes what the main window keeps in memory.
         if (form.saved())
             main.setWindowTitle(LoadAccountSettings());
     });
-    main.registerDialog(QStringLiteral("表格列配置"), modalForm<TForm_XT_GridConfig>());
-    main.registerDialog(QStringLiteral("我的设置"), modalForm<TForm_XT_MyConfig>());
-    main.registerDialog(QStringLiteral("商品分类"), [](QWidget *owner) {
+    main.registerDialog(Command::GridConfig, modalForm<TForm_XT_GridConfig>());
+    main.registerDialog(Command::MySettings, modalForm<TForm_XT_MyConfig>());
+    main.registerDialog(Command::GoodsTypes, [](QWidget *owner) {
         TForm_AA_Tree dialog(TForm_AA_Tree::Manage, QStringLiteral("aa_goodstype"),
                              QStringLiteral("goodstypeid"), QStringLiteral("商品分类"), owner);
         dialog.exec();
     });
-    main.registerDialog(TForm_AA_InToData_Excel3::Caption, modalForm<TForm_AA_InToData_Excel3>());
+    main.registerDialog(Command::DataImport, modalForm<TForm_AA_InToData_Excel3>());
 }
 
 std::unique_ptr<TForm_Main> CreateMainForms() {

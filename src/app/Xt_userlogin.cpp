@@ -138,7 +138,7 @@ void TForm_XT_UserLogin::showEvent(QShowEvent *event) {
 }
 
 void TForm_XT_UserLogin::FormShow() {
-    if (LoginMode == 3) {
+    if (LoginMode == ::LoginMode::LeaveLock) {
         setWindowTitle(QStringLiteral("离开锁定"));
         BoxOp->clear();
         BoxOp->addItem(OperatorName);
@@ -184,7 +184,7 @@ void TForm_XT_UserLogin::BitBtn1Click() {
         case LoginCheck::Ok:
             break;
         }
-        if (LoginMode != 3)
+        if (LoginMode != ::LoginMode::LeaveLock)
             RememberLogin(CheckBox1->isChecked(), name, MaskEdit1->text());
         LoginOk = true;
         m_leaving = true;
@@ -193,7 +193,7 @@ void TForm_XT_UserLogin::BitBtn1Click() {
 }
 
 void TForm_XT_UserLogin::BitBtn2Click() {
-    if (LoginMode == 3) {
+    if (LoginMode == ::LoginMode::LeaveLock) {
         if (AskYesNo(QStringLiteral("是否确定退出？")))
             TerminateProgram(0);
         return;
@@ -215,7 +215,7 @@ void TForm_XT_UserLogin::reject() {
     // Esc does not leave the dialog either.
 }
 
-void RunLoginDialog(int mode, QWidget *owner) {
+void RunLoginDialog(LoginMode mode, QWidget *owner) {
     TForm_XT_UserLogin dialog(MainShown ? owner : nullptr);
     dialog.LoginMode = mode;
     dialog.exec();

@@ -9,8 +9,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The login dialog: 1 start-up login, 2 change of operator, 3 leave lock (only the current
-// operator's password, or the end of the program). It can only be left through its buttons.
+// What the login dialog is shown for; the values are the dialog's mode numbers.
+enum class LoginMode {
+    StartUp = 1,
+    ChangeOperator = 2,
+    LeaveLock = 3, // only the current operator's password, or the end of the program
+};
+
+// The login dialog. It can only be left through its buttons.
 class TForm_XT_UserLogin : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm_XT_UserLogin)
@@ -18,7 +24,7 @@ class TForm_XT_UserLogin : public QDialog {
 public:
     explicit TForm_XT_UserLogin(QWidget *parent = nullptr);
 
-    int LoginMode = 1;
+    ::LoginMode LoginMode = ::LoginMode::StartUp;
 
     QLabel *Image1;
     QComboBox *BoxOp;
@@ -45,4 +51,4 @@ private:
 };
 
 // Runs the login dialog modally in a mode; the result is LoginOk.
-void RunLoginDialog(int mode, QWidget *owner);
+void RunLoginDialog(LoginMode mode, QWidget *owner);

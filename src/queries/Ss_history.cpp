@@ -427,8 +427,7 @@ void TForm_SS_History::BitBtn2Click() {
     const int row = ListView1->currentRow();
     if (row < 0)
         return;
-    CopySaleId = saleIdOf(row);
-    CopyReceiptToEntry();
+    CopyReceiptToEntry(saleIdOf(row));
 }
 
 void TForm_SS_History::BitBtn3Click() {

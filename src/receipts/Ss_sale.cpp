@@ -189,9 +189,13 @@ void TForm_SS_Sale::BitBtn2Click() {
 }
 
 void TForm_SS_Sale::N1Click() {
+    copyReceipt(CopySaleId);
+}
+
+void TForm_SS_Sale::copyReceipt(int saleId) {
     BitBtn4Click();
     std::optional<ReceiptDraft> copied;
-    if (!RunCommand([&copied] { copied = LoadReceipt(CopySaleId); }))
+    if (!RunCommand([&copied, saleId] { copied = LoadReceipt(saleId); }))
         return;
     if (!copied) {
         ShowInfo(QStringLiteral("要复制的单据不存在！"));

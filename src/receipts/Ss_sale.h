@@ -41,6 +41,10 @@ public slots:
     void BitBtn2Click();
     void N1Click();
 
+public:
+    // Starts a new receipt filled from the saved receipt saleId ("复制单据").
+    void copyReceipt(int saleId);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

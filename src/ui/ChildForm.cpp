@@ -17,13 +17,13 @@ TChildForm::TChildForm(const QString &caption, QWidget *parent)
 
 void TChildForm::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    ShowChildTab(true, windowTitle());
+    ShowChildTab(true, this);
 }
 
 void TChildForm::closeEvent(QCloseEvent *event) {
     QWidget::closeEvent(event);
     if (event->isAccepted()) {
-        ShowChildTab(false, windowTitle());
+        ShowChildTab(false, this);
         emit formClosed();
     }
 }

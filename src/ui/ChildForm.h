@@ -3,9 +3,8 @@
 #include <QWidget>
 
 // Base of the work windows that open as tabs of the main window: it takes the child size of
-// the main window, keeps its caption (the caption is how the main window finds it), selects
-// its tab when it becomes active, removes the tab and frees itself when it closes, and closes
-// on Esc.
+// the main window, keeps its caption, selects its tab when it becomes active, removes the tab
+// and frees itself when it closes, and closes on Esc.
 class TChildForm : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TChildForm)

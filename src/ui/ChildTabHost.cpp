@@ -1,5 +1,7 @@
 #include "ui/ChildTabHost.h"
 
+#include "data/Globals.h"
+
 namespace {
 ChildTabHost *installed = nullptr;
 }
@@ -12,10 +14,6 @@ void ChildTabHost::install(ChildTabHost *host) {
     installed = host;
 }
 
-QString TabCaptionOf(const QString &caption) {
-    return caption == EntryCaption ? caption : caption + QStringLiteral("      ");
-}
-
 bool ActivateChild(const QString &caption) {
     return installed && installed->activateChild(caption);
 }
@@ -25,9 +23,9 @@ void AddChildTab() {
         installed->addChildTab();
 }
 
-void ShowChildTab(bool show, const QString &caption) {
+void ShowChildTab(bool show, QWidget *child) {
     if (installed)
-        installed->showChildTab(show, caption);
+        installed->showChildTab(show, child);
 }
 
 void CloseActiveChild() {
@@ -35,7 +33,12 @@ void CloseActiveChild() {
         installed->closeActiveChild();
 }
 
-void CopyReceiptToEntry() {
+void CopyReceiptToEntry(int saleId) {
+    CopySaleId = saleId;
     if (installed)
-        installed->copyReceiptToEntry();
+        installed->copyReceiptToEntry(saleId);
+}
+
+void CopyReceiptToEntry() {
+    CopyReceiptToEntry(CopySaleId);
 }

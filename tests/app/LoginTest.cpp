@@ -48,7 +48,7 @@ private slots:
     void passwordBoxesShowStars();
 
 private:
-    TForm_XT_UserLogin *showLogin(int mode);
+    TForm_XT_UserLogin *showLogin(LoginMode mode);
 
     std::unique_ptr<TestAppDir> m_app;
     std::unique_ptr<ScriptedUiServices> m_ui;
@@ -76,7 +76,7 @@ void LoginTest::cleanup() {
     m_app.reset();
 }
 
-TForm_XT_UserLogin *LoginTest::showLogin(int mode) {
+TForm_XT_UserLogin *LoginTest::showLogin(LoginMode mode) {
     m_dialog = std::make_unique<TForm_XT_UserLogin>();
     m_dialog->LoginMode = mode;
     m_dialog->show();
@@ -84,7 +84,7 @@ TForm_XT_UserLogin *LoginTest::showLogin(int mode) {
 }
 
 void LoginTest::freshStartFocusesTheName() {
-    TForm_XT_UserLogin *d = showLogin(1);
+    TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
     QCOMPARE(d->windowTitle(), QString("系统登陆"));
     QCOMPARE(d->BoxOp->count(), 6);
     QCOMPARE(d->BoxOp->itemText(0), QString());
@@ -95,7 +95,7 @@ void LoginTest::freshStartFocusesTheName() {
 
 void LoginTest::rememberedLoginFillsAndFocusesOk() {
     TestAppDir::exec("update xt_userloginpwd set name='张三',pwd='123'");
-    TForm_XT_UserLogin *d = showLogin(1);
+    TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
     QCOMPARE(d->BoxOp->currentText(), QString("张三"));
     QCOMPARE(d->MaskEdit1->text(), QString("123"));
     QVERIFY(d->CheckBox1->isChecked());
@@ -115,7 +115,7 @@ void LoginTest::rememberedLoginFillsAndFocusesOk() {
 
 void LoginTest::clearedBoxForgetsTheLogin() {
     TestAppDir::exec("update xt_userloginpwd set name='张三',pwd='123'");
-    TForm_XT_UserLogin *d = showLogin(1);
+    TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
     // The label toggles the box as a click on the box would.
     QTest::mouseClick(d->Label4, Qt::LeftButton);
     QVERIFY(!d->CheckBox1->isChecked());
@@ -164,7 +164,7 @@ void LoginTest::loginChecks() {
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(QString, message);
-    TForm_XT_UserLogin *d = showLogin(1);
+    TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
     d->BoxOp->setEditText(name);
     d->MaskEdit1->setText(password);
     d->BitBtn1->click();
@@ -184,14 +184,14 @@ void LoginTest::loginChecks() {
 
 void LoginTest::okRunsTheUpgradeFirst() {
     QVERIFY_THROWS_EXCEPTION(DbError, TestAppDir::rows("select count(*) from g_config"));
-    TForm_XT_UserLogin *d = showLogin(1);
+    TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
     d->BitBtn1->click(); // an empty name: refused, but only after the upgrade
     QCOMPARE(m_ui->texts(), QStringList{"姓名不能为空，请重新选择！"});
     QCOMPARE(TestAppDir::value("select count(*) from g_config"), QString("9"));
 }
 
 void LoginTest::enterWalksFromNameToPasswordToOk() {
-    TForm_XT_UserLogin *d = showLogin(1);
+    TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
     d->activateWindow();
     QWidget *nameEdit = d->BoxOp->lineEdit();
     GuiFixture::type(nameEdit, "张三");
@@ -205,7 +205,7 @@ void LoginTest::enterWalksFromNameToPasswordToOk() {
 
 void LoginTest::cancelInModeOne() {
     LoginOk = true;
-    TForm_XT_UserLogin *d = showLogin(1);
+    TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
     d->BitBtn2->click();
     QVERIFY(!LoginOk);
     QCOMPARE(d->result(), int(QDialog::Rejected));
@@ -213,7 +213,7 @@ void LoginTest::cancelInModeOne() {
 }
 
 void LoginTest::onlyTheButtonsLeave() {
-    TForm_XT_UserLogin *d = showLogin(1);
+    TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
     QTest::keyClick(d->BoxOp, Qt::Key_Escape);
     QVERIFY(d->isVisible());
     QVERIFY(!d->close());
@@ -223,7 +223,7 @@ void LoginTest::onlyTheButtonsLeave() {
 void LoginTest::lockModeKeepsTheOperator() {
     QCOMPARE(CheckLogin("张三", "123"), LoginCheck::Ok);
     TestAppDir::exec("update xt_userloginpwd set name='李四',pwd=''");
-    TForm_XT_UserLogin *d = showLogin(3);
+    TForm_XT_UserLogin *d = showLogin(LoginMode::LeaveLock);
     QCOMPARE(d->windowTitle(), QString("离开锁定"));
     QCOMPARE(d->BoxOp->count(), 1);
     QCOMPARE(d->BoxOp->currentText(), QString("张三"));
@@ -248,7 +248,7 @@ void LoginTest::lockModeKeepsTheOperator() {
 
 void LoginTest::lockCancelAsksBeforeEnding() {
     QCOMPARE(CheckLogin("张三", "123"), LoginCheck::Ok);
-    TForm_XT_UserLogin *d = showLogin(3);
+    TForm_XT_UserLogin *d = showLogin(LoginMode::LeaveLock);
     m_ui->answer(UiServices::Answer::No);
     d->BitBtn2->click();
     QVERIFY(d->isVisible());
@@ -355,7 +355,7 @@ void LoginTest::passwordBoxesShowStars() {
     QFETCH(bool, login);
     QFETCH(QString, box);
     TForm_XT_UserChangePWD change;
-    QDialog *dialog = login ? static_cast<QDialog *>(showLogin(1)) : &change;
+    QDialog *dialog = login ? static_cast<QDialog *>(showLogin(LoginMode::StartUp)) : &change;
     dialog->show();
     auto *edit = GuiFixture::find<QLineEdit>(dialog, box);
     QVERIFY(edit);

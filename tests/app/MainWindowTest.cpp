@@ -1,13 +1,35 @@
 // The main window: commands, the administrator guard, the tab strip and the status bar.
 #include "GuiFixture.h"
 
+#include "app/About.h"
 #include "app/AccountSettings.h"
+#include "app/Company.h"
 #include "app/Main.h"
 #include "app/PageControlEx.h"
 #include "app/SingleInstance.h"
+#include "app/Xt_userchangepwd.h"
 #include "data/Clock.h"
 #include "data/DatabaseLock.h"
 #include "data/Globals.h"
+#include "data/OperatorRights.h"
+#include "import/Aa_intodata_excel3.h"
+#include "masterdata/Aa_chargetype.h"
+#include "masterdata/Aa_company.h"
+#include "masterdata/Aa_goods.h"
+#include "masterdata/Aa_remark.h"
+#include "masterdata/Aa_staff.h"
+#include "masterdata/Aa_tree.h"
+#include "masterdata/Aa_unit.h"
+#include "printing/Pr_printconfig.h"
+#include "queries/Ss_detail1.h"
+#include "queries/Ss_history.h"
+#include "queries/Ss_total1.h"
+#include "receipts/Ss_sale.h"
+#include "receipts/Ss_verify.h"
+#include "settings/Xt_billconfig.h"
+#include "settings/Xt_gridconfig.h"
+#include "settings/Xt_myconfig.h"
+#include "settings/Xt_syslog.h"
 #include "ui/ChildForm.h"
 #include "ui/Importprocess.h"
 #include "ui/Xt_myhint.h"
@@ -29,6 +51,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <typeinfo>
 
 namespace {
 // A work window as the real ones behave.
@@ -37,6 +60,29 @@ public:
     explicit StandInForm(const QString &caption)
         : TChildForm(caption) {}
 };
+
+// The item of the main menu that reads caption, found as the user finds it.
+QAction *menuItem(TForm_Main *main, const QString &caption) {
+    for (QAction *menu : main->menuBar()->actions())
+        for (QAction *item : menu->menu()->actions())
+            if (!item->isSeparator() && item->text() == caption)
+                return item;
+    return nullptr;
+}
+
+// Every item of the main menu, in the menus' order.
+QList<QAction *> menuItems(TForm_Main *main) {
+    QList<QAction *> items;
+    for (QAction *menu : main->menuBar()->actions())
+        for (QAction *item : menu->menu()->actions())
+            if (!item->isSeparator())
+                items << item;
+    return items;
+}
+
+template <typename Form> QByteArray formType() {
+    return typeid(Form).name();
+}
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -67,6 +113,9 @@ private slots:
     void copyReceiptRunsTheEntryCopyCommand();
     void dialogCommandsOpenTheirDialogModally_data();
     void dialogCommandsOpenTheirDialogModally();
+    void everyCommandOpensItsWindow_data();
+    void everyCommandOpensItsWindow();
+    void administratorGuardOnExactlyItsCommands();
     void secondStartExitsAtOnce();
 
 private:
@@ -91,8 +140,11 @@ TForm_Main *MainWindowTest::mainWithForms() {
     // Work windows stand in for the forms of the catalogues; the main window opens them as
     // it opens the real ones. The real receipt entry window is open from the first show.
     m_main = m_fx->mainWindow();
-    for (const QString &caption : {QString("商品目录"), QString("交款单位"), QString("员工目录")})
-        m_main->registerChildForm(caption, [caption] { return new StandInForm(caption); });
+    const QList<std::pair<Command, QString>> standIns{{Command::GoodsCatalogue, "商品目录"},
+                                                      {Command::PayingParties, "交款单位"},
+                                                      {Command::StaffCatalogue, "员工目录"}};
+    for (const auto &[id, caption] : standIns)
+        m_main->registerChildForm(id, [caption] { return new StandInForm(caption); });
     m_main->runCommand("单据录入");
     return m_main;
 }
@@ -137,7 +189,7 @@ void MainWindowTest::menusHoldEveryCommand() {
             captions << a->text();
     QCOMPARE(captions, items);
     if (menu == "系统(&S)")
-        QCOMPARE(m_main->commandAction("离开锁定")->shortcut(), QKeySequence(Qt::Key_F12));
+        QCOMPARE(m_main->commandAction(Command::LeaveLock)->shortcut(), QKeySequence(Qt::Key_F12));
 }
 
 void MainWindowTest::menuTitlesOpenTheirMenusOnAClick() {
@@ -444,11 +496,150 @@ void MainWindowTest::dialogCommandsOpenTheirDialogModally() {
         seen = dialog->windowTitle();
         wasModal = dialog->isModal();
     });
-    m_main->commandAction(command)->trigger();
+    QAction *item = menuItem(m_main, command);
+    QVERIFY2(item, qPrintable(command));
+    item->trigger();
     m_fx->expectModalHandled();
     QCOMPARE(seen, caption);
     QVERIFY(wasModal);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void MainWindowTest::everyCommandOpensItsWindow_data() {
+    // How each command is reached (the menu item's text, or a tool button's objectName) and
+    // the form it opens: as a tab, or as a modal dialog.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("tab");
+    QTest::addColumn<QByteArray>("form");
+    const auto tab = [](const char *name, const QString &command, const QByteArray &form) {
+        QTest::newRow(name) << command << true << form;
+    };
+    const auto dialog = [](const char *name, const QString &command, const QByteArray &form) {
+        QTest::newRow(name) << command << false << form;
+    };
+    dialog("公司信息", "公司信息", formType<TFrm_Company>());
+    dialog("系统设置", "系统设置", formType<TForm_XT_Billconfig>());
+    tab("系统日志", "系统日志", formType<TForm_XT_SysLog>());
+    dialog("数据导入", "数据导入", formType<TForm_AA_InToData_Excel3>());
+    dialog("更改登陆密码", "更改登陆密码", formType<TForm_XT_UserChangePWD>());
+    dialog("商品单位", "商品单位", formType<TForm_AA_Unit>());
+    dialog("商品分类", "商品分类", formType<TForm_AA_Tree>());
+    tab("商品目录", "商品目录", formType<TForm_AA_Goods>());
+    dialog("收款方式", "收款方式", formType<TForm_AA_Chargetype>());
+    dialog("收据备注", "收据备注", formType<TForm_AA_Remark>());
+    tab("交款单位", "交款单位", formType<TForm_AA_Company>());
+    tab("员工目录", "员工目录", formType<TForm_AA_Staff>());
+    tab("单据录入", "单据录入", formType<TForm_SS_Sale>());
+    tab("单据查询", "单据查询", formType<TForm_SS_History>());
+    tab("单据汇总", "单据汇总", formType<TForm_SS_Total1>());
+    tab("单据明细", "单据明细", formType<TForm_SS_Detail1>());
+    dialog("验证收据", "验证收据", formType<TForm_SS_Verify>());
+    dialog("我的设置", "我的设置", formType<TForm_XT_MyConfig>());
+    dialog("打印配置", "打印配置", formType<TForm_PR_PrintConfig>());
+    dialog("表格列配置", "表格列配置", formType<TForm_XT_GridConfig>());
+    dialog("关于...", "关于...", formType<TFrm_About>());
+    tab("button 单据录入", "ToolButton_单据录入", formType<TForm_SS_Sale>());
+    tab("button 单据查询", "ToolButton_单据查询", formType<TForm_SS_History>());
+    tab("button 单据汇总", "ToolButton_单据汇总", formType<TForm_SS_Total1>());
+    tab("button 单据明细", "ToolButton_单据明细", formType<TForm_SS_Detail1>());
+    dialog("button 打印配置", "ToolButton_打印配置", formType<TForm_PR_PrintConfig>());
+    dialog("button 表格列配置", "ToolButton_表格列配置", formType<TForm_XT_GridConfig>());
+}
+
+void MainWindowTest::everyCommandOpensItsWindow() {
+    QFETCH(QString, command);
+    QFETCH(bool, tab);
+    QFETCH(QByteArray, form);
+    m_main = m_fx->mainWindow();
+    QAction *action = command.startsWith("ToolButton_") ? GuiFixture::find<QAction>(m_main, command)
+                                                        : menuItem(m_main, command);
+    QVERIFY2(action, qPrintable(command));
+    const QString caption = command.mid(command.startsWith("ToolButton_") ? 11 : 0);
+    m_fx->ui.clear();
+    if (tab) {
+        action->trigger();
+        QWidget *child = m_main->activeChild();
+        QVERIFY(child);
+        QCOMPARE(QByteArray(typeid(*child).name()), form);
+        QCOMPARE(child->windowTitle(), caption);
+        QCOMPARE(m_main->PageControlEx->tabText(m_main->PageControlEx->currentIndex()),
+                 caption == "单据录入" ? caption : caption + "      ");
+        // A second time shows the same window.
+        action->trigger();
+        QCOMPARE(m_main->activeChild(), child);
+        QCOMPARE(m_main->childWindows().count(child), 1);
+    } else {
+        QByteArray seen;
+        bool wasModal = false;
+        m_fx->onNextModal([&](QDialog *dialog) {
+            seen = typeid(*dialog).name();
+            wasModal = dialog->isModal();
+        });
+        action->trigger();
+        m_fx->expectModalHandled();
+        QCOMPARE(seen, form);
+        QVERIFY(wasModal);
+        QCOMPARE(m_main->childWindows().size(), 1); // only the receipt entry window
+    }
+    QVERIFY2(m_fx->ui.texts().isEmpty(), qPrintable(m_fx->ui.texts().join('|')));
+}
+
+void MainWindowTest::administratorGuardOnExactlyItsCommands() {
+    // The commands an operator who is no administrator may not run, with what he reads.
+    const QString refusal =
+        "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请在基础数据->员工目录->员工资料中增加管理员权限！";
+    const QHash<QString, QString> guarded{
+        {"公司信息",
+         "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础数据->员工目录->员工资料中增"
+         "加管理员权限！"},
+        {"系统设置", refusal},
+        {"系统日志", refusal},
+        {"数据导入", refusal},
+        {"备份数据库", refusal},
+        {"恢复数据库", refusal},
+    };
+    TestAppDir::exec("insert into aa_staff(staffid,name,type,loginpwd)values(9,'测试员','主管','')");
+    m_fx->login("测试员");
+    m_main = m_fx->mainWindow();
+    // Every window command opens a stand-in, so that each can run here without its form.
+    QStringList opened;
+    for (const CommandSpec &spec : CommandTable()) {
+        const QString caption = spec.caption;
+        if (spec.opens == CommandOpens::ChildWindow)
+            m_main->registerChildForm(spec.id, [caption, &opened] {
+                opened << caption;
+                return new StandInForm(caption);
+            });
+        else if (spec.opens == CommandOpens::Dialog)
+            m_main->registerDialog(spec.id, [caption, &opened](QWidget *) { opened << caption; });
+    }
+    QStringList seenGuarded;
+    for (QAction *item : menuItems(m_main)) {
+        const QString caption = item->text();
+        Command id;
+        QVERIFY2(CommandOfCaption(caption, &id), qPrintable(caption));
+        const CommandSpec &spec = CommandSpecOf(id);
+        const bool isGuarded = guarded.contains(caption);
+        QCOMPARE(spec.rights == CommandRights::Administrator, isGuarded);
+        if (isGuarded) {
+            seenGuarded << caption;
+            QCOMPARE(spec.refusal, guarded.value(caption));
+        }
+        if (spec.opens == CommandOpens::Action)
+            continue; // the refusals of these are run in refusedCommands
+        m_fx->ui.clear();
+        opened.clear();
+        item->trigger();
+        if (isGuarded) {
+            QCOMPARE(m_fx->ui.texts(), QStringList{guarded.value(caption)});
+            QVERIFY2(opened.isEmpty(), qPrintable(caption));
+        } else {
+            QVERIFY2(m_fx->ui.texts().isEmpty(), qPrintable(caption));
+            if (caption != "单据录入") // open since the first show: brought forward only
+                QCOMPARE(opened, QStringList{caption});
+        }
+    }
+    QCOMPARE(seenGuarded.size(), guarded.size());
 }
 
 namespace {

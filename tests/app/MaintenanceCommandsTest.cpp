@@ -167,7 +167,7 @@ void MaintenanceCommandsTest::noIdleMinutesNeverLocksButF12Does() {
     LockWatch watch;
     runTimer(3 * 3600);
     QVERIFY(watch.locks.isEmpty());
-    QAction *lock = m_main->commandAction("离开锁定");
+    QAction *lock = m_main->commandAction(Command::LeaveLock);
     QCOMPARE(lock->shortcut(), QKeySequence(Qt::Key_F12));
     lock->trigger();
     QCOMPARE(watch.captions, QStringList{"离开锁定"});

@@ -74,7 +74,7 @@ QWidget *WindowLookTest::showWindow(const QString &which) {
         window = m_fx->mainWindow();
     } else if (which == "login" || which == "lock") {
         auto *login = new TForm_XT_UserLogin;
-        login->LoginMode = which == "login" ? 1 : 3;
+        login->LoginMode = which == "login" ? LoginMode::StartUp : LoginMode::LeaveLock;
         m_window.reset(login);
     } else if (which == "company" || which == "first run") {
         auto *company = new TFrm_Company;
