@@ -11,6 +11,10 @@ namespace {
 // Seconds from 1900-01-01 (the protocol's epoch) to 1970-01-01.
 constexpr qint64 EpochOffsetSeconds = 2208988800LL;
 constexpr int PacketSize = 48;
+// The answer's mode field: a server's reply or its broadcast; any other mode is no answer.
+enum SntpMode { ServerMode = 4, BroadcastMode = 5 };
+// The leap indicator of a server whose own clock is not synchronised.
+constexpr int LeapUnsynchronised = 3;
 
 qint64 nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -104,7 +108,7 @@ SntpReading QuerySntpServer(const QString &host, quint16 port, int timeoutMs) {
             const int leap = in[0] >> 6;
             const int mode = in[0] & 7;
             const int stratum = in[1];
-            if (mode != 4 && mode != 5) {
+            if (mode != ServerMode && mode != BroadcastMode) {
                 reading.error = QStringLiteral("时间服务器的应答无效。");
                 return reading;
             }
@@ -113,7 +117,7 @@ SntpReading QuerySntpServer(const QString &host, quint16 port, int timeoutMs) {
                                     .arg(QString::fromLatin1(data.mid(12, 4)).trimmed());
                 return reading;
             }
-            if (leap == 3 || rawTimestamp(in + 40) == 0) {
+            if (leap == LeapUnsynchronised || rawTimestamp(in + 40) == 0) {
                 reading.error = QStringLiteral("时间服务器自身的时钟没有同步。");
                 return reading;
             }

@@ -111,6 +111,7 @@ private slots:
     void statusPanelsFollowTheWidth();
     void minimumSize();
     void copyReceiptRunsTheEntryCopyCommand();
+    void copyReceiptHandsItsKeyToTheEntryWindow();
     void dialogCommandsOpenTheirDialogModally_data();
     void dialogCommandsOpenTheirDialogModally();
     void everyCommandOpensItsWindow_data();
@@ -469,6 +470,29 @@ void MainWindowTest::copyReceiptRunsTheEntryCopyCommand() {
     QCOMPARE(entry->windowTitle(), QString("单据录入"));
     QCOMPARE(GuiFixture::find<QLineEdit>(entry, "Edit1")->text(), QString("SK42"));
     QCOMPARE(GuiFixture::find<QComboBox>(entry, "BoxCompany")->currentText(), QString("甲公司"));
+}
+
+void MainWindowTest::copyReceiptHandsItsKeyToTheEntryWindow() {
+    mainWithForms();
+    TestAppDir::exec("insert into ss_sale(saleid,billdate,billcode,opname,companyname,totalamt)"
+                     "values(42,'2013-12-30','SK42','管理员','甲公司',0)");
+    TestAppDir::exec("insert into ss_sale(saleid,billdate,billcode,opname,companyname,totalamt)"
+                     "values(43,'2013-12-31','SK43','管理员','乙公司',0)");
+    CopySaleId = 42;
+    m_main->runCommand("交款单位");
+    CopyReceiptToEntry(43);
+    QWidget *entry = m_main->activeChild();
+    QCOMPARE(entry->windowTitle(), QString("单据录入"));
+    QCOMPARE(GuiFixture::find<QLineEdit>(entry, "Edit1")->text(), QString("SK43"));
+    // The key stays the receipt to copy: the entry window's own "复制单据" copies it again.
+    QCOMPARE(CopySaleId, 43);
+    GuiFixture::find<QLineEdit>(entry, "Edit1")->clear();
+    QAction *copy = GuiFixture::find<QAction>(entry, "N1");
+    QVERIFY(copy);
+    QCOMPARE(copy->text(), QString("复制单据"));
+    copy->trigger();
+    QCOMPARE(GuiFixture::find<QComboBox>(entry, "BoxCompany")->currentText(), QString("乙公司"));
+    QCOMPARE(GuiFixture::find<QLineEdit>(entry, "Edit1")->text(), QString("SK43"));
 }
 
 void MainWindowTest::dialogCommandsOpenTheirDialogModally_data() {
