@@ -10,7 +10,6 @@
 #include "queries/HistoryColumns.h"
 #include "queries/HistoryFilter.h"
 #include "queries/ReceiptDelete.h"
-#include "queries/ReceiptPages.h"
 #include "queries/ReceiptRowReader.h"
 #include "receipts/ReceiptEdit.h"
 #include "receipts/ReceiptLookups.h"
@@ -279,16 +278,18 @@ bool TForm_SS_History::isLoading() const {
 void TForm_SS_History::LoadList() {
     ShowWaitBanner();
     CurrentReceiptId = 0;
-    auto reader = std::make_unique<ReceiptKeyReader>();
+    auto reader = std::make_unique<TableKeyReader>();
     // A select that fails leaves both lists as they were.
-    if (reader->open(CurrentFilter)) {
+    if (reader->open(ReceiptRowReader::receiptListShape(), CurrentFilter)) {
         m_more.stop();
         m_reader = std::move(reader);
         m_chunkMs = MoreMs;
         std::vector<qint64> keys;
         RunCommand([this, &keys] { keys = m_reader->read(FirstRows, FirstMs); });
         ListView2->listModel()->clear();
-        ListView1->listModel()->setKeys(std::make_shared<ReceiptPages>(CurrentFilter), std::move(keys));
+        ListView1->listModel()->setKeys(
+            std::make_shared<TablePages>(ReceiptRowReader::receiptListShape(), CurrentFilter),
+            std::move(keys));
         if (ListView1->listModel()->rowCount() > 0)
             ListView1->selectRow(0);
         if (isLoading())

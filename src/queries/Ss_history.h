@@ -14,8 +14,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
-class ReceiptKeyReader;
-class ReceiptPages;
+class TableKeyReader;
 
 // "单据查询": finds saved receipts by a date range and one field, shows the lines of the
 // selected one, and prints, copies, changes, deletes and exports them. The list is paged: it
@@ -96,7 +95,7 @@ private:
     // The RecID of the chosen print style; false (after saying so) when there is none.
     bool chosenStyle(int &styleId);
 
-    std::unique_ptr<ReceiptKeyReader> m_reader;
+    std::unique_ptr<TableKeyReader> m_reader;
     QTimer m_more;
     int m_chunkMs = 0; // how long the next chunk reads
     bool m_shownOnce = false;

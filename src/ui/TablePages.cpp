@@ -1,23 +1,21 @@
-#include "queries/ReceiptPages.h"
+#include "ui/TablePages.h"
 
 #include "data/DbQuery.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
-#include "queries/HistoryColumns.h"
-#include "queries/ReceiptRowReader.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 
-ReceiptKeyReader::ReceiptKeyReader()
+TableKeyReader::TableKeyReader()
     : m_query(std::make_unique<DbQuery>(ShareDM1->ShareConn)) {}
 
-ReceiptKeyReader::~ReceiptKeyReader() = default;
+TableKeyReader::~TableKeyReader() = default;
 
-bool ReceiptKeyReader::open(const QString &condition) {
+bool TableKeyReader::open(const TableListShape &shape, const QString &condition) {
     try {
-        m_query->open(SelectStatement(QStringLiteral("ss_sale"), QStringLiteral("saleid"),
-                                      QStringLiteral("saleid desc"), QStringLiteral(" and ") + condition));
+        m_query->open(
+            SelectStatement(shape.table, shape.key, shape.order, QStringLiteral(" and ") + condition));
         return true;
     } catch (const std::exception &) {
         m_query->close();
@@ -25,15 +23,15 @@ bool ReceiptKeyReader::open(const QString &condition) {
     }
 }
 
-bool ReceiptKeyReader::atEnd() const {
+bool TableKeyReader::atEnd() const {
     return !m_query->isOpen() || m_query->eof();
 }
 
-void ReceiptKeyReader::close() {
+void TableKeyReader::close() {
     m_query->close();
 }
 
-std::vector<qint64> ReceiptKeyReader::read(int maxRows, int budgetMs) {
+std::vector<qint64> TableKeyReader::read(int maxRows, int budgetMs) {
     std::vector<qint64> keys;
     if (atEnd()) {
         close();
@@ -53,15 +51,14 @@ std::vector<qint64> ReceiptKeyReader::read(int maxRows, int budgetMs) {
     return keys;
 }
 
-ReceiptPages::ReceiptPages(const QString &condition)
-    : m_condition(condition) {}
+TablePages::TablePages(TableListShape shape, const QString &condition)
+    : m_shape(std::move(shape))
+    , m_condition(condition) {}
 
-ReceiptPages::~ReceiptPages() = default;
+TablePages::~TablePages() = default;
 
-std::vector<ListRow> ReceiptPages::rowsOf(const std::vector<qint64> &keys) {
+std::vector<ListRow> TablePages::rowsOf(const std::vector<qint64> &keys) {
     std::vector<ListRow> rows(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        rows[i].hidden = {QString(), QString::number(keys[i])};
     if (keys.empty())
         return rows;
     QString list;
@@ -71,30 +68,31 @@ std::vector<ListRow> ReceiptPages::rowsOf(const std::vector<qint64> &keys) {
             list += u',';
         list += QString::number(key);
     }
-    ReceiptRowReader reader(ReceiptRowReader::Kind::Receipts);
-    if (!reader.open(SelectStatement(QStringLiteral("ss_sale"), QStringLiteral("*"),
-                                     QStringLiteral("saleid desc"),
-                                     QStringLiteral(" and saleid in (") + list + u')')))
-        return rows;
     QHash<qint64, size_t> place;
     place.reserve(static_cast<qsizetype>(keys.size()));
     for (size_t i = 0; i < keys.size(); ++i)
         place.insert(keys[i], i);
+    DbQuery query(ShareDM1->ShareConn);
     try {
-        for (ListRow &row : reader.readAll()) {
-            const auto at = place.constFind(row.hidden.value(ReceiptRowReader::HiddenSaleId).toLongLong());
+        query.open(
+            SelectStatement(m_shape.table, QStringLiteral("*"), m_shape.order,
+                            QStringLiteral(" and ") + m_shape.key + QStringLiteral(" in (") + list + u')'));
+        const int key = query.fieldIndex(m_shape.key);
+        for (; !query.eof(); query.next()) {
+            const auto at = place.constFind(query.integerAt(key));
             if (at != place.cend())
-                rows[*at] = std::move(row);
+                rows[*at] = m_shape.rowOf(query);
         }
     } catch (const std::exception &) {
         // The rows not read show empty until they are read again.
     }
+    query.close();
     return rows;
 }
 
-std::vector<QString> ReceiptPages::columnOf(int column, const std::vector<qint64> &keys) {
+std::vector<QString> TablePages::columnOf(int column, const std::vector<qint64> &keys) {
     std::vector<QString> texts(keys.size());
-    if (keys.empty() || column < 0 || column >= ReceiptColumns.size())
+    if (keys.empty() || column < 0 || column >= m_shape.fields.size())
         return texts;
     try {
         if (!m_cursor)
@@ -104,12 +102,11 @@ std::vector<QString> ReceiptPages::columnOf(int column, const std::vector<qint64
                             cursor.integerAt(0) == keys.front();
         if (!goesOn) {
             m_cursorColumn = column;
-            cursor.open(SelectStatement(
-                QStringLiteral("ss_sale"), QStringLiteral("saleid,") + ReceiptColumns[column].field,
-                QStringLiteral("saleid desc"), QStringLiteral(" and ") + m_condition));
+            cursor.open(SelectStatement(m_shape.table, m_shape.key + u',' + m_shape.fields[column],
+                                        m_shape.order, QStringLiteral(" and ") + m_condition));
         }
         // The keys come in the statement's order: each row is the next key's, unless the
-        // receipts changed since the keys were read; then the rest are found by key.
+        // rows changed since the keys were read; then the rest are found by key.
         size_t next = 0;
         for (; next < keys.size() && !cursor.eof() && cursor.integerAt(0) == keys[next]; cursor.next())
             texts[next++] = cursor.textAt(1);
