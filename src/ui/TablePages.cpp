@@ -77,7 +77,7 @@ std::vector<ListRow> TablePages::rowsOf(const std::vector<qint64> &keys) {
         query.open(
             SelectStatement(m_shape.table, QStringLiteral("*"), m_shape.order,
                             QStringLiteral(" and ") + m_shape.key + QStringLiteral(" in (") + list + u')'));
-        const int key = query.fieldIndex(m_shape.key);
+        const int key = query.fieldIndex(m_shape.key.section(u'.', -1)); // "a.saledetailid": saledetailid
         for (; !query.eof(); query.next()) {
             const auto at = place.constFind(query.integerAt(key));
             if (at != place.cend())

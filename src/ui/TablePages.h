@@ -15,8 +15,8 @@ class DbQuery;
 // keys its condition selects (read in chunks, in the list's order) and the source its model
 // reads the rows in view and the texts of a sorted column through.
 struct TableListShape {
-    QString table;      // "ss_sale"
-    QString key;        // its integer key column: "saleid"
+    QString table;      // "ss_sale", or a join
+    QString key;        // its integer key column: "saleid", "a.saledetailid"
     QString order;      // the list's order, ending in the key: "saleid desc"
     QStringList fields; // per list column, the field it shows
     // The list row of the current row of a "select *" on the table.
