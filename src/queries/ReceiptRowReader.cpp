@@ -72,21 +72,6 @@ ListRow ReceiptRowReader::rowOf(Kind kind, const Fields &fields, const DbQuery &
 }
 
 std::vector<ListRow> ReceiptRowReader::read(int maxRows, int budgetMs) {
-    std::vector<ListRow> rows;
-    if (atEnd()) {
-        close();
-        return rows;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_query->eof() && static_cast<int>(rows.size()) < maxRows) {
-        rows.push_back(rowOf(m_kind, m_fields, *m_query));
-        m_query->next();
-        // Looking at the clock every 64 rows costs nothing measurable.
-        if (budgetMs > 0 && (rows.size() & 63) == 0 && clock.elapsed() >= budgetMs)
-            break;
-    }
-    if (m_query->eof())
-        close();
-    return rows;
+    return ReadChunk<ListRow>(*m_query, maxRows, budgetMs,
+                              [this](const DbQuery &query) { return rowOf(m_kind, m_fields, query); });
 }

@@ -4,7 +4,6 @@
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 
 TableKeyReader::TableKeyReader()
@@ -32,23 +31,8 @@ void TableKeyReader::close() {
 }
 
 std::vector<qint64> TableKeyReader::read(int maxRows, int budgetMs) {
-    std::vector<qint64> keys;
-    if (atEnd()) {
-        close();
-        return keys;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_query->eof() && static_cast<int>(keys.size()) < maxRows) {
-        keys.push_back(m_query->integerAt(0));
-        m_query->next();
-        // Looking at the clock every 256 rows costs nothing measurable.
-        if (budgetMs > 0 && (keys.size() & 255) == 0 && clock.elapsed() >= budgetMs)
-            break;
-    }
-    if (m_query->eof())
-        close();
-    return keys;
+    return ReadChunk<qint64>(*m_query, maxRows, budgetMs,
+                             [](const DbQuery &query) { return query.integerAt(0); });
 }
 
 TablePages::TablePages(TableListShape shape, const QString &condition)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "data/DbQuery.h"
 #include "ui/list/ListRowSource.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -9,7 +11,24 @@
 #include <memory>
 #include <vector>
 
-class DbQuery;
+// Up to maxRows further rows of an open query, each made by make(query), stopping early once
+// budgetMs have passed (0: no limit). Closes the query after its last row.
+template <class Row, class Make>
+std::vector<Row> ReadChunk(DbQuery &query, int maxRows, int budgetMs, Make make) {
+    std::vector<Row> rows;
+    QElapsedTimer clock;
+    clock.start();
+    while (query.isOpen() && !query.eof() && static_cast<int>(rows.size()) < maxRows) {
+        rows.push_back(make(query));
+        query.next();
+        // Looking at the clock every 64 rows costs nothing measurable.
+        if (budgetMs > 0 && (rows.size() & 63) == 0 && clock.elapsed() >= budgetMs)
+            break;
+    }
+    if (!query.isOpen() || query.eof())
+        query.close();
+    return rows;
+}
 
 // A paged list whose rows are the rows of one table: what the list shows of the table, the
 // keys its condition selects (read in chunks, in the list's order) and the source its model

@@ -135,6 +135,14 @@ bool numberLess(double a, double b) {
     return std::trunc(scaled - error) < 0.0;
 }
 
+// Room for more elements, growing by doubling: a list that comes in many chunks is not copied
+// once per chunk.
+template <class T>
+void makeRoom(std::vector<T> &items, size_t more) {
+    if (items.capacity() < items.size() + more)
+        items.reserve(std::max(items.size() + more, 2 * items.capacity()));
+}
+
 } // namespace
 
 ListModel::ListModel(const ListColumns &columns, QObject *parent)
@@ -240,11 +248,8 @@ void ListModel::appendRows(std::vector<ListRow> rows) {
         return;
     const int first = rowCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-    // Grows by doubling: a list that comes in many chunks is not copied once per chunk.
-    if (m_rows.capacity() < m_rows.size() + rows.size())
-        m_rows.reserve(std::max(m_rows.size() + rows.size(), 2 * m_rows.capacity()));
-    if (m_order.capacity() < m_order.size() + rows.size())
-        m_order.reserve(std::max(m_order.size() + rows.size(), 2 * m_order.capacity()));
+    makeRoom(m_rows, rows.size());
+    makeRoom(m_order, rows.size());
     const size_t count = rows.size();
     std::move(rows.begin(), rows.end(), std::back_inserter(m_rows));
     const quint32 firstId = m_nextId;
@@ -270,10 +275,8 @@ void ListModel::appendKeys(std::vector<qint64> keys) {
     const int column = m_sortColumn;
     const int first = rowCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(keys.size()) - 1);
-    if (m_keys.capacity() < m_keys.size() + keys.size())
-        m_keys.reserve(std::max(m_keys.size() + keys.size(), 2 * m_keys.capacity()));
-    if (m_order.capacity() < m_order.size() + keys.size())
-        m_order.reserve(std::max(m_order.size() + keys.size(), 2 * m_order.capacity()));
+    makeRoom(m_keys, keys.size());
+    makeRoom(m_order, keys.size());
     const size_t count = keys.size();
     m_keys.insert(m_keys.end(), keys.begin(), keys.end());
     addIds(count);
