@@ -137,8 +137,7 @@ bool numberLess(double a, double b) {
 
 // Room for more elements, growing by doubling: a list that comes in many chunks is not copied
 // once per chunk.
-template <class T>
-void makeRoom(std::vector<T> &items, size_t more) {
+template <class T> void makeRoom(std::vector<T> &items, size_t more) {
     if (items.capacity() < items.size() + more)
         items.reserve(std::max(items.size() + more, 2 * items.capacity()));
 }
