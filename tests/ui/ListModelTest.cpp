@@ -488,10 +488,10 @@ void ListModelTest::pagedListHoldsOnlyWhatIsShown() {
     const qint64 before = source->rowsRead;
     QCOMPARE(model.data(model.index(700000, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QCOMPARE(source->rowsRead, before);
-    // An ordinary list of the same rows costs many times more.
+    // An ordinary list of a tenth of the rows already costs more.
+    const std::vector<qint64> all = millionKeys();
     ListModel ordinary(generatedColumns);
-    ordinary.setRows(
-        source->rowsOf(std::vector<qint64>(millionKeys().begin(), millionKeys().begin() + 100000)));
+    ordinary.setRows(source->rowsOf(std::vector<qint64>(all.begin(), all.begin() + 100000)));
     QVERIFY2(ordinary.memoryBytes() > keysOnly, qPrintable(QString::number(ordinary.memoryBytes())));
 }
 
