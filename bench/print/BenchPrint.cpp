@@ -9,6 +9,7 @@
 #include "data/SchemaUpgrade.h"
 #include "data/Sharedm2.h"
 #include "printing/PrintBill.h"
+#include "printing/ReceiptPdfExport.h"
 #include "printing/report/FontSubstitutions.h"
 #include "printing/report/FontTextMeasurer.h"
 #include "printing/report/ReportFile.h"
@@ -233,6 +234,25 @@ int main(int argc, char *argv[]) {
                .arg(pipeline.total(), 0, 'f', 0)
                .arg(pipeline.median(), 0, 'f', 2)
                .arg(pipeline.max(), 0, 'f', 2);
+    // "导出PDF" of the receipt query: every receipt laid out behind the others into one file
+    // (median of 3 runs).
+    Times batch;
+    int batchPages = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        ReceiptPdfExport pdf;
+        pdf.begin(1);
+        for (int i = 1; i <= count; ++i)
+            pdf.add(i);
+        pdf.write(dir.filePath(QStringLiteral("batch.pdf")));
+        batch.ms << elapsedMs(timer);
+        batchPages = pdf.pages();
+    }
+    out << QStringLiteral("batch PDF, %1 receipts to one file (%2 pages): median %3 ms of 3\n")
+               .arg(count)
+               .arg(batchPages)
+               .arg(batch.median(), 0, 'f', 1);
     DisconnectDatabase();
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <cmath>
+#include <optional>
 
 namespace {
 // Blanks and control characters at both ends go; all other characters stay.
@@ -39,6 +40,16 @@ void checkWidth(const QString &text, int width, const char *column) {
                           .arg(QString::fromLatin1(column))
                           .arg(text.size())
                           .arg(width));
+}
+
+// A text as a column declared "collate nocase" compares it: ASCII letters folded, nothing
+// else.
+QString FoldedAsColumn(const QString &text) {
+    QString folded = text;
+    for (QChar &c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return folded;
 }
 
 const QString CodeField = QStringLiteral("*编号");
@@ -83,38 +94,111 @@ GoodsImport::Values GoodsImport::readRow(qsizetype row) const {
     return v;
 }
 
-int GoodsImport::insertRow(Values &v) {
+void GoodsImport::readHeldCodes() {
+    m_heldCodes.clear();
+    QString list;
+    const qsizetype end = qMin(m_next + BatchRows, rowCount());
+    for (qsizetype row = m_next; row < end; ++row) {
+        const QString code = readRow(row).code;
+        if (code.isEmpty())
+            continue;
+        if (!list.isEmpty())
+            list += u',';
+        list += u'\'' + QuoteSql(code) + u'\'';
+    }
+    if (list.isEmpty())
+        return;
     DbQuery &query = ShareDM1->ShareQuery1;
-    DbQuery &update = ShareDM1->ShareUpdate1;
+    query.open(QStringLiteral("select tablecode from aa_goods where tablecode in (") + list + u')');
+    for (; !query.eof(); query.next())
+        m_heldCodes.insert(FoldedAsColumn(query.asText("tablecode")));
+    query.close();
+}
+
+QString GoodsImport::checkRow(qsizetype row, Checked *checked) {
+    Values &v = checked->values;
+    v = readRow(row);
+    if (!v.code.isEmpty() && m_heldCodes.contains(FoldedAsColumn(v.code)))
+        return QStringLiteral("导入失败！行(") + QString::number(sheetRowNumber(row)) +
+               QStringLiteral(")商品编号重复！");
+    DbQuery &query = ShareDM1->ShareQuery1;
+    qint64 category = 0;
+    if (!v.category.isEmpty()) {
+        const auto known = m_categories.constFind(v.category);
+        if (known != m_categories.cend()) {
+            category = *known;
+        } else {
+            query.open(QStringLiteral("select goodstypeid from aa_goodstype where name='") +
+                       QuoteSql(v.category) + u'\'');
+            if (!query.eof())
+                category = query.asInteger("goodstypeid");
+            query.close();
+            m_categories.insert(v.category, category);
+        }
+    }
+    v.category = QString::number(category);
     if (v.code.isEmpty())
         v.code = MakeBillCode(1);
-    const QString spell = GetSpellCode(v.name);
+    checked->spell = GetSpellCode(v.name);
     checkWidth(v.code, 50, "tablecode");
     checkWidth(v.name, 100, "name");
-    checkWidth(spell, 100, "namecode");
+    checkWidth(checked->spell, 100, "namecode");
     checkWidth(v.model, 100, "goodsmodal");
     checkWidth(v.unit, 50, "unit_name");
     checkWidth(v.barcode, 50, "barcode");
-    const int key = NextKey(QStringLiteral("aa_goods"));
+    checked->newUnit = false;
+    if (!v.unit.isEmpty()) {
+        const QString unit = FoldedAsColumn(v.unit);
+        auto held = m_units.constFind(unit);
+        if (held == m_units.cend()) {
+            query.open(QStringLiteral("select count(unitid) as iCnt from aa_unit where name='") +
+                       QuoteSql(v.unit) + u'\'');
+            held = m_units.insert(unit, query.asInteger("iCnt") != 0);
+            query.close();
+        }
+        checked->newUnit = !*held;
+    }
+    return {};
+}
+
+void GoodsImport::writeRow(const Checked &checked, int key, int unitKey) {
+    const Values &v = checked.values;
+    DbQuery &update = ShareDM1->ShareUpdate1;
     update.execSql(
         QStringLiteral("insert into aa_goods(") +
         QStringLiteral("tablecode,name,namecode,goodstypeid,goodsmodal,unit_name,price,barcode,goodsid") +
         QStringLiteral(")values(") + u'\'' + QuoteSql(v.code) + QStringLiteral("','") + QuoteSql(v.name) +
-        QStringLiteral("','") + QuoteSql(spell) + QStringLiteral("',") + v.category + u',' + u'\'' +
+        QStringLiteral("','") + QuoteSql(checked.spell) + QStringLiteral("',") + v.category + u',' + u'\'' +
         QuoteSql(v.model) + QStringLiteral("','") + QuoteSql(v.unit) + QStringLiteral("',") +
         GeneralNumberText(v.price) + QStringLiteral(",'") + QuoteSql(v.barcode) + QStringLiteral("',") +
         QString::number(key) + u')');
-    if (v.unit.isEmpty())
-        return key;
-    query.open(QStringLiteral("select count(unitid) as iCnt from aa_unit where name='") + QuoteSql(v.unit) +
-               u'\'');
-    if (query.asInteger("iCnt") != 0)
-        return key;
-    const int unitKey = NextKey(QStringLiteral("aa_unit"));
+    if (!checked.newUnit)
+        return;
     update.execSql(QStringLiteral("insert into aa_unit(name,namecode,unitid)values('") + QuoteSql(v.unit) +
                    QStringLiteral("','") + QuoteSql(GetSpellCode(v.unit)) + QStringLiteral("',") +
                    QString::number(unitKey) + u')');
-    return key;
+}
+
+int GoodsImport::stepKey(const QString &table) {
+    if (m_guarded)
+        return NextKey(table);
+    auto taken = m_stepKeys.find(table);
+    if (taken == m_stepKeys.end()) {
+        const int key = NextKey(table);
+        m_stepKeys.insert(table, {key, key});
+        return key;
+    }
+    return ++taken->last;
+}
+
+void GoodsImport::storeStepKeys() {
+    for (auto taken = m_stepKeys.cbegin(); taken != m_stepKeys.cend(); ++taken) {
+        if (taken->last != taken->first)
+            ShareDM1->ShareUpdate1.execSql(QStringLiteral("update xt_tablekey set maxkey=") +
+                                           QString::number(taken->last) +
+                                           QStringLiteral(" where tablename='") + taken.key() + u'\'');
+    }
+    m_stepKeys.clear();
 }
 
 QString GoodsImport::failedLine(qsizetype row, const QString &reason) {
@@ -123,41 +207,6 @@ QString GoodsImport::failedLine(qsizetype row, const QString &reason) {
     if (!reason.isEmpty())
         line += QStringLiteral("原因：") + reason;
     return line;
-}
-
-QString GoodsImport::importRow(qsizetype row, int *key) {
-    const QString number = QString::number(sheetRowNumber(row));
-    DbConnection &conn = ShareDM1->ShareConn;
-    DbQuery &query = ShareDM1->ShareQuery1;
-    QString error;
-    try {
-        Values v = readRow(row);
-        if (!v.code.isEmpty()) {
-            query.open(QStringLiteral("select count(goodsid) as iCnt from aa_goods where tablecode='") +
-                       QuoteSql(v.code) + u'\'');
-            if (query.asInteger("iCnt") >= 1)
-                error = QStringLiteral("导入失败！行(") + number + QStringLiteral(")商品编号重复！");
-        }
-        qint64 category = 0;
-        if (!v.category.isEmpty()) {
-            query.open(QStringLiteral("select goodstypeid from aa_goodstype where name='") +
-                       QuoteSql(v.category) + u'\'');
-            if (!query.eof())
-                category = query.asInteger("goodstypeid");
-        }
-        query.close();
-        v.category = QString::number(category);
-        if (!error.isEmpty())
-            return error;
-        DbSavepoint savepoint(conn, QStringLiteral("goodsrow"));
-        *key = insertRow(v);
-        savepoint.release();
-    } catch (const std::exception &failure) {
-        query.close();
-        if (error.isEmpty())
-            error = failedLine(row, FailureReason(failure));
-    }
-    return error;
 }
 
 void GoodsImport::settlePending(const QString &reason) {
@@ -182,26 +231,71 @@ void GoodsImport::settlePending(const QString &reason) {
     m_pendingKeys.clear();
 }
 
+void GoodsImport::restartGuarded(qsizetype stepStart) {
+    ShareDM1->ShareConn.rollbackTrans();
+    m_next = stepStart;
+    m_pending.clear();
+    m_pendingRows.clear();
+    m_pendingKeys.clear();
+    m_stepErrors.clear();
+    m_stepKeys.clear();
+    m_units.clear(); // the units written in the step are gone
+    m_guarded = true;
+}
+
 void GoodsImport::step(int budgetMs) {
     if (atEnd())
         return;
-    DbConnection &conn = ShareDM1->ShareConn;
     QElapsedTimer clock;
     clock.start();
+    const qsizetype stepStart = m_next;
+    m_guarded = false;
+    while (!tryStep(clock, budgetMs))
+        restartGuarded(stepStart);
+}
+
+bool GoodsImport::tryStep(const QElapsedTimer &clock, int budgetMs) {
+    DbConnection &conn = ShareDM1->ShareConn;
     try {
         conn.beginTrans();
+        readHeldCodes();
     } catch (const std::exception &failure) {
         // No transaction can be had (a locked or read-only file): every row of the step fails.
+        conn.rollbackTrans();
         const QString reason = FailureReason(failure);
         const qsizetype end = qMin(m_next + BatchRows, rowCount());
         for (; m_next < end; ++m_next)
             m_errors.append(failedLine(m_next, reason));
-        return;
+        return true;
     }
     for (int done = 0; done < BatchRows && !atEnd(); ++done) {
         const qsizetype row = m_next++;
+        Checked checked;
+        QString error;
+        bool written = false;
         int key = 0;
-        const QString error = importRow(row, &key);
+        try {
+            error = checkRow(row, &checked);
+            if (error.isEmpty()) {
+                std::optional<DbSavepoint> savepoint;
+                if (m_guarded)
+                    savepoint.emplace(conn, QStringLiteral("goodsrow"));
+                written = true;
+                key = stepKey(QStringLiteral("aa_goods"));
+                const int unitKey = checked.newUnit ? stepKey(QStringLiteral("aa_unit")) : 0;
+                writeRow(checked, key, unitKey);
+                if (savepoint)
+                    savepoint->release();
+                m_heldCodes.insert(FoldedAsColumn(checked.values.code));
+                if (checked.newUnit)
+                    m_units.insert(FoldedAsColumn(checked.values.unit), true);
+            }
+        } catch (const std::exception &failure) {
+            ShareDM1->ShareQuery1.close();
+            if (written && !m_guarded && conn.inTransaction())
+                return false; // refused halfway although checked: cannot be undone alone here
+            error = failedLine(row, FailureReason(failure));
+        }
         if (error.isEmpty()) {
             m_pending.append(QStringLiteral("导入成功！行(") + QString::number(sheetRowNumber(row)) + u')');
             m_pendingRows.append(row);
@@ -211,25 +305,40 @@ void GoodsImport::step(int budgetMs) {
             // The engine gave up the whole transaction (a full disk, an I/O error): the rows
             // of the step are listed by what the database kept of them.
             conn.rollbackTrans();
+            m_units.clear();
+            m_stepKeys.clear();
+            m_errors += m_stepErrors;
+            m_stepErrors.clear();
             settlePending(
                 QStringLiteral("第%1行出错后，数据库撤销了同一批导入的全部修改。").arg(sheetRowNumber(row)));
             if (!error.isEmpty())
                 m_errors.append(error);
-            return;
+            return true;
         }
         if (!error.isEmpty())
-            m_errors.append(error);
+            m_stepErrors.append(error);
         if (clock.elapsed() >= budgetMs)
             break;
     }
+    try {
+        storeStepKeys();
+    } catch (const std::exception &) {
+        if (conn.inTransaction())
+            return false;
+    }
+    m_errors += m_stepErrors;
+    m_stepErrors.clear();
     try {
         conn.commitTrans();
         m_success += m_pending;
         m_pending.clear();
         m_pendingRows.clear();
+        m_pendingKeys.clear();
     } catch (const std::exception &failure) {
+        m_units.clear();
         settlePending(FailureReason(failure));
     }
+    return true;
 }
 
 void GoodsImport::runAll() {

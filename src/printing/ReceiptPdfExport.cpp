@@ -1,7 +1,6 @@
 #include "printing/ReceiptPdfExport.h"
 
 #include "printing/ReceiptReport.h"
-#include "printing/report/FontTextMeasurer.h"
 #include "printing/report/ReportFile.h"
 #include "printing/report/ReportLayout.h"
 #include "printing/report/ReportOutput.h"
@@ -25,7 +24,7 @@ bool ReceiptPdfExport::begin(int styleId) {
 void ReceiptPdfExport::add(int receiptId) {
     if (!m_begun)
         return;
-    m_pages.pages.append(PrepareReport(m_report, ReadReceiptData(receiptId), FontTextMeasurer()).pages);
+    m_pages.pages.append(PrepareReport(m_report, ReadReceiptData(receiptId), m_measurer).pages);
     ++m_receipts;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/report/FontTextMeasurer.h"
 #include "printing/report/PreparedReport.h"
 #include "printing/report/Report.h"
 
@@ -24,6 +25,8 @@ public:
 private:
     Report m_report;
     PreparedReport m_pages;
+    // One for the whole export: the receipts share their captions and fixed texts.
+    FontTextMeasurer m_measurer;
     int m_receipts = 0;
     bool m_begun = false;
 };

@@ -19,15 +19,33 @@ bool ReceiptRowReader::open(const QString &statement) {
         m_query->close();
         return false;
     }
-    const QList<HistoryColumn> &columns = m_kind == Kind::Receipts ? ReceiptColumns : LineColumns;
-    m_cells.clear();
-    for (const HistoryColumn &column : columns)
-        m_cells.push_back(m_query->fieldIndex(column.field));
-    m_saleId = m_query->fieldIndex(u"saleid");
-    m_billCode = m_query->fieldIndex(u"billcode");
-    m_printQty = m_query->fieldIndex(u"printqty");
-    m_lineId = m_query->fieldIndex(u"saledetailid");
+    m_fields = fieldsOf(m_kind, *m_query);
     return true;
+}
+
+ReceiptRowReader::Fields ReceiptRowReader::fieldsOf(Kind kind, const DbQuery &query) {
+    const QList<HistoryColumn> &columns = kind == Kind::Receipts ? ReceiptColumns : LineColumns;
+    Fields fields;
+    for (const HistoryColumn &column : columns)
+        fields.cells.push_back(query.fieldIndex(column.field));
+    fields.saleId = query.fieldIndex(u"saleid");
+    fields.billCode = query.fieldIndex(u"billcode");
+    fields.printQty = query.fieldIndex(u"printqty");
+    fields.lineId = query.fieldIndex(u"saledetailid");
+    return fields;
+}
+
+TableListShape ReceiptRowReader::receiptListShape() {
+    TableListShape shape;
+    shape.table = QStringLiteral("ss_sale");
+    shape.key = QStringLiteral("saleid");
+    shape.order = QStringLiteral("saleid desc");
+    for (const HistoryColumn &column : ReceiptColumns)
+        shape.fields.append(column.field);
+    shape.rowOf = [](const DbQuery &query) {
+        return rowOf(Kind::Receipts, fieldsOf(Kind::Receipts, query), query);
+    };
+    return shape;
 }
 
 bool ReceiptRowReader::atEnd() const {
@@ -38,37 +56,22 @@ void ReceiptRowReader::close() {
     m_query->close();
 }
 
-ListRow ReceiptRowReader::current() const {
+ListRow ReceiptRowReader::rowOf(Kind kind, const Fields &fields, const DbQuery &query) {
     ListRow row;
-    row.cells.reserve(static_cast<qsizetype>(m_cells.size()));
-    for (const int index : m_cells)
-        row.cells.append(index < 0 ? QString() : m_query->textAt(index));
-    if (m_kind == Kind::Receipts) {
-        row.hidden = {m_query->textAt(m_billCode), m_query->textAt(m_saleId)};
-        if (m_query->integerAt(m_printQty) > 0)
+    row.cells.reserve(static_cast<qsizetype>(fields.cells.size()));
+    for (const int index : fields.cells)
+        row.cells.append(index < 0 ? QString() : query.textAt(index));
+    if (kind == Kind::Receipts) {
+        row.hidden = {query.textAt(fields.billCode), query.textAt(fields.saleId)};
+        if (query.integerAt(fields.printQty) > 0)
             row.image = PrintedImage;
     } else {
-        row.hidden = {m_query->textAt(m_saleId), m_query->textAt(m_lineId)};
+        row.hidden = {query.textAt(fields.saleId), query.textAt(fields.lineId)};
     }
     return row;
 }
 
 std::vector<ListRow> ReceiptRowReader::read(int maxRows, int budgetMs) {
-    std::vector<ListRow> rows;
-    if (atEnd()) {
-        close();
-        return rows;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_query->eof() && static_cast<int>(rows.size()) < maxRows) {
-        rows.push_back(current());
-        m_query->next();
-        // Looking at the clock every 64 rows costs nothing measurable.
-        if (budgetMs > 0 && (rows.size() & 63) == 0 && clock.elapsed() >= budgetMs)
-            break;
-    }
-    if (m_query->eof())
-        close();
-    return rows;
+    return ReadChunk<ListRow>(*m_query, maxRows, budgetMs,
+                              [this](const DbQuery &query) { return rowOf(m_kind, m_fields, query); });
 }

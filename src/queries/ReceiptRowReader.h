@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/TablePages.h"
 #include "ui/list/ListModel.h"
 
 #include <QElapsedTimer>
@@ -26,6 +27,9 @@ public:
     ReceiptRowReader(const ReceiptRowReader &) = delete;
     ReceiptRowReader &operator=(const ReceiptRowReader &) = delete;
 
+    // The receipt list, paged: its rows, newest first, as this reader makes them.
+    static TableListShape receiptListShape();
+
     // Runs the statement; false (nothing open) when it failed.
     bool open(const QString &statement);
     bool atEnd() const;
@@ -37,10 +41,14 @@ public:
     void close();
 
 private:
-    ListRow current() const;
+    struct Fields {
+        std::vector<int> cells; // column index per shown cell
+        int billCode = -1, saleId = -1, lineId = -1, printQty = -1;
+    };
+    static Fields fieldsOf(Kind kind, const DbQuery &query);
+    static ListRow rowOf(Kind kind, const Fields &fields, const DbQuery &query);
 
     Kind m_kind;
     std::unique_ptr<DbQuery> m_query;
-    std::vector<int> m_cells; // column index per shown cell
-    int m_billCode = -1, m_saleId = -1, m_lineId = -1, m_printQty = -1;
+    Fields m_fields;
 };

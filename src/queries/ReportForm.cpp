@@ -5,6 +5,7 @@
 #include "ui/FormToolButton.h"
 #include "ui/ListExport.h"
 #include "ui/Xt_myhint.h"
+#include "ui/list/ListModel.h"
 #include "ui/list/ListStatusBar.h"
 #include "ui/list/ListView.h"
 
@@ -93,13 +94,21 @@ void TReportForm::SpeedButton2Click() {
 
 void TReportForm::LoadList() {
     ShowWaitBanner();
-    std::vector<ListRow> rows = readRows();
-    rowsRead(rows);
-    ListView1->listModel()->setRows(std::move(rows));
+    fillList();
     const int count = ListView1->listModel()->rowCount();
     ListView1->widenToShow(count - 1); // the totals show every digit
     ListView1->selectRow(count > 0 ? 0 : -1);
     HideWaitBanner();
+}
+
+void TReportForm::fillList() {
+    std::vector<ListRow> rows = readRows();
+    rowsRead(rows);
+    ListView1->listModel()->setRows(std::move(rows));
+}
+
+std::vector<ListRow> TReportForm::readRows() {
+    return {};
 }
 
 void TReportForm::rowsRead(const std::vector<ListRow> &) {}

@@ -44,8 +44,10 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // The rows of the report for the current condition, the totals row last.
-    virtual std::vector<ListRow> readRows() = 0;
+    // Fills the list for the current condition; by default with readRows(), after rowsRead().
+    virtual void fillList();
+    // The rows of the report for the current condition, the totals row last (none here).
+    virtual std::vector<ListRow> readRows();
     // Called with the rows just read, before the list shows them.
     virtual void rowsRead(const std::vector<ListRow> &rows);
 

@@ -1,7 +1,9 @@
 #include "queries/ReportRows.h"
 
 #include "data/DbError.h"
+#include "data/DbQuery.h"
 #include "data/Sharedm2.h"
+#include "data/StatementRoutines.h"
 #include "queries/ReportTotals.h"
 
 #include <functional>
@@ -72,36 +74,114 @@ std::vector<ListRow> ReadSummaryRows(SummaryType type, const QString &condition)
         });
 }
 
-std::vector<ListRow> ReadDetailRows(const QString &condition) {
-    // The value of each of the twenty columns: the receipt's fields come from b, which a.* is
-    // followed by, so a name both tables have is taken from the end for the receipt.
-    struct Source {
-        const char *name;
-        bool receipt;
-    };
-    static const Source sources[] = {
-        {"billcode", true},   {"billdate", true}, {"opname", true},      {"companyname", true},
-        {"linkman", true},    {"phone", true},    {"adr", true},         {"zgname", true},
-        {"kjname", true},     {"skrname", true},  {"skfsname", true},    {"remark", true},
-        {"tablecode", false}, {"name", false},    {"goodsmodal", false}, {"unit_name", false},
-        {"qty", false},       {"price", false},   {"amt", false},        {"remark", false},
-    };
-    constexpr int columns = static_cast<int>(std::size(sources));
-    QList<int> indexes;
+namespace {
+
+// The value of each of the twenty detail columns: the receipt's fields come from b, which a.*
+// is followed by, so a name both tables have is taken from the end for the receipt.
+struct DetailSource {
+    const char *name;
+    bool receipt;
+};
+constexpr DetailSource detailSources[] = {
+    {"billcode", true},   {"billdate", true}, {"opname", true},      {"companyname", true},
+    {"linkman", true},    {"phone", true},    {"adr", true},         {"zgname", true},
+    {"kjname", true},     {"skrname", true},  {"skfsname", true},    {"remark", true},
+    {"tablecode", false}, {"name", false},    {"goodsmodal", false}, {"unit_name", false},
+    {"qty", false},       {"price", false},   {"amt", false},        {"remark", false},
+};
+constexpr int detailColumns = static_cast<int>(std::size(detailSources));
+
+struct DetailFields {
+    QList<int> cells;
     int saleId = -1;
+};
+
+DetailFields detailFieldsOf(const DbQuery &q) {
+    DetailFields fields;
+    for (const DetailSource &source : detailSources)
+        fields.cells.append(fieldIndex(q, QString::fromLatin1(source.name), source.receipt));
+    fields.saleId = fieldIndex(q, QStringLiteral("saleid"), true);
+    return fields;
+}
+
+ListRow detailRowOf(const DbQuery &q, const DetailFields &fields) {
+    ListRow row;
+    row.cells.reserve(detailColumns);
+    for (const int index : fields.cells)
+        row.cells.append(textAt(q, index));
+    row.hidden.append(textAt(q, fields.saleId));
+    return row;
+}
+
+const QString detailJoin = QStringLiteral("ss_saledetail a left join ss_sale b on a.saleid=b.saleid");
+const QString detailOrder = QStringLiteral("b.billcode,a.tablecode");
+
+} // namespace
+
+std::vector<ListRow> ReadDetailRows(const QString &condition) {
+    DetailFields fields;
     return readRows(
-        DetailStatement(condition), columns, {DetailQtyColumn, DetailAmountColumn},
-        [&](DbQuery &q) {
-            for (const Source &source : sources)
-                indexes.append(fieldIndex(q, QString::fromLatin1(source.name), source.receipt));
-            saleId = fieldIndex(q, QStringLiteral("saleid"), true);
-        },
-        [&](const DbQuery &q) {
-            ListRow row;
-            row.cells.reserve(columns);
-            for (const int index : indexes)
-                row.cells.append(textAt(q, index));
-            row.hidden.append(textAt(q, saleId));
-            return row;
-        });
+        DetailStatement(condition), detailColumns, {DetailQtyColumn, DetailAmountColumn},
+        [&](DbQuery &q) { fields = detailFieldsOf(q); },
+        [&](const DbQuery &q) { return detailRowOf(q, fields); });
+}
+
+TableListShape DetailListShape() {
+    TableListShape shape;
+    shape.table = detailJoin;
+    shape.key = QStringLiteral("a.saledetailid");
+    shape.order = detailOrder;
+    for (const DetailSource &source : detailSources)
+        shape.fields.append((source.receipt ? QStringLiteral("b.") : QStringLiteral("a.")) +
+                            QString::fromLatin1(source.name));
+    shape.rowOf = [](const DbQuery &q) { return detailRowOf(q, detailFieldsOf(q)); };
+    return shape;
+}
+
+DetailKeys ReadDetailKeys(const QString &condition) {
+    DetailKeys read;
+    ReportTotals totals;
+    // The totals add up the cells as the rows show them, in list order.
+    ListRow cells;
+    for (int i = 0; i < detailColumns; ++i)
+        cells.cells.append(QString());
+    DbQuery &q = ShareDM1->ShareQuery1;
+    try {
+        q.open(SelectStatement(detailJoin, QStringLiteral("a.saledetailid,a.qty,a.amt"), detailOrder,
+                               QStringLiteral(" ") + condition));
+        for (; !q.eof(); q.next()) {
+            read.keys.push_back(q.integerAt(0));
+            cells.cells[DetailQtyColumn] = q.textAt(1);
+            cells.cells[DetailAmountColumn] = q.textAt(2);
+            totals.add(cells, {DetailQtyColumn, DetailAmountColumn}, detailColumns);
+        }
+    } catch (const DbError &) {
+        // The rows read so far are the list.
+    }
+    q.close();
+    if (!read.keys.empty()) {
+        read.totals = totals.row(detailColumns);
+        read.keys.push_back(DetailPages::TotalsKey);
+    }
+    return read;
+}
+
+DetailPages::DetailPages(const QString &condition, ListRow totals)
+    : TablePages(DetailListShape(), QStringLiteral("1=1 ") + condition)
+    , m_totals(std::move(totals)) {}
+
+std::vector<ListRow> DetailPages::rowsOf(const std::vector<qint64> &keys) {
+    std::vector<ListRow> rows = TablePages::rowsOf(keys);
+    for (size_t i = 0; i < keys.size() && i < rows.size(); ++i)
+        if (keys[i] == TotalsKey)
+            rows[i] = m_totals;
+    return rows;
+}
+
+std::vector<QString> DetailPages::columnOf(int column, const std::vector<qint64> &keys) {
+    std::vector<QString> texts = TablePages::columnOf(column, keys);
+    for (size_t i = 0; i < keys.size() && i < texts.size(); ++i)
+        if (keys[i] == TotalsKey)
+            texts[i] = m_totals.cells.value(column);
+    return texts;
 }

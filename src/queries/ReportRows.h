@@ -1,6 +1,7 @@
 #pragma once
 
 #include "queries/ReportStatements.h"
+#include "ui/TablePages.h"
 #include "ui/list/ListModel.h"
 
 #include <vector>
@@ -16,3 +17,25 @@ std::vector<ListRow> ReadSummaryRows(SummaryType type, const QString &condition)
 // The detail list: the twenty columns, the receipt key (b.saleid) hidden; 数量 and 金额 summed,
 // "-" under every other column, 单价 included.
 std::vector<ListRow> ReadDetailRows(const QString &condition);
+
+// The detail list, paged: the keys of its lines (a.saledetailid) in list order, and the totals
+// row, which follows them under TotalsKey when anything was read.
+struct DetailKeys {
+    std::vector<qint64> keys;
+    ListRow totals;
+};
+DetailKeys ReadDetailKeys(const QString &condition);
+TableListShape DetailListShape();
+
+// The rows of the paged detail list: the lines as ReadDetailRows() makes them, and the totals.
+class DetailPages : public TablePages {
+public:
+    static constexpr qint64 TotalsKey = -1;
+    DetailPages(const QString &condition, ListRow totals);
+
+    std::vector<ListRow> rowsOf(const std::vector<qint64> &keys) override;
+    std::vector<QString> columnOf(int column, const std::vector<qint64> &keys) override;
+
+private:
+    ListRow m_totals;
+};

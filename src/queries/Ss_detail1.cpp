@@ -1,6 +1,7 @@
 #include "queries/Ss_detail1.h"
 
 #include "queries/ReportRows.h"
+#include "ui/list/ListModel.h"
 #include "ui/list/ListView.h"
 
 #include <QAction>
@@ -22,6 +23,8 @@ TForm_SS_Detail1::TForm_SS_Detail1(QWidget *parent)
             [this](const QPoint &pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
 }
 
-std::vector<ListRow> TForm_SS_Detail1::readRows() {
-    return ReadDetailRows(Condition);
+void TForm_SS_Detail1::fillList() {
+    DetailKeys read = ReadDetailKeys(Condition);
+    ListView1->listModel()->setKeys(std::make_shared<DetailPages>(Condition, std::move(read.totals)),
+                                    std::move(read.keys));
 }

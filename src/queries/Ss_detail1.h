@@ -20,5 +20,6 @@ public:
     QAction *N1; // 刷新 (F5)
 
 protected:
-    std::vector<ListRow> readRows() override;
+    // The list is paged: it holds the keys of the lines and reads the rows it shows.
+    void fillList() override;
 };

@@ -47,17 +47,17 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
-// A load reads for FirstMs (at least a screenful) before it shows anything, so that a result
-// of a few thousand rows appears whole, in one frame; a longer one shows what was read and the
-// rest follows in chunks of at most MoreRows or MoreMs each. Once the user has sorted the list,
-// each chunk costs a merge over every row shown: the chunks then grow with it, so that reading
-// goes on at least half the time.
+// A load reads the keys of up to FirstRows receipts, for at most FirstMs, before it shows
+// anything, so that a result of many thousand rows appears whole, in one frame; a longer one
+// shows what was read and the rest follows in chunks of at most MoreRows or MoreMs each. Once
+// the user has sorted the list, each chunk costs a merge over every row shown: the chunks then
+// grow with it, so that reading goes on at least half the time.
+constexpr int FirstRows = 50000;
 constexpr int FirstMs = 40;
-constexpr int MoreRows = 5000;
+constexpr int MoreRows = 50000;
 constexpr int MoreMs = 15;
 
 const QColor LineStripe{255, 240, 244};
@@ -278,16 +278,18 @@ bool TForm_SS_History::isLoading() const {
 void TForm_SS_History::LoadList() {
     ShowWaitBanner();
     CurrentReceiptId = 0;
-    auto reader = std::make_unique<ReceiptRowReader>(ReceiptRowReader::Kind::Receipts);
+    auto reader = std::make_unique<TableKeyReader>();
     // A select that fails leaves both lists as they were.
-    if (reader->open(HistoryStatement(CurrentFilter))) {
+    if (reader->open(ReceiptRowReader::receiptListShape(), CurrentFilter)) {
         m_more.stop();
         m_reader = std::move(reader);
         m_chunkMs = MoreMs;
-        std::vector<ListRow> rows;
-        RunCommand([this, &rows] { rows = m_reader->read(std::numeric_limits<int>::max(), FirstMs); });
+        std::vector<qint64> keys;
+        RunCommand([this, &keys] { keys = m_reader->read(FirstRows, FirstMs); });
         ListView2->listModel()->clear();
-        ListView1->listModel()->setRows(std::move(rows));
+        ListView1->listModel()->setKeys(
+            std::make_shared<TablePages>(ReceiptRowReader::receiptListShape(), CurrentFilter),
+            std::move(keys));
         if (ListView1->listModel()->rowCount() > 0)
             ListView1->selectRow(0);
         if (isLoading())
@@ -301,13 +303,13 @@ void TForm_SS_History::readMore() {
         m_more.stop();
         return;
     }
-    std::vector<ListRow> rows;
+    std::vector<qint64> keys;
     const int rowLimit = static_cast<int>(std::min<qint64>(qint64(MoreRows) * m_chunkMs / MoreMs, 1000000));
-    if (!RunCommand([this, &rows, rowLimit] { rows = m_reader->read(rowLimit, m_chunkMs); }))
+    if (!RunCommand([this, &keys, rowLimit] { keys = m_reader->read(rowLimit, m_chunkMs); }))
         m_reader->close();
     QElapsedTimer merging;
     merging.start();
-    ListView1->listModel()->appendRowsInOrder(std::move(rows));
+    ListView1->listModel()->appendKeys(std::move(keys));
     m_chunkMs = static_cast<int>(std::max<qint64>(MoreMs, merging.elapsed()));
     if (!isLoading())
         m_more.stop();
@@ -317,10 +319,10 @@ void TForm_SS_History::finishLoading() {
     if (!isLoading())
         return;
     m_more.stop();
-    std::vector<ListRow> rows;
-    if (!RunCommand([this, &rows] { rows = m_reader->readAll(); }))
+    std::vector<qint64> keys;
+    if (!RunCommand([this, &keys] { keys = m_reader->readAll(); }))
         m_reader->close();
-    ListView1->listModel()->appendRowsInOrder(std::move(rows));
+    ListView1->listModel()->appendKeys(std::move(keys));
 }
 
 void TForm_SS_History::ListView1Select(int row) {
@@ -343,7 +345,7 @@ void TForm_SS_History::loadLines(int saleId) {
 }
 
 int TForm_SS_History::saleIdOf(int row) const {
-    return ListView1->listModel()->hidden(row, ReceiptRowReader::HiddenSaleId).toInt();
+    return static_cast<int>(ListView1->listModel()->key(row));
 }
 
 QString TForm_SS_History::billCodeOf(int row) const {

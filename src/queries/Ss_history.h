@@ -14,13 +14,14 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
-class ReceiptRowReader;
+class TableKeyReader;
 
 // "单据查询": finds saved receipts by a date range and one field, shows the lines of the
-// selected one, and prints, copies, changes, deletes and exports them. A long list shows its
-// first screen at once and reads the rest in chunks while the user looks at it; a sort meanwhile
-// orders what is shown and puts the rest in its place as it comes, and every command that needs
-// the whole list reads the rest first.
+// selected one, and prints, copies, changes, deletes and exports them. The list is paged: it
+// holds the keys of the receipts and reads the rows it shows. A long list shows its first
+// screen at once and reads the rest of its keys in chunks while the user looks at it; a sort
+// meanwhile orders what is there and puts the rest in its place as it comes, and every command
+// that needs the whole list reads the rest first.
 class TForm_SS_History : public TChildForm {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm_SS_History)
@@ -94,7 +95,7 @@ private:
     // The RecID of the chosen print style; false (after saying so) when there is none.
     bool chosenStyle(int &styleId);
 
-    std::unique_ptr<ReceiptRowReader> m_reader;
+    std::unique_ptr<TableKeyReader> m_reader;
     QTimer m_more;
     int m_chunkMs = 0; // how long the next chunk reads
     bool m_shownOnce = false;

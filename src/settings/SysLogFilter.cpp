@@ -1,5 +1,6 @@
 #include "settings/SysLogFilter.h"
 
+#include "data/DbQuery.h"
 #include "data/OperationLog.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
@@ -54,30 +55,30 @@ QString SysLogSearchCondition(const QString &keyword, SysLogRange range, const Q
     return condition + SysLogRangeSuffix(range, today);
 }
 
-std::optional<std::vector<ListRow>> ReadSysLog(const QString &condition) {
-    if (!SelectRows(QStringLiteral("xt_log"), QStringLiteral("*"), QStringLiteral("logid desc"),
-                    QStringLiteral(" and ") + condition))
+TableListShape SysLogListShape() {
+    TableListShape shape;
+    shape.table = QStringLiteral("xt_log");
+    shape.key = QStringLiteral("logid");
+    shape.order = QStringLiteral("logid desc");
+    shape.fields = {QStringLiteral("opname"), QStringLiteral("opdate"), QStringLiteral("billcode"),
+                    QStringLiteral("opcontent")};
+    shape.rowOf = [](const DbQuery &query) {
+        const QString code = query.asText("billcode");
+        return ListRow{{query.asText("opname"), query.asText("opdate"), code, query.asText("opcontent")},
+                       {query.asText("logid"), code}};
+    };
+    return shape;
+}
+
+std::optional<std::vector<qint64>> ReadSysLogKeys(const QString &condition) {
+    TableKeyReader reader;
+    if (!reader.open(SysLogListShape(), condition))
         return std::nullopt;
-    DbQuery &query = ShareDM1->ShareQuery1;
-    std::vector<ListRow> rows;
     try {
-        const int opName = query.fieldIndex("opname");
-        const int opDate = query.fieldIndex("opdate");
-        const int billCode = query.fieldIndex("billcode");
-        const int opContent = query.fieldIndex("opcontent");
-        const int logId = query.fieldIndex("logid");
-        for (; !query.eof(); query.next()) {
-            const QString code = query.textAt(billCode);
-            rows.push_back(
-                ListRow{{query.textAt(opName), query.textAt(opDate), code, query.textAt(opContent)},
-                        {query.textAt(logId), code}});
-        }
+        return reader.readAll();
     } catch (const std::exception &) {
-        query.close();
         return std::nullopt;
     }
-    query.close();
-    return rows;
 }
 
 bool DeleteSysLogRow(int logId) {

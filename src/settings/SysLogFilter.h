@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/TablePages.h"
 #include "ui/list/ListModel.h"
 
 #include <QDate>
@@ -28,9 +29,12 @@ QString SysLogSearchCondition(const QString &keyword, SysLogRange range, const Q
 inline constexpr int SysLogHiddenLogId = 0;
 inline constexpr int SysLogHiddenBillCode = 1;
 
-// The rows of xt_log under the condition, newest first: 操作员, 操作时间, 单据编号, 事件, with
-// logid and billcode hidden. Nothing when the select failed.
-std::optional<std::vector<ListRow>> ReadSysLog(const QString &condition);
+// The log list, paged: the rows of xt_log, newest first: 操作员, 操作时间, 单据编号, 事件, with
+// logid and billcode hidden.
+TableListShape SysLogListShape();
+// The keys of the rows of xt_log under the condition, newest first. Nothing when the select
+// failed.
+std::optional<std::vector<qint64>> ReadSysLogKeys(const QString &condition);
 
 // Deletes one log row in a transaction of its own, with the chained "【删除日志】" row that
 // accounts for the gap; false when the database refused.

@@ -168,9 +168,10 @@ void TForm_XT_SysLog::FormShow() {
 void TForm_XT_SysLog::LoadList() {
     ShowWaitBanner();
     CurrentLogId = 0;
-    std::optional<std::vector<ListRow>> rows = ReadSysLog(CurrentFilter);
-    if (rows) { // a select that failed leaves the list as it was
-        ListView1->listModel()->setRows(std::move(*rows));
+    std::optional<std::vector<qint64>> keys = ReadSysLogKeys(CurrentFilter);
+    if (keys) { // a select that failed leaves the list as it was
+        ListView1->listModel()->setKeys(std::make_shared<TablePages>(SysLogListShape(), CurrentFilter),
+                                        std::move(*keys));
         ListView1->selectRow(ListView1->listModel()->rowCount() > 0 ? 0 : -1);
     }
     HideWaitBanner();
@@ -222,7 +223,7 @@ void TForm_XT_SysLog::BtnChainRowClick() {
     LoadList();
     ListModel *model = ListView1->listModel();
     for (int row = 0; row < model->rowCount(); ++row)
-        if (model->hidden(row, SysLogHiddenLogId).toLongLong() == broken) {
+        if (model->key(row) == broken) {
             ListView1->selectRow(row);
             ListView1->scrollTo(model->index(row, 0), QAbstractItemView::PositionAtCenter);
             return;
@@ -230,7 +231,7 @@ void TForm_XT_SysLog::BtnChainRowClick() {
 }
 
 void TForm_XT_SysLog::ListView1Select(int row) {
-    CurrentLogId = row < 0 ? 0 : ListView1->listModel()->hidden(row, SysLogHiddenLogId).toInt();
+    CurrentLogId = row < 0 ? 0 : static_cast<int>(ListView1->listModel()->key(row));
 }
 
 void TForm_XT_SysLog::ComboBox2Change() {
@@ -253,7 +254,7 @@ void TForm_XT_SysLog::N5Click() {
         return;
     ListModel *model = ListView1->listModel();
     BatchCommand remove;
-    remove.step = [model](int row) { return DeleteSysLogRow(model->hidden(row, SysLogHiddenLogId).toInt()); };
+    remove.step = [model](int row) { return DeleteSysLogRow(static_cast<int>(model->key(row))); };
     remove.failedName = [model](int row) { return model->hidden(row, SysLogHiddenBillCode); };
     RunBatch(ListView1, rows, remove);
     CheckLogChain();

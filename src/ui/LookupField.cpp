@@ -25,7 +25,7 @@ LookupField::LookupField(LookupComboBox *box, LookupGrid *grid,
     box->lineEdit()->installEventFilter(this);
     connect(box->lineEdit(), &QLineEdit::textEdited, this, &LookupField::onTextEdited);
     connect(box, &LookupComboBox::dropDownRequested, this, &LookupField::toggle);
-    connect(grid, &LookupGrid::cellClicked, this, &LookupField::picked);
+    connect(grid, &LookupGrid::recordClicked, this, &LookupField::picked);
 }
 
 bool LookupField::isShown() const {

@@ -2,20 +2,86 @@
 
 #include "data/DbQuery.h"
 
+#include <QBrush>
 #include <QHeaderView>
 #include <QStyle>
 
 #include <algorithm>
 
-LookupGrid::LookupGrid(const QList<LookupColumn> &columns, const QStringList &keptFields, QWidget *parent)
-    : QTableWidget(parent)
+LookupRecords::LookupRecords(const QList<LookupColumn> &columns, const QStringList &keptFields,
+                             QObject *parent)
+    : QAbstractTableModel(parent)
     , m_columns(columns) {
     for (const LookupColumn &column : columns)
         m_fields.append(column.field);
     for (const QString &field : keptFields)
         if (!m_fields.contains(field))
             m_fields.append(field);
+}
 
+void LookupRecords::setCaption(int column, const QString &caption) {
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].caption = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void LookupRecords::fill(DbQuery &query) {
+    beginResetModel();
+    m_records.clear();
+    std::vector<int> indexes;
+    for (const QString &field : std::as_const(m_fields))
+        indexes.push_back(query.fieldIndex(field));
+    for (; !query.eof(); query.next()) {
+        QStringList record;
+        record.reserve(static_cast<qsizetype>(indexes.size()));
+        for (const int index : indexes)
+            record.append(index >= 0 ? query.textAt(index) : QString());
+        m_records.push_back(std::move(record));
+    }
+    endResetModel();
+}
+
+QString LookupRecords::value(int row, const QString &field) const {
+    if (row < 0 || row >= rowCount())
+        return QString();
+    return m_records[static_cast<size_t>(row)].value(m_fields.indexOf(field));
+}
+
+int LookupRecords::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_records.size());
+}
+
+int LookupRecords::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant LookupRecords::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return m_records[static_cast<size_t>(index.row())].value(index.column());
+    // Record numbers count from 1: the even ones are tinted.
+    if (role == Qt::BackgroundRole && index.row() % 2 == 1)
+        return QBrush(QColor(255, 240, 244));
+    return QVariant();
+}
+
+QVariant LookupRecords::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_columns[section].caption;
+    if (role == Qt::TextAlignmentRole)
+        return static_cast<int>(m_columns[section].centredTitle ? Qt::AlignCenter
+                                                                : Qt::AlignLeft | Qt::AlignVCenter);
+    return QVariant();
+}
+
+LookupGrid::LookupGrid(const QList<LookupColumn> &columns, const QStringList &keptFields, QWidget *parent)
+    : QTableView(parent)
+    , m_records(new LookupRecords(columns, keptFields, this)) {
+    setModel(m_records);
     setFocusPolicy(Qt::NoFocus);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -32,15 +98,14 @@ LookupGrid::LookupGrid(const QList<LookupColumn> &columns, const QStringList &ke
     look.setColor(QPalette::Inactive, QPalette::Highlight, QColor(10, 36, 106));
     look.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
     setPalette(look);
-
-    setColumnCount(static_cast<int>(columns.size()));
     applyCaptions();
+    connect(this, &QAbstractItemView::clicked, this, &LookupGrid::recordClicked);
     hide();
 }
 
 void LookupGrid::setCaptions(const QStringList &captions) {
-    for (int i = 0; i < m_columns.size() && i < captions.size(); ++i)
-        m_columns[i].caption = captions[i];
+    for (int i = 0; i < m_records->columnCount() && i < captions.size(); ++i)
+        m_records->setCaption(i, captions[i]);
     applyCaptions();
 }
 
@@ -51,11 +116,9 @@ void LookupGrid::applyCaptions() {
     const QFontMetrics heading = horizontalHeader()->fontMetrics();
     const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 8;
     int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    for (int i = 0; i < m_columns.size(); ++i) {
-        const LookupColumn &column = m_columns[i];
-        auto *title = new QTableWidgetItem(column.caption);
-        title->setTextAlignment(column.centredTitle ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-        setHorizontalHeaderItem(i, title);
+    const QList<LookupColumn> &columns = m_records->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        const LookupColumn &column = columns[i];
         setColumnWidth(i, std::max(static_cast<int>(column.width * scale),
                                    heading.horizontalAdvance(column.caption) + padding));
         width += columnWidth(i);
@@ -64,44 +127,27 @@ void LookupGrid::applyCaptions() {
 }
 
 void LookupGrid::fill(DbQuery &query) {
-    m_records.clear();
-    for (; !query.eof(); query.next()) {
-        QHash<QString, QString> record;
-        for (const QString &field : std::as_const(m_fields))
-            record.insert(field, query.fieldIndex(field) >= 0 ? query.asText(field) : QString());
-        m_records.append(record);
-    }
-    setUpdatesEnabled(false);
-    clearContents();
-    setRowCount(static_cast<int>(m_records.size()));
-    const QBrush tint(QColor(255, 240, 244));
-    for (int row = 0; row < m_records.size(); ++row) {
-        for (int col = 0; col < m_columns.size(); ++col) {
-            auto *item = new QTableWidgetItem(m_records[row].value(m_columns[col].field));
-            // Record numbers count from 1: the even ones are tinted.
-            if (row % 2 == 1)
-                item->setBackground(tint);
-            setItem(row, col, item);
-        }
-    }
-    if (!m_records.isEmpty())
-        setCurrentCell(0, 0);
-    setUpdatesEnabled(true);
+    m_records->fill(query);
+    if (!isEmpty())
+        setCurrentRecord(0);
+}
+
+void LookupGrid::setCurrentRecord(int row) {
+    setCurrentIndex(m_records->index(row, 0));
 }
 
 QString LookupGrid::value(const QString &field) const {
-    const int row = currentRow();
-    if (row < 0 || row >= m_records.size())
-        return QString();
-    return m_records[row].value(field);
+    return m_records->value(currentIndex().row(), field);
 }
 
 void LookupGrid::moveNext() {
-    if (currentRow() + 1 < rowCount())
-        setCurrentCell(currentRow() + 1, 0);
+    const int row = currentIndex().row();
+    if (row + 1 < recordCount())
+        setCurrentRecord(row + 1);
 }
 
 void LookupGrid::movePrior() {
-    if (currentRow() > 0)
-        setCurrentCell(currentRow() - 1, 0);
+    const int row = currentIndex().row();
+    if (row > 0)
+        setCurrentRecord(row - 1);
 }

@@ -1,5 +1,5 @@
-// The goods import without its window: field matching, the row rules, the batches with a
-// savepoint per row, and the result files.
+// The goods import without its window: field matching, the row rules checked before a row is
+// written, the batches, and the result files.
 #include "ImportFixtures.h"
 #include "TestAppDir.h"
 
@@ -150,6 +150,49 @@ private slots:
                            "3|00001|无编号商品|WBHSP|0||盒|3|"));
         QCOMPARE(TestAppDir::rows(QStringLiteral("select unitid,name,namecode from aa_unit order by unitid")),
                  QStringLiteral("1|支|Z;2|盒|H"));
+    }
+
+    // Codes and units compare as their columns do (ASCII letters in any case alike), whether
+    // the earlier one is in the database already, earlier in the same step, or in an earlier
+    // step; the keys the step counts end where the key table says.
+    void comparesCodesAndUnitsAsTheColumns_data() {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<QString>("goods");
+        QTest::addColumn<QString>("units");
+        QTest::newRow("held in another case")
+            << QStringList{QStringLiteral("a002|一|Box"), QStringLiteral("A003|二|box")}
+            << QStringList{QStringLiteral("导入失败！行(2)商品编号重复！")}
+            << QStringLiteral("90|A002;91|A003") << QStringLiteral("1|box");
+        QTest::newRow("repeated within the step")
+            << QStringList{QStringLiteral("k1|一|件"), QStringLiteral("K1|二|件"),
+                           QStringLiteral("k2|三|BOX"), QStringLiteral("K2|四|box")}
+            << QStringList{QStringLiteral("导入失败！行(3)商品编号重复！"),
+                           QStringLiteral("导入失败！行(5)商品编号重复！")}
+            << QStringLiteral("90|A002;91|k1;92|k2") << QStringLiteral("1|件;2|BOX");
+        QTest::newRow("non-ASCII letters are not folded")
+            << QStringList{QStringLiteral("Ä1|一|Ä"), QStringLiteral("ä1|二|ä")} << QStringList{}
+            << QStringLiteral("90|A002;91|Ä1;92|ä1") << QStringLiteral("1|Ä;2|ä");
+    }
+    void comparesCodesAndUnitsAsTheColumns() {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, errors);
+        QFETCH(QString, goods);
+        QFETCH(QString, units);
+        TestAppDir::exec(
+            QStringLiteral("insert into aa_goods(goodsid,tablecode,name,price) values(90,'A002','旧',1)"));
+        TestAppDir::exec(QStringLiteral("insert into xt_tablekey(tablename,maxkey) values('aa_goods',90)"));
+        const SheetTable sheet = sheetOf(QStringLiteral("编号|名称|单位"), rows);
+        GoodsImport run(sheet, AutoMatchFields(goodsFields(), sheet.columns));
+        run.runAll();
+        QCOMPARE(run.errorLines(), errors);
+        QCOMPARE(run.successLines().size() + errors.size(), rows.size());
+        QCOMPARE(TestAppDir::rows(QStringLiteral("select goodsid,tablecode from aa_goods order by goodsid")),
+                 goods);
+        QCOMPARE(TestAppDir::rows(QStringLiteral("select unitid,name from aa_unit order by unitid")), units);
+        QCOMPARE(
+            TestAppDir::value(QStringLiteral("select maxkey from xt_tablekey where tablename='aa_goods'")),
+            goods.section(u';', -1).section(u'|', 0, 0));
     }
 
     // A cell too long for its column fails its row alone.

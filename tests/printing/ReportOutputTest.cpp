@@ -24,6 +24,22 @@
 
 namespace {
 
+// Every text item of every page: its text, where its line lies and its baseline.
+QStringList pageTexts(const PreparedReport &report) {
+    QStringList texts;
+    for (const PreparedPage &page : report.pages)
+        for (const PreparedItem &item : page.items)
+            if (item.kind == PreparedItem::Kind::Text)
+                texts << QStringLiteral("%1@%2,%3,%4,%5/%6")
+                             .arg(item.text)
+                             .arg(item.rect.left)
+                             .arg(item.rect.top)
+                             .arg(item.rect.width)
+                             .arg(item.rect.height)
+                             .arg(item.baseline);
+    return texts;
+}
+
 // The page sizes of a PDF file in millimetres, "210x100" each, in page order.
 QStringList pdfPageSizes(const QString &fileName) {
     QFile file(fileName);
@@ -142,6 +158,47 @@ class ReportOutputTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A measurer kept over many receipts gives the widths the font gives, measures a text once
+    // per font shape (the colour not counting), and lays out a receipt as a fresh one does.
+    void keptMeasurementsAreTheFontsOwn_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<double>("size");
+        QTest::newRow("caption") << QStringLiteral("收款收据") << false << 10.0;
+        QTest::newRow("bold caption") << QStringLiteral("收款收据") << true << 10.0;
+        QTest::newRow("larger") << QStringLiteral("收款收据") << false << 16.0;
+        QTest::newRow("digits") << QStringLiteral("1234.50") << false << 10.0;
+        QTest::newRow("empty") << QString() << false << 10.0;
+    }
+    void keptMeasurementsAreTheFontsOwn() {
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        QFETCH(double, size);
+        FontTextMeasurer kept;
+        ReportFont font;
+        font.bold = bold;
+        font.pointSize = size;
+        const double fresh = FontTextMeasurer().width(text, font);
+        QCOMPARE(kept.width(text, font), fresh);
+        font.color = Qt::red;
+        QCOMPARE(kept.width(text, font), fresh);
+        QCOMPARE(kept.keptWidths(), 1);
+        ReportFont other = font;
+        other.bold = !bold;
+        QCOMPARE(kept.width(text, other), FontTextMeasurer().width(text, other));
+        QCOMPARE(kept.width(text, font), fresh);
+        QCOMPARE(kept.keptWidths(), 2);
+        QCOMPARE(kept.lineHeight(font), FontTextMeasurer().lineHeight(font));
+        const Report report = ReceiptSamples::loadTemplate();
+        const PreparedReport once = PrepareReport(report, ReceiptSamples::dataSets(5), kept);
+        const PreparedReport again = PrepareReport(report, ReceiptSamples::dataSets(5), kept);
+        const PreparedReport fromFresh =
+            PrepareReport(report, ReceiptSamples::dataSets(5), FontTextMeasurer());
+        QCOMPARE(again.pages.size(), fromFresh.pages.size());
+        QCOMPARE(pageTexts(again), pageTexts(fromFresh));
+        QCOMPARE(pageTexts(once), pageTexts(fromFresh));
+    }
+
     void initTestCase();
     void paperSizesSurvive_data();
     void paperSizesSurvive();

@@ -11,6 +11,7 @@
 #include "queries/ReportStatements.h"
 #include "queries/ReportTotals.h"
 #include "queries/SummaryBars.h"
+#include "ui/list/ListModel.h"
 
 #include <QMap>
 #include <QTest>
@@ -111,6 +112,8 @@ private slots:
     void goodsSummaryTakesTheCatalogue();
     void noPeriodLeftAndEmptyPeriods();
     void linesWithoutReceiptFollowTheLeftJoin();
+    void pagedDetailShowsTheRowsRead_data();
+    void pagedDetailShowsTheRowsRead();
     void awkwardFilterTexts_data();
     void awkwardFilterTexts();
     void amountsAddUpToTheCent();
@@ -316,6 +319,51 @@ void ReportLogicTest::linesWithoutReceiptFollowTheLeftJoin() {
     const std::vector<ListRow> withReceipt =
         ReadSummaryRows(SummaryType::Goods, ReportCondition(ReportKind::Summary, state));
     QCOMPARE(cells(withReceipt.front()), QString("G01,A4复印纸,70g,包,103,2575"));
+}
+
+void ReportLogicTest::pagedDetailShowsTheRowsRead_data() {
+    QTest::addColumn<bool>("dateRange");
+    QTest::addColumn<int>("entry"); // the ticked filter field, -1 for none
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("sortColumn"); // -1: in list order
+    QTest::newRow("all lines") << false << -1 << QString() << -1;
+    QTest::newRow("the month") << true << -1 << QString() << -1;
+    QTest::newRow("a paying party, by amount") << false << 2 << QString("东方") << 18;
+    QTest::newRow("a goods code, with a line without receipt") << false << 7 << QString("G01") << 3;
+    QTest::newRow("by receipt remark") << false << -1 << QString() << 11;
+    QTest::newRow("nothing") << false << 2 << QString("没有这个单位") << -1;
+}
+
+// The paged detail list shows, row for row and also sorted, what reading every row gives:
+// the lines, their receipt keys and the totals row last.
+void ReportLogicTest::pagedDetailShowsTheRowsRead() {
+    QFETCH(bool, dateRange);
+    QFETCH(int, entry);
+    QFETCH(QString, text);
+    QFETCH(int, sortColumn);
+    TestAppDir::exec("insert into ss_saledetail(saledetailid,saleid,tablecode,name,qty,amt)"
+                     "values(99001,99,'G01','复印纸',5,125.1)");
+    ReportFilterState state;
+    state.dateRange = dateRange;
+    state.from = QDate(2024, 3, 1);
+    state.to = QDate(2024, 3, 31);
+    for (int i = 0; i < 8; ++i)
+        state.entries.append({i == entry, i == entry ? text : QString()});
+    const QString condition = ReportCondition(ReportKind::Detail, state);
+    ListModel whole(DetailColumns());
+    whole.setRows(ReadDetailRows(condition));
+    DetailKeys read = ReadDetailKeys(condition);
+    ListModel paged(DetailColumns());
+    paged.setKeys(std::make_shared<DetailPages>(condition, std::move(read.totals)), std::move(read.keys));
+    if (sortColumn >= 0) {
+        whole.sort(sortColumn, Qt::DescendingOrder);
+        paged.sort(sortColumn, Qt::DescendingOrder);
+    }
+    QCOMPARE(paged.rowCount(), whole.rowCount());
+    for (int r = 0; r < whole.rowCount(); ++r) {
+        QCOMPARE(paged.row(r).cells, whole.row(r).cells);
+        QCOMPARE(paged.row(r).hidden, whole.row(r).hidden);
+    }
 }
 
 void ReportLogicTest::awkwardFilterTexts_data() {

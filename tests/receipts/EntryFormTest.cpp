@@ -346,8 +346,9 @@ void EntryFormTest::payingPartyLookup() {
     QCOMPARE(m_bill->BoxCompany->currentText(), QString()); // the arrows were swallowed
     // A click on a record picks it; empty details overwrite what was typed.
     m_bill->Edit2->setText("旧地址");
-    QTableWidget *grid = m_bill->CompanyDB;
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+    QTableView *grid = m_bill->CompanyDB;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(1, 1)).center());
     QCOMPARE(m_bill->BoxCompany->currentText(), QString("北京A'B公司"));
     QCOMPARE(m_bill->Edit7->text(), QString("钱女士"));
     QCOMPARE(m_bill->Edit2->text(), QString());
@@ -915,10 +916,10 @@ void EntryFormTest::lookupHeadings() {
     // The grid's columns renamed by the user: the goods lookup follows their captions.
     open({"update g_config set colcaption='货品编码' where defaultcaption='编号'",
           "update g_config set colcaption='规格及型号说明' where defaultcaption='规格型号'"});
-    const auto headings = [](QTableWidget *grid) {
+    const auto headings = [](QTableView *grid) {
         QStringList texts;
-        for (int i = 0; i < grid->columnCount(); ++i) {
-            texts << grid->horizontalHeaderItem(i)->text();
+        for (int i = 0; i < grid->model()->columnCount(); ++i) {
+            texts << grid->model()->headerData(i, Qt::Horizontal).toString();
             // Each heading fits its column.
             const int needed = grid->horizontalHeader()->fontMetrics().horizontalAdvance(texts.last());
             if (grid->columnWidth(i) < needed)
@@ -931,7 +932,7 @@ void EntryFormTest::lookupHeadings() {
     QCOMPARE(headings(m_bill->GoodsDB), (QStringList{"货品编码", "名称", "规格及型号说明", "单位", "单价"}));
     // The grid is as wide as its columns, so that nothing is cut.
     int columns = 0;
-    for (int i = 0; i < m_bill->GoodsDB->columnCount(); ++i)
+    for (int i = 0; i < m_bill->GoodsDB->model()->columnCount(); ++i)
         columns += m_bill->GoodsDB->columnWidth(i);
     QVERIFY(m_bill->GoodsDB->width() >= columns);
 }

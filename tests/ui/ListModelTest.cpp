@@ -48,6 +48,65 @@ QStringList keys(const ListModel &model) {
     return texts;
 }
 
+// A paged list's rows, made from their keys: column 0 the number "R" + key, column 1 one of a
+// thousand paying parties (some in lower case), column 2 an amount; hidden value 0 the key.
+// It counts what the model reads.
+class GeneratedSource : public ListRowSource {
+public:
+    static QString code(qint64 key) { return QStringLiteral("R%1").arg(key, 7, 10, QChar(u'0')); }
+    static QString party(qint64 key) {
+        const qint64 n = (key * 7919) % 1000;
+        return (n % 3 == 0 ? QStringLiteral("party") : QStringLiteral("PARTY")) + QString::number(n);
+    }
+    static double amount(qint64 key) { return double((key * 104729) % 100000) / 100; }
+    static QString text(qint64 key, int column) {
+        switch (column) {
+        case 0:
+            return code(key);
+        case 1:
+            return party(key);
+        default:
+            return QString::number(amount(key));
+        }
+    }
+
+    std::vector<ListRow> rowsOf(const std::vector<qint64> &keys) override {
+        rowsRead += static_cast<qint64>(keys.size());
+        ++pagesRead;
+        std::vector<ListRow> rows;
+        rows.reserve(keys.size());
+        for (const qint64 key : keys)
+            rows.push_back(
+                ListRow{{text(key, 0), text(key, 1), text(key, 2)}, {QString::number(key)}, -1, false});
+        return rows;
+    }
+    std::vector<QString> columnOf(int column, const std::vector<qint64> &keys) override {
+        ++columnsRead;
+        std::vector<QString> texts;
+        texts.reserve(keys.size());
+        for (const qint64 key : keys)
+            texts.push_back(text(key, column));
+        return texts;
+    }
+
+    qint64 rowsRead = 0;
+    int pagesRead = 0;
+    int columnsRead = 0;
+};
+
+const ListColumns generatedColumns{TextColumn("单据编号", 120), TextColumn("交款单位", 120),
+                                   NumberColumn("总金额", 80)};
+
+constexpr qint64 Million = 1000000;
+
+// The keys of a million rows, newest first, as the receipt query lists them.
+std::vector<qint64> millionKeys() {
+    std::vector<qint64> keys(Million);
+    for (qint64 i = 0; i < Million; ++i)
+        keys[static_cast<size_t>(i)] = Million - i;
+    return keys;
+}
+
 } // namespace
 
 class ListModelTest : public QObject {
@@ -67,6 +126,12 @@ private slots:
     void sortingKeepsPersistentIndexesAndTicks();
     void rowsArrivingAfterASortTakeTheirPlaces_data();
     void rowsArrivingAfterASortTakeTheirPlaces();
+    void pagedListHoldsOnlyWhatIsShown();
+    void pagedSortReadsItsColumnOnce_data();
+    void pagedSortReadsItsColumnOnce();
+    void pagedTicksFollowTheirRows();
+    void pagedRowsArrivingAfterASort();
+    void pagedRowsUnderTheModelTester();
 };
 
 void ListModelTest::cellsHiddenValuesAndRoles() {
@@ -392,6 +457,173 @@ void ListModelTest::rowsArrivingAfterASortTakeTheirPlaces() {
     model.setRows(chunk(0, {"b", "a"}, {"1", "2"}));
     model.appendRowsInOrder(chunk(2, {"0"}, {"0"}));
     QCOMPARE(keys(model), QStringList({"k0", "k1", "k2"}));
+}
+
+// A million rows cost their keys, places and ticks; only the pages shown are read and held.
+void ListModelTest::pagedListHoldsOnlyWhatIsShown() {
+    auto source = std::make_shared<GeneratedSource>();
+    ListModel model(generatedColumns);
+    model.setCheckable(true);
+    model.setKeys(source, millionKeys());
+    QCOMPARE(model.rowCount(), int(Million));
+    QVERIFY(model.paged());
+    QCOMPARE(source->rowsRead, 0);
+    const qint64 keysOnly = model.memoryBytes();
+    QVERIFY2(keysOnly < 16 * Million, qPrintable(QString::number(keysOnly)));
+    QCOMPARE(model.cell(0, 0), QString("R1000000"));
+    QCOMPARE(model.cell(999999, 0), QString("R0000001"));
+    QCOMPARE(model.data(model.index(500000, 2)).toString(), QString::number(GeneratedSource::amount(500000)));
+    QCOMPARE(model.key(500000), 500000);
+    QCOMPARE(model.hidden(500000, 0), QString("500000"));
+    QCOMPARE(source->rowsRead, 2 * ListModel::PageRows + Million % ListModel::PageRows); // the last is short
+    // Scrolling through 20,000 rows reads each page once and holds only the last ones.
+    for (int r = 0; r < 20000; ++r)
+        QCOMPARE(model.data(model.index(r, 0)).toString(), GeneratedSource::code(Million - r));
+    QVERIFY2(source->rowsRead <= 20000 + 2 * ListModel::PageRows + Million % ListModel::PageRows,
+             qPrintable(QString::number(source->rowsRead)));
+    QCOMPARE(model.heldRows(), ListModel::CachedPages * ListModel::PageRows);
+    const qint64 scrolled = model.memoryBytes();
+    QVERIFY2(scrolled - keysOnly < 2 * 1024 * 1024, qPrintable(QString::number(scrolled - keysOnly)));
+    // The check boxes are no reason to read a row.
+    const qint64 before = source->rowsRead;
+    QCOMPARE(model.data(model.index(700000, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(source->rowsRead, before);
+    // An ordinary list of a tenth of the rows already costs more.
+    const std::vector<qint64> all = millionKeys();
+    ListModel ordinary(generatedColumns);
+    ordinary.setRows(source->rowsOf(std::vector<qint64>(all.begin(), all.begin() + 100000)));
+    QVERIFY2(ordinary.memoryBytes() > keysOnly, qPrintable(QString::number(ordinary.memoryBytes())));
+}
+
+void ListModelTest::pagedSortReadsItsColumnOnce_data() {
+    QTest::addColumn<int>("sortColumn");
+    QTest::addColumn<int>("order");
+    QTest::newRow("text ascending") << 1 << int(Qt::AscendingOrder);
+    QTest::newRow("text descending") << 1 << int(Qt::DescendingOrder);
+    QTest::newRow("distinct texts descending") << 0 << int(Qt::DescendingOrder);
+    QTest::newRow("numbers ascending") << 2 << int(Qt::AscendingOrder);
+    QTest::newRow("numbers descending") << 2 << int(Qt::DescendingOrder);
+}
+
+// A million rows sort by the list's rule over the texts of their column, read once; equal rows
+// keep their order (newest first), and a sort reads no rows.
+void ListModelTest::pagedSortReadsItsColumnOnce() {
+    QFETCH(int, sortColumn);
+    QFETCH(int, order);
+    auto source = std::make_shared<GeneratedSource>();
+    ListModel model(generatedColumns);
+    model.setKeys(source, millionKeys());
+    model.sort(sortColumn, Qt::SortOrder(order));
+    model.sort(sortColumn, Qt::SortOrder(1 - order));
+    model.sort(sortColumn, Qt::SortOrder(order));
+    QCOMPARE(source->columnsRead, 1);
+    QCOMPARE(source->rowsRead, 0);
+    const auto less = [sortColumn](qint64 a, qint64 b) {
+        if (sortColumn == 2)
+            return GeneratedSource::amount(a) < GeneratedSource::amount(b) - 0.00005;
+        return GeneratedSource::text(a, sortColumn).toUpper() <
+               GeneratedSource::text(b, sortColumn).toUpper();
+    };
+    for (int r = 1; r < model.rowCount(); ++r) {
+        qint64 a = model.key(r - 1);
+        qint64 b = model.key(r);
+        const bool tie = !less(a, b) && !less(b, a);
+        if (order == int(Qt::DescendingOrder))
+            std::swap(a, b);
+        if (tie ? model.key(r - 1) < model.key(r) : less(b, a))
+            QFAIL(qPrintable(QString("row %1 (key %2) before row %3 (key %4)")
+                                 .arg(r - 1)
+                                 .arg(model.key(r - 1))
+                                 .arg(r)
+                                 .arg(model.key(r))));
+    }
+    // The sort keys of a column of few texts share them; a column of distinct texts costs
+    // them once each.
+    const qint64 bytes = model.memoryBytes();
+    QVERIFY2(bytes < (sortColumn == 0 ? 96 : 48) * Million, qPrintable(QString::number(bytes)));
+    // Another text column's keys take the place of the first one's; numbers stay.
+    model.sort(sortColumn == 0 ? 1 : 0, Qt::AscendingOrder);
+    QVERIFY2(model.memoryBytes() < 104 * Million, qPrintable(QString::number(model.memoryBytes())));
+    model.sort(1, Qt::AscendingOrder);
+    QVERIFY2(model.memoryBytes() < 56 * Million, qPrintable(QString::number(model.memoryBytes())));
+}
+
+// Ticks belong to the rows through sorts and removals; commands walk them in the order shown,
+// and the count stays exact.
+void ListModelTest::pagedTicksFollowTheirRows() {
+    auto source = std::make_shared<GeneratedSource>();
+    ListModel model(generatedColumns);
+    model.setCheckable(true);
+    QSignalSpy counts(&model, &ListModel::tickedCountChanged);
+    model.setKeys(source, millionKeys());
+    model.setAllTicked(true);
+    QCOMPARE(model.tickedCount(), int(Million));
+    model.invertTicks();
+    QCOMPARE(model.tickedCount(), 0);
+    for (const int row : {0, 10, 999999, 500000})
+        model.setTicked(row, true);
+    QCOMPARE(model.tickedCount(), 4);
+    model.sort(2, Qt::AscendingOrder);
+    QList<qint64> ticked;
+    double last = -1;
+    for (const int row : model.tickedRows()) {
+        ticked.append(model.key(row));
+        QVERIFY(GeneratedSource::amount(model.key(row)) >= last);
+        last = GeneratedSource::amount(model.key(row));
+    }
+    std::sort(ticked.begin(), ticked.end());
+    QCOMPARE(ticked, (QList<qint64>{1, 500000, 999990, 1000000}));
+    const int first = model.tickedRows().first();
+    QVERIFY(model.removeRows(first, 1));
+    QCOMPARE(model.tickedCount(), 3);
+    QCOMPARE(model.rowCount(), int(Million) - 1);
+    QCOMPARE(counts.last().first().toInt(), 3);
+    QCOMPARE(source->rowsRead, 0);
+}
+
+// Keys arriving after a sort go to their places, as the rows of an ordinary list do, their
+// texts read once for the new rows only.
+void ListModelTest::pagedRowsArrivingAfterASort() {
+    auto source = std::make_shared<GeneratedSource>();
+    ListModel model(generatedColumns);
+    std::vector<qint64> keys = millionKeys();
+    const std::vector<qint64> later(keys.begin() + 600000, keys.end());
+    keys.resize(600000);
+    model.setKeys(source, keys);
+    model.sort(1, Qt::DescendingOrder);
+    model.appendKeys(later);
+    QCOMPARE(model.rowCount(), int(Million));
+    QCOMPARE(source->columnsRead, 2);
+    for (int r = 1; r < model.rowCount(); ++r)
+        if (GeneratedSource::party(model.key(r - 1)).toUpper() <
+            GeneratedSource::party(model.key(r)).toUpper())
+            QFAIL(qPrintable(QString("row %1 before row %2").arg(r - 1).arg(r)));
+}
+
+// A small paged list under Qt's model tester: reads, a rewritten row, a row read again, removals.
+void ListModelTest::pagedRowsUnderTheModelTester() {
+    auto source = std::make_shared<GeneratedSource>();
+    ListModel model(generatedColumns);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setCheckable(true);
+    model.setKeys(source, {5, 3, 9, 1});
+    model.setTicked(1, true);
+    model.sort(0, Qt::AscendingOrder);
+    QCOMPARE(model.key(0), 1);
+    QCOMPARE(model.cell(1, 0), QString("R0000003"));
+    QVERIFY(model.ticked(1));
+    model.setRow(1, ListRow{{"R9999999", "x", "1"}, {"3"}, -1, false});
+    QCOMPARE(model.cell(1, 0), QString("R9999999"));
+    QVERIFY(model.ticked(1));
+    model.sort(0, Qt::AscendingOrder);
+    QCOMPARE(model.key(3), 3);
+    model.refreshRow(3);
+    QCOMPARE(model.cell(3, 0), QString("R0000003"));
+    model.removeRows(0, 2);
+    QCOMPARE(model.rowCount(), 2);
+    model.setRows({row("a")});
+    QVERIFY(!model.paged());
+    QCOMPARE(model.key(0), 0);
 }
 
 QTEST_MAIN(ListModelTest)

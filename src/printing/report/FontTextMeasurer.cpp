@@ -2,24 +2,51 @@
 
 #include "printing/report/ReportFonts.h"
 
-const QFontMetricsF &FontTextMeasurer::metrics(const ReportFont &font) const {
+namespace {
+// The colour does not change a text's size.
+bool sameShape(const ReportFont &a, const ReportFont &b) {
+    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.family == b.family;
+}
+} // namespace
+
+FontTextMeasurer::Measured &FontTextMeasurer::measured(const ReportFont &font) const {
+    if (m_last && sameShape(font, m_lastFont))
+        return *m_last;
     const QString key = font.family + u'|' + QString::number(font.pointSize) + u'|' +
                         QString::number(int(font.bold) | int(font.italic) << 1 | int(font.underline) << 2);
-    auto it = m_metrics.find(key);
-    if (it == m_metrics.end())
-        it = m_metrics.emplace(key, QFontMetricsF(ReportQFont(font))).first;
-    return it->second;
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end())
+        it = m_fonts.emplace(key, std::make_unique<Measured>(QFontMetricsF(ReportQFont(font)))).first;
+    m_lastFont = font;
+    m_last = it->second.get();
+    return *m_last;
 }
 
 double FontTextMeasurer::width(const QString &text, const ReportFont &font) const {
-    return metrics(font).horizontalAdvance(text);
+    Measured &m = measured(font);
+    const auto kept = m.widths.constFind(text);
+    if (kept != m.widths.cend())
+        return *kept;
+    if (m.widths.size() >= MaxKeptWidths)
+        m.widths.clear();
+    const double width = m.metrics.horizontalAdvance(text);
+    m.widths.insert(text, width);
+    return width;
 }
 
 double FontTextMeasurer::ascent(const ReportFont &font) const {
-    return metrics(font).ascent();
+    return measured(font).metrics.ascent();
 }
 
 double FontTextMeasurer::lineHeight(const ReportFont &font) const {
-    const QFontMetricsF &m = metrics(font);
+    const QFontMetricsF &m = measured(font).metrics;
     return m.ascent() + m.descent();
+}
+
+qsizetype FontTextMeasurer::keptWidths() const {
+    qsizetype kept = 0;
+    for (const auto &[key, m] : m_fonts)
+        kept += m->widths.size();
+    return kept;
 }

@@ -3,18 +3,35 @@
 #include "printing/report/TextMeasurer.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <memory>
 #include <unordered_map>
 
 // Measures with the installed fonts, the same QFont the painter draws with. Needs a
-// QGuiApplication; use from the user-interface thread.
+// QGuiApplication; use from the user-interface thread. Every width measured is kept per font,
+// so a measurer that lays out many receipts (a batch export) measures the texts they share,
+// their captions and fixed texts, once.
 class FontTextMeasurer : public TextMeasurer {
 public:
     double width(const QString &text, const ReportFont &font) const override;
     double ascent(const ReportFont &font) const override;
     double lineHeight(const ReportFont &font) const override;
 
-private:
-    const QFontMetricsF &metrics(const ReportFont &font) const;
+    // The widths kept so far, over all fonts.
+    qsizetype keptWidths() const;
+    static constexpr qsizetype MaxKeptWidths = 50000; // per font; then it starts afresh
 
-    mutable std::unordered_map<QString, QFontMetricsF> m_metrics;
+private:
+    struct Measured {
+        explicit Measured(const QFontMetricsF &m)
+            : metrics(m) {}
+        QFontMetricsF metrics;
+        QHash<QString, double> widths;
+    };
+    Measured &measured(const ReportFont &font) const;
+
+    mutable std::unordered_map<QString, std::unique_ptr<Measured>> m_fonts;
+    // The font of the last call, which the next one most often uses again.
+    mutable ReportFont m_lastFont;
+    mutable Measured *m_last = nullptr;
 };

@@ -17,6 +17,15 @@ QRectF pictureBox(const PreparedItem &item) {
                   size.height());
 }
 
+// A text line whose box lies inside its memo's box with room to spare on every side (a fifth
+// of the line's height, more than a glyph reaches past its advance) needs no clipping: saving,
+// clipping and restoring the painter around every text is most of the cost of a PDF page.
+bool wellInside(const PreparedItem &item) {
+    const int spare = item.rect.height / 5 + 1;
+    return item.rect.left - spare >= item.clip.left && item.rect.top - spare >= item.clip.top &&
+           item.rect.right() + spare <= item.clip.right() && item.rect.bottom() + spare <= item.clip.bottom();
+}
+
 } // namespace
 
 QPen ReportQPen(const ReportPen &pen) {
@@ -43,7 +52,7 @@ void PaintItems(QPainter &painter, const QList<PreparedItem> &items) {
                 font = fonts.insert(key, ReportQFont(item.font));
             painter.setFont(*font);
             painter.setPen(item.font.color);
-            const bool clipped = item.clip.width > 0 && item.clip.height > 0;
+            const bool clipped = item.clip.width > 0 && item.clip.height > 0 && !wellInside(item);
             if (clipped) {
                 painter.save();
                 painter.setClipRect(QRectF(item.clip.left, item.clip.top, item.clip.width, item.clip.height),

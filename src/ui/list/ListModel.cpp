@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <unordered_set>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -133,12 +135,19 @@ bool numberLess(double a, double b) {
     return std::trunc(scaled - error) < 0.0;
 }
 
+// Room for more elements, growing by doubling: a list that comes in many chunks is not copied
+// once per chunk.
+template <class T> void makeRoom(std::vector<T> &items, size_t more) {
+    if (items.capacity() < items.size() + more)
+        items.reserve(std::max(items.size() + more, 2 * items.capacity()));
+}
+
 } // namespace
 
 ListModel::ListModel(const ListColumns &columns, QObject *parent)
     : QAbstractTableModel(parent)
     , m_columns(columns) {
-    m_keys.resize(static_cast<size_t>(m_columns.size()));
+    m_sortKeys.resize(static_cast<size_t>(m_columns.size()));
 }
 
 ListModel::~ListModel() = default;
@@ -148,66 +157,105 @@ void ListModel::setCheckable(bool checkable) {
         return;
     m_checkable = checkable;
     if (!checkable)
-        for (Item &item : m_items)
-            item.row.ticked = false;
-    if (!m_items.empty())
+        std::fill(m_ticks.begin(), m_ticks.end(), false);
+    if (!m_order.empty())
         emitRowsChanged(0, rowCount() - 1, {Qt::CheckStateRole});
     setTickedCount(countTicks());
 }
 
 void ListModel::setImages(const QList<QIcon> &images) {
     m_images = images;
-    if (!m_items.empty())
+    if (!m_order.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
 }
 
-void ListModel::setRows(std::vector<ListRow> rows) {
+void ListModel::resetTo(std::vector<ListRow> rows, std::shared_ptr<ListRowSource> source,
+                        std::vector<qint64> keys) {
     beginResetModel();
     // Freeing a long list costs as much as a short load (a million texts): the old rows and
     // sort keys are freed on a worker thread, so that the new list shows at once. Nothing but
     // that thread refers to them any more.
-    auto old = std::make_shared<std::pair<std::vector<Item>, std::vector<std::unique_ptr<SortKeys>>>>();
-    old->first.swap(m_items);
-    for (auto &keys : m_keys)
-        old->second.push_back(std::move(keys));
-    m_items.reserve(rows.size());
+    struct Old {
+        std::vector<ListRow> rows;
+        std::vector<quint32> order;
+        std::vector<qint64> keys;
+        std::vector<bool> ticks;
+        std::vector<std::unique_ptr<SortKeys>> sortKeys;
+        QHash<qint64, ListRow> cache;
+    };
+    auto old = std::make_shared<Old>();
+    old->rows.swap(m_rows);
+    old->order.swap(m_order);
+    old->keys.swap(m_keys);
+    old->ticks.swap(m_ticks);
+    old->cache.swap(m_cache);
+    for (auto &keys : m_sortKeys)
+        old->sortKeys.push_back(std::move(keys));
+    m_pages.clear();
+    m_source = std::move(source);
     m_nextId = 0;
-    for (ListRow &row : rows) {
-        row.ticked = row.ticked && m_checkable;
-        m_items.push_back(Item{std::move(row), m_nextId++});
+    if (m_source) {
+        m_keys = std::move(keys);
+        addIds(m_keys.size());
+    } else {
+        m_rows = std::move(rows);
+        addIds(m_rows.size());
     }
     m_sortColumn = -1;
     endResetModel();
     setTickedCount(countTicks());
     // The worker must hold the only reference: a copy left here would free the rows on this
     // thread whenever the worker happens to drop its own first.
-    if (old->first.size() > 5000)
+    if (old->order.size() > 5000)
         QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
+}
+
+void ListModel::addIds(size_t count) {
+    const size_t first = m_nextId;
+    m_nextId = static_cast<quint32>(first + count);
+    m_order.reserve(m_nextId);
+    m_ticks.resize(m_nextId, false);
+    for (size_t id = first; id < m_nextId; ++id) {
+        m_order.push_back(static_cast<quint32>(id));
+        if (!m_source) {
+            ListRow &row = m_rows[id];
+            m_ticks[id] = row.ticked && m_checkable;
+            row.ticked = false; // the tick lives in m_ticks
+        }
+    }
+}
+
+void ListModel::setRows(std::vector<ListRow> rows) {
+    resetTo(std::move(rows), nullptr, {});
+}
+
+void ListModel::setKeys(std::shared_ptr<ListRowSource> source, std::vector<qint64> keys) {
+    resetTo({}, std::move(source), std::move(keys));
 }
 
 void ListModel::setColumns(const ListColumns &columns) {
     setRows({});
     beginResetModel();
     m_columns = columns;
-    m_keys.clear();
-    m_keys.resize(static_cast<size_t>(m_columns.size()));
+    m_sortKeys.clear();
+    m_sortKeys.resize(static_cast<size_t>(m_columns.size()));
     endResetModel();
 }
 
 void ListModel::appendRows(std::vector<ListRow> rows) {
-    if (rows.empty())
+    if (rows.empty() || m_source)
         return;
     const int first = rowCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-    // Grows by doubling: a list that comes in many chunks is not copied once per chunk.
-    if (m_items.capacity() < m_items.size() + rows.size())
-        m_items.reserve(std::max(m_items.size() + rows.size(), 2 * m_items.capacity()));
+    makeRoom(m_rows, rows.size());
+    makeRoom(m_order, rows.size());
+    const size_t count = rows.size();
+    std::move(rows.begin(), rows.end(), std::back_inserter(m_rows));
+    const quint32 firstId = m_nextId;
+    addIds(count);
     int ticks = 0;
-    for (ListRow &row : rows) {
-        row.ticked = row.ticked && m_checkable;
-        ticks += row.ticked ? 1 : 0;
-        m_items.push_back(Item{std::move(row), m_nextId++});
-    }
+    for (quint32 id = firstId; id < m_nextId; ++id)
+        ticks += m_ticks[id] ? 1 : 0;
     m_sortColumn = -1; // the new rows stand at the end, whatever the order was
     endInsertRows();
     setTickedCount(m_tickedCount + ticks);
@@ -217,21 +265,40 @@ void ListModel::appendRowsInOrder(std::vector<ListRow> rows) {
     const int column = m_sortColumn;
     const int first = rowCount();
     appendRows(std::move(rows));
+    insertInOrder(column, first);
+}
+
+void ListModel::appendKeys(std::vector<qint64> keys) {
+    if (keys.empty() || !m_source)
+        return;
+    const int column = m_sortColumn;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(keys.size()) - 1);
+    makeRoom(m_keys, keys.size());
+    makeRoom(m_order, keys.size());
+    const size_t count = keys.size();
+    m_keys.insert(m_keys.end(), keys.begin(), keys.end());
+    addIds(count);
+    m_sortColumn = -1;
+    endInsertRows();
+    insertInOrder(column, first);
+}
+
+void ListModel::insertInOrder(int column, int first) {
     if (column < 0 || rowCount() == first)
         return;
     m_sortColumn = column;
     // The rows already shown are in order: only the new ones are sorted, then the two runs
     // merge, the shown rows first among equals, as one stable sort of the whole list would.
     const SortKeys &keys = keysOf(column, false);
-    const auto idOf = [this](int position) { return m_items[static_cast<size_t>(position)].id; };
     const auto less = [&](int a, int b) {
         if (m_sortOrder == Qt::DescendingOrder)
             std::swap(a, b);
         if (keys.numeric)
-            return numberLess(keys.numbers[idOf(a)], keys.numbers[idOf(b)]);
-        return keys.texts[idOf(a)] < keys.texts[idOf(b)];
+            return numberLess(keys.numbers[idAt(a)], keys.numbers[idAt(b)]);
+        return keys.texts[idAt(a)] < keys.texts[idAt(b)];
     };
-    std::vector<int> order(m_items.size());
+    std::vector<int> order(m_order.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin() + first, order.end(), less);
     std::vector<int> merged;
@@ -250,10 +317,16 @@ void ListModel::appendRow(ListRow row) {
 void ListModel::setRow(int row, ListRow value) {
     if (row < 0 || row >= rowCount())
         return;
-    Item &item = m_items[static_cast<size_t>(row)];
-    value.ticked = item.row.ticked;
-    item.row = std::move(value);
-    updateKeys(item);
+    const quint32 id = idAt(row);
+    value.ticked = false;
+    if (m_source) {
+        const qint64 key = m_keys[id];
+        m_cache.insert(key, value);
+        m_pages.push_back({key});
+    } else {
+        m_rows[id] = value;
+    }
+    updateKeys(id, value);
     emitRowsChanged(row, row, {});
 }
 
@@ -261,61 +334,140 @@ void ListModel::clear() {
     setRows({});
 }
 
-QString ListModel::cell(int row, int column) const {
+qint64 ListModel::key(int row) const {
+    if (!m_source || row < 0 || row >= rowCount())
+        return 0;
+    return m_keys[idAt(row)];
+}
+
+void ListModel::refreshRow(int row) {
+    if (!m_source || row < 0 || row >= rowCount())
+        return;
+    const quint32 id = idAt(row);
+    m_cache.remove(m_keys[id]);
+    // The sort keys of the row are read again with its column.
+    for (auto &keys : m_sortKeys)
+        if (keys && id < keys->size())
+            keys.reset();
+    emitRowsChanged(row, row, {});
+}
+
+namespace {
+const ListRow &emptyRow() {
+    static const ListRow empty;
+    return empty;
+}
+} // namespace
+
+const ListRow &ListModel::row(int row) const {
     if (row < 0 || row >= rowCount())
-        return QString();
-    return m_items[static_cast<size_t>(row)].row.cells.value(column);
+        return emptyRow();
+    return m_source ? pagedRow(row) : m_rows[idAt(row)];
+}
+
+const ListRow &ListModel::pagedRow(int row) const {
+    const qint64 key = m_keys[idAt(row)];
+    auto held = m_cache.constFind(key);
+    if (held == m_cache.cend()) {
+        readPage(row);
+        held = m_cache.constFind(key);
+        if (held == m_cache.cend())
+            return emptyRow();
+    }
+    return *held;
+}
+
+void ListModel::readPage(int row) const {
+    const int first = row - row % PageRows;
+    const int end = std::min(first + PageRows, rowCount());
+    std::vector<qint64> keys;
+    keys.reserve(static_cast<size_t>(end - first));
+    for (int r = first; r < end; ++r) {
+        const qint64 key = m_keys[idAt(r)];
+        if (!m_cache.contains(key))
+            keys.push_back(key);
+    }
+    if (keys.empty())
+        return;
+    std::vector<ListRow> rows = m_source->rowsOf(keys);
+    for (size_t i = 0; i < keys.size() && i < rows.size(); ++i)
+        m_cache.insert(keys[i], std::move(rows[i]));
+    keys.resize(std::min(keys.size(), rows.size()));
+    m_pages.push_back(std::move(keys));
+    while (m_pages.size() > static_cast<size_t>(CachedPages)) {
+        for (const qint64 key : m_pages.front())
+            m_cache.remove(key);
+        m_pages.pop_front();
+    }
+}
+
+void ListModel::dropPages() {
+    m_cache.clear();
+    m_pages.clear();
+}
+
+int ListModel::heldRows() const {
+    return m_source ? static_cast<int>(m_cache.size()) : rowCount();
+}
+
+QString ListModel::cell(int row, int column) const {
+    return this->row(row).cells.value(column);
 }
 
 QString ListModel::hidden(int row, int index) const {
-    if (row < 0 || row >= rowCount())
-        return QString();
-    return m_items[static_cast<size_t>(row)].row.hidden.value(index);
+    return this->row(row).hidden.value(index);
 }
 
 int ListModel::findHidden(int index, const QString &value) const {
-    for (size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i].row.hidden.value(index) == value)
-            return static_cast<int>(i);
+    for (int r = 0; r < rowCount(); ++r)
+        if (row(r).hidden.value(index) == value)
+            return r;
     return -1;
 }
 
 void ListModel::setImage(int row, int image) {
     if (row < 0 || row >= rowCount())
         return;
-    m_items[static_cast<size_t>(row)].row.image = image;
+    if (m_source) {
+        const auto held = m_cache.find(m_keys[idAt(row)]);
+        if (held == m_cache.end())
+            return; // read again when shown, as the source has it
+        held->image = image;
+    } else {
+        m_rows[idAt(row)].image = image;
+    }
     emit dataChanged(index(row, 0), index(row, 0), {Qt::DecorationRole});
 }
 
 bool ListModel::ticked(int row) const {
-    return row >= 0 && row < rowCount() && m_items[static_cast<size_t>(row)].row.ticked;
+    return row >= 0 && row < rowCount() && m_ticks[idAt(row)];
 }
 
 void ListModel::setTicked(int row, bool ticked) {
     if (!m_checkable || row < 0 || row >= rowCount())
         return;
-    bool &tick = m_items[static_cast<size_t>(row)].row.ticked;
-    if (tick == ticked)
+    const quint32 id = idAt(row);
+    if (m_ticks[id] == ticked)
         return;
-    tick = ticked;
+    m_ticks[id] = ticked;
     emitRowsChanged(row, row, {Qt::CheckStateRole});
     setTickedCount(m_tickedCount + (ticked ? 1 : -1));
 }
 
 void ListModel::setAllTicked(bool ticked) {
-    if (!m_checkable || m_items.empty())
+    if (!m_checkable || m_order.empty())
         return;
-    for (Item &item : m_items)
-        item.row.ticked = ticked;
+    for (const quint32 id : m_order)
+        m_ticks[id] = ticked;
     emitRowsChanged(0, rowCount() - 1, {Qt::CheckStateRole});
     setTickedCount(ticked ? rowCount() : 0);
 }
 
 void ListModel::invertTicks() {
-    if (!m_checkable || m_items.empty())
+    if (!m_checkable || m_order.empty())
         return;
-    for (Item &item : m_items)
-        item.row.ticked = !item.row.ticked;
+    for (const quint32 id : m_order)
+        m_ticks[id] = !m_ticks[id];
     emitRowsChanged(0, rowCount() - 1, {Qt::CheckStateRole});
     setTickedCount(rowCount() - m_tickedCount);
 }
@@ -323,14 +475,14 @@ void ListModel::invertTicks() {
 QList<int> ListModel::tickedRows() const {
     QList<int> rows;
     rows.reserve(m_tickedCount);
-    for (size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i].row.ticked)
+    for (size_t i = 0; i < m_order.size(); ++i)
+        if (m_ticks[m_order[i]])
             rows.append(static_cast<int>(i));
     return rows;
 }
 
 int ListModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_items.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_order.size());
 }
 
 int ListModel::columnCount(const QModelIndex &parent) const {
@@ -353,26 +505,30 @@ const QIcon &blankImage() {
 QVariant ListModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
-    const ListRow &row = m_items[static_cast<size_t>(index.row())].row;
     switch (role) {
-    case Qt::DisplayRole:
-        return row.cells.value(index.column());
     case Qt::TextAlignmentRole:
         return static_cast<int>(m_columns[index.column()].alignment | Qt::AlignVCenter);
     case Qt::CheckStateRole:
         if (m_checkable && index.column() == 0)
-            return static_cast<int>(row.ticked ? Qt::Checked : Qt::Unchecked);
+            return static_cast<int>(m_ticks[idAt(index.row())] ? Qt::Checked : Qt::Unchecked);
         return QVariant();
-    case Qt::DecorationRole:
+    case Qt::DisplayRole:
+        return row(index.row()).cells.value(index.column());
+    case Qt::DecorationRole: {
         if (index.column() != 0 || m_images.isEmpty())
             return QVariant();
-        if (row.image >= 0 && row.image < m_images.size())
-            return m_images[row.image];
+        const int image = row(index.row()).image;
+        if (image >= 0 && image < m_images.size())
+            return m_images[image];
         // A row without an image keeps the image's room, so that column 0 stays aligned.
         return blankImage();
+    }
     default:
-        if (role >= HiddenRole && role - HiddenRole < row.hidden.size())
-            return row.hidden[role - HiddenRole];
+        if (role >= HiddenRole) {
+            const ListRow &shown = row(index.row());
+            if (role - HiddenRole < shown.hidden.size())
+                return shown.hidden[role - HiddenRole];
+        }
         return QVariant();
     }
 }
@@ -411,10 +567,17 @@ bool ListModel::removeRows(int row, int count, const QModelIndex &parent) {
     if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount())
         return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
-    const auto first = m_items.begin() + row;
-    const int ticks = static_cast<int>(
-        std::count_if(first, first + count, [](const Item &item) { return item.row.ticked; }));
-    m_items.erase(first, first + count);
+    const auto first = m_order.begin() + row;
+    int ticks = 0;
+    for (auto it = first; it != first + count; ++it) {
+        ticks += m_ticks[*it] ? 1 : 0;
+        m_ticks[*it] = false;
+        if (m_source)
+            m_cache.remove(m_keys[*it]);
+        else
+            m_rows[*it] = ListRow(); // its texts are freed; the id stays unused
+    }
+    m_order.erase(first, first + count);
     endRemoveRows();
     setTickedCount(m_tickedCount - ticks);
     return true;
@@ -425,17 +588,16 @@ void ListModel::sort(int column, Qt::SortOrder order) {
         return;
     m_sortColumn = column;
     m_sortOrder = order;
-    if (m_items.size() < 2)
+    if (m_order.size() < 2)
         return;
     const SortKeys &keys = keysOf(column);
-    std::vector<int> order2(m_items.size());
+    std::vector<int> order2(m_order.size());
     std::iota(order2.begin(), order2.end(), 0);
-    const auto idOf = [this](int position) { return m_items[static_cast<size_t>(position)].id; };
     // A stable merge sort: equal rows keep their order, and the 0.0001 rule, whose "equal" is
     // not transitive, cannot lead it outside the range.
     if (keys.numeric) {
         const auto less = [&](int a, int b) {
-            return numberLess(keys.numbers[idOf(a)], keys.numbers[idOf(b)]);
+            return numberLess(keys.numbers[idAt(a)], keys.numbers[idAt(b)]);
         };
         if (order == Qt::AscendingOrder)
             std::stable_sort(order2.begin(), order2.end(), less);
@@ -445,14 +607,14 @@ void ListModel::sort(int column, Qt::SortOrder order) {
         // A counting sort over the ranks: stable, and linear in the rows.
         const quint32 top = keys.rankCount == 0 ? 0 : keys.rankCount - 1;
         const auto bucketOf = [&](int position) {
-            const quint32 rank = keys.ranks[idOf(position)];
+            const quint32 rank = keys.ranks[idAt(position)];
             return order == Qt::AscendingOrder ? rank : top - rank;
         };
         std::vector<int> start(static_cast<size_t>(keys.rankCount) + 1, 0);
-        for (size_t i = 0; i < m_items.size(); ++i)
+        for (size_t i = 0; i < m_order.size(); ++i)
             ++start[bucketOf(static_cast<int>(i)) + 1];
         std::partial_sum(start.begin(), start.end(), start.begin());
-        for (size_t i = 0; i < m_items.size(); ++i)
+        for (size_t i = 0; i < m_order.size(); ++i)
             order2[static_cast<size_t>(start[bucketOf(static_cast<int>(i))]++)] = static_cast<int>(i);
     }
 
@@ -461,14 +623,13 @@ void ListModel::sort(int column, Qt::SortOrder order) {
 
 void ListModel::reorder(const std::vector<int> &order) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<Item> sorted;
-    sorted.reserve(m_items.size());
-    std::vector<int> newRowOf(m_items.size());
+    std::vector<quint32> sorted(m_order.size());
+    std::vector<int> newRowOf(m_order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         newRowOf[static_cast<size_t>(order[i])] = static_cast<int>(i);
-        sorted.push_back(std::move(m_items[static_cast<size_t>(order[i])]));
+        sorted[i] = m_order[static_cast<size_t>(order[i])];
     }
-    m_items = std::move(sorted);
+    m_order = std::move(sorted);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -490,7 +651,7 @@ int ListModel::countTicks() const {
     if (!m_checkable)
         return 0;
     return static_cast<int>(
-        std::count_if(m_items.begin(), m_items.end(), [](const Item &item) { return item.row.ticked; }));
+        std::count_if(m_order.begin(), m_order.end(), [this](quint32 id) { return m_ticks[id]; }));
 }
 
 void ListModel::emitRowsChanged(int first, int last, const QList<int> &roles) {
@@ -499,7 +660,7 @@ void ListModel::emitRowsChanged(int first, int last, const QList<int> &roles) {
 }
 
 const ListModel::SortKeys &ListModel::keysOf(int column, bool ranked) {
-    auto &keys = m_keys[static_cast<size_t>(column)];
+    auto &keys = m_sortKeys[static_cast<size_t>(column)];
     if (!keys) {
         keys = std::make_unique<SortKeys>();
         keys->numeric = m_columns[column].numeric();
@@ -507,14 +668,35 @@ const ListModel::SortKeys &ListModel::keysOf(int column, bool ranked) {
     const size_t known = keys->size();
     if (known < m_nextId) {
         keys->resize(m_nextId);
-        for (const Item &item : m_items) {
-            if (item.id < known)
-                continue;
-            const QString text = item.row.cells.value(column);
-            if (keys->numeric)
-                keys->numbers[item.id] = numberOf(text);
-            else
-                keys->texts[item.id] = foldedText(text);
+        if (m_source) {
+            // A paged list holds the texts of one text column at a time.
+            if (!keys->numeric)
+                for (auto &other : m_sortKeys)
+                    if (other && other != keys && !other->numeric)
+                        other.reset();
+            std::vector<qint64> ids(m_keys.begin() + static_cast<qsizetype>(known), m_keys.end());
+            const std::vector<QString> texts = m_source->columnOf(column, ids);
+            // Equal texts share one string: a column of a few paying parties costs a pointer a row.
+            QHash<QString, QString> shared;
+            for (size_t i = 0; i < texts.size() && known + i < m_nextId; ++i) {
+                if (keys->numeric) {
+                    keys->numbers[known + i] = numberOf(texts[i]);
+                    continue;
+                }
+                QString folded = foldedText(texts[i]);
+                auto same = shared.constFind(folded);
+                if (same == shared.cend() && shared.size() < 100000)
+                    same = shared.insert(folded, folded);
+                keys->texts[known + i] = same == shared.cend() ? std::move(folded) : *same;
+            }
+        } else {
+            for (quint32 id = static_cast<quint32>(known); id < m_nextId; ++id) {
+                const QString text = m_rows[id].cells.value(column);
+                if (keys->numeric)
+                    keys->numbers[id] = numberOf(text);
+                else
+                    keys->texts[id] = foldedText(text);
+            }
         }
     }
     if (ranked)
@@ -522,17 +704,52 @@ const ListModel::SortKeys &ListModel::keysOf(int column, bool ranked) {
     return *keys;
 }
 
-void ListModel::updateKeys(const Item &item) {
-    for (size_t column = 0; column < m_keys.size(); ++column) {
-        SortKeys *keys = m_keys[column].get();
-        if (!keys || item.id >= keys->size())
+void ListModel::updateKeys(quint32 id, const ListRow &row) {
+    for (size_t column = 0; column < m_sortKeys.size(); ++column) {
+        SortKeys *keys = m_sortKeys[column].get();
+        if (!keys || id >= keys->size())
             continue;
-        const QString text = item.row.cells.value(static_cast<int>(column));
+        const QString text = row.cells.value(static_cast<int>(column));
         if (keys->numeric) {
-            keys->numbers[item.id] = numberOf(text);
+            keys->numbers[id] = numberOf(text);
         } else {
-            keys->texts[item.id] = foldedText(text);
+            keys->texts[id] = foldedText(text);
             keys->ranks.clear();
         }
     }
+}
+
+qint64 ListModel::memoryBytes() const {
+    const auto textBytes = [](const QString &text) {
+        return text.isNull() ? 0 : qint64(sizeof(char16_t)) * text.capacity() + 16;
+    };
+    const auto rowBytes = [&](const ListRow &row) {
+        qint64 bytes =
+            sizeof(ListRow) + qint64(sizeof(QString)) * (row.cells.capacity() + row.hidden.capacity());
+        for (const QString &text : row.cells)
+            bytes += textBytes(text);
+        for (const QString &text : row.hidden)
+            bytes += textBytes(text);
+        return bytes;
+    };
+    qint64 bytes = qint64(sizeof(quint32)) * m_order.capacity() + qint64(sizeof(qint64)) * m_keys.capacity() +
+                   qint64(m_ticks.capacity() / 8);
+    bytes += qint64(sizeof(ListRow)) * (m_rows.capacity() - m_rows.size());
+    for (const ListRow &row : m_rows)
+        bytes += rowBytes(row);
+    for (const ListRow &row : m_cache)
+        bytes += rowBytes(row) + qint64(sizeof(qint64)) * 3; // the key in the hash and in its page
+    for (const auto &keys : m_sortKeys) {
+        if (!keys)
+            continue;
+        bytes += qint64(sizeof(double)) * keys->numbers.capacity() +
+                 qint64(sizeof(quint32)) * keys->ranks.capacity() +
+                 qint64(sizeof(QString)) * keys->texts.capacity();
+        // A text shared by several rows is counted once.
+        std::unordered_set<const void *> counted;
+        for (const QString &text : keys->texts)
+            if (counted.insert(text.constData()).second)
+                bytes += textBytes(text);
+    }
+    return bytes;
 }

@@ -1,21 +1,16 @@
 #pragma once
 
 #include "ui/list/ListColumn.h"
+#include "ui/list/ListRowSource.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QStringList>
+#include <deque>
 #include <memory>
 #include <vector>
-
-// One row of a list: the texts of its cells and the values it carries without showing them.
-struct ListRow {
-    QStringList cells;  // one text per column, in column order; missing cells show empty
-    QStringList hidden; // values without a column (the key, a receipt number), read back by index
-    int image = -1;     // index into the model's images, shown in column 0; -1 for none
-    bool ticked = false;
-};
 
 // The model of every list window: read-only text cells described by a ListColumns, hidden
 // values per row, an optional image and, when the list is checkable, a check box per row in
@@ -28,6 +23,13 @@ struct ListRow {
 // columns compare numbers, two numbers closer than 0.0001 counting as equal, and a cell that is not a number
 // comes before every number in ascending order. Equal rows keep their order. The sort keys
 // of a column are computed once, at its first sort after a fill, not per comparison.
+//
+// A list too long to hold is paged: setKeys() gives the keys of its rows and a ListRowSource,
+// and the model keeps per row only its key, its place and its tick. The cells of the rows in
+// view are read from the source in pages of PageRows rows when they are first shown, and at
+// most CachedPages pages are held; a sort reads the texts of its column once, and while rows
+// are still coming the sort keys of only one text column are held. Ticks stay with their rows
+// through sorts; commands walk tickedRows() in the order shown.
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ListModel)
@@ -58,11 +60,31 @@ public:
     // sorted while its rows were still coming stays sorted as the rest arrives.
     void appendRowsInOrder(std::vector<ListRow> rows);
     void appendRow(ListRow row);
+
+    // A paged list: replaces every row by the rows of these keys, read from the source when
+    // shown. setRows() makes the list an ordinary one again.
+    void setKeys(std::shared_ptr<ListRowSource> source, std::vector<qint64> keys);
+    // Adds keys at the end; when the list was sorted since its last fill, each row goes to its
+    // place in that order, as appendRowsInOrder() does.
+    void appendKeys(std::vector<qint64> keys);
+    bool paged() const { return m_source != nullptr; }
+    // The key of a row of a paged list (0 for an ordinary one), without reading its cells.
+    qint64 key(int row) const;
+    // Forgets the cells held for a row of a paged list, so that they are read again.
+    void refreshRow(int row);
+    static constexpr int PageRows = 128;
+    static constexpr int CachedPages = 24;
+
+    // What the model holds, in bytes: its rows (or keys and the pages held), ticks and sort keys.
+    qint64 memoryBytes() const;
+    // The number of rows whose cells are held (a paged list: the pages read and kept).
+    int heldRows() const;
     // Rewrites one row (its cells, hidden values, image; its tick stays).
     void setRow(int row, ListRow value);
     void clear();
 
-    const ListRow &row(int row) const { return m_items[static_cast<size_t>(row)].row; }
+    // The row as shown; a paged list reads its page first. Valid until the next read.
+    const ListRow &row(int row) const;
     QString cell(int row, int column) const;
     // Hidden value of a row; empty when the row carries fewer.
     QString hidden(int row, int index) const;
@@ -94,11 +116,18 @@ signals:
     void tickedCountChanged(int count);
 
 private:
-    struct Item {
-        ListRow row;
-        quint32 id; // stable across sorts: indexes the sort keys
-    };
-    struct SortKeys; // per column, indexed by Item::id
+    struct SortKeys; // per column, indexed by row id
+
+    quint32 idAt(int row) const { return m_order[static_cast<size_t>(row)]; }
+    // Gives every later row an id, keeping ticks (and the row values of an ordinary list).
+    void addIds(size_t count);
+    // The cached row of a paged list's row, reading its page when it is not held.
+    const ListRow &pagedRow(int row) const;
+    void readPage(int row) const;
+    void dropPages();
+    // Inserts rows with ids from first on at the end, keeping the order of the last sort.
+    void insertInOrder(int column, int first);
+    void resetTo(std::vector<ListRow> rows, std::shared_ptr<ListRowSource> source, std::vector<qint64> keys);
 
     void setTickedCount(int count);
     int countTicks() const;
@@ -108,15 +137,22 @@ private:
     // Puts the rows in the new order (position i takes the row now at order[i]), keeping the
     // persistent indexes on their rows.
     void reorder(const std::vector<int> &order);
-    void updateKeys(const Item &item);
+    void updateKeys(quint32 id, const ListRow &row);
 
     ListColumns m_columns;
     QList<QIcon> m_images;
-    std::vector<Item> m_items;
+    std::vector<quint32> m_order; // the id of the row at each position
+    std::vector<ListRow> m_rows;  // an ordinary list's rows by id
+    std::vector<qint64> m_keys;   // a paged list's keys by id
+    std::vector<bool> m_ticks;    // by id
+    std::shared_ptr<ListRowSource> m_source;
+    // A paged list's rows read, by key, and the keys of each page held, oldest first.
+    mutable QHash<qint64, ListRow> m_cache;
+    mutable std::deque<std::vector<qint64>> m_pages;
     quint32 m_nextId = 0;
     bool m_checkable = false;
     int m_tickedCount = 0;
     int m_sortColumn = -1; // the column of the last sort since the fill, -1 for none
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    std::vector<std::unique_ptr<SortKeys>> m_keys; // per column, made at its first sort
+    std::vector<std::unique_ptr<SortKeys>> m_sortKeys; // per column, made at its first sort
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/list/ListColumn.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// One row of a list: the texts of its cells and the values it carries without showing them.
+struct ListRow {
+    QStringList cells;  // one text per column, in column order; missing cells show empty
+    QStringList hidden; // values without a column (the key, a receipt number), read back by index
+    int image = -1;     // index into the model's images, shown in column 0; -1 for none
+    bool ticked = false;
+};
+
+// Where a paged list reads what it shows. The list kit knows no database: a window that
+// lists more than it can hold gives its model the keys of its rows and a source, and the
+// model asks the source for the rows in view (and a margin), a page at a time, and for the
+// texts of one column when the list is sorted by it. A source reports a failing read by
+// returning fewer rows or texts; it does not throw.
+class ListRowSource {
+public:
+    virtual ~ListRowSource() = default;
+
+    // The rows of these keys, in this order; a key not found gives a row without cells.
+    virtual std::vector<ListRow> rowsOf(const std::vector<qint64> &keys) = 0;
+    // The texts of a column for these keys, in this order: the sort keys of the column. The
+    // keys come in the order the list's rows were first given, so a source can read them in
+    // one pass of its statement.
+    virtual std::vector<QString> columnOf(int column, const std::vector<qint64> &keys) = 0;
+};
