@@ -1,13 +1,10 @@
 #include "receipts/ReceiptEntryPanel.h"
 
-#include "data/DbQuery.h"
 #include "data/Globals.h"
-#include "data/Sharedm2.h"
 #include "receipts/ReceiptFieldLimits.h"
 #include "receipts/ReceiptGridModel.h"
 #include "receipts/ReceiptGridView.h"
 #include "receipts/ReceiptLookups.h"
-#include "receipts/SharedQuery.h"
 #include "receipts/core/AmountRules.h"
 #include "ui/CommandGuard.h"
 #include "ui/EnterWalk.h"
@@ -704,23 +701,16 @@ void ReceiptEntryPanel::Edit6KeyPress() {
     const QString barcode = Edit6->text();
     if (!barcode.isEmpty()) {
         RunCommand([&] {
-            DbQuery &query = OpenSharedQuery(BarcodeStatement(barcode));
-            if (query.eof()) {
-                query.close();
+            std::optional<ReceiptLine> found = GoodsOfBarcode(barcode);
+            if (!found) {
                 ShowInfo(QStringLiteral("该条码的商品不存在，请在商品目录增加！"));
                 return;
             }
             const int row = CurrentRow;
-            const ReceiptLine found{query.asText("tablecode"),
-                                    query.asText("name"),
-                                    query.asText("goodsmodal"),
-                                    query.asText("unit_name"),
-                                    defaultQuantity(),
-                                    query.asText("price"),
-                                    GridModel->field(GridKey::Amount, row),
-                                    GridModel->field(GridKey::Remark, row)};
-            query.close();
-            GridModel->setLine(row, found);
+            found->quantity = defaultQuantity();
+            found->amount = GridModel->field(GridKey::Amount, row);
+            found->remark = GridModel->field(GridKey::Remark, row);
+            GridModel->setLine(row, *found);
             RecomputeLine(columnOf(GridKey::Amount), row);
             moveToCell(1, row < GridModel->lineCount() ? row + 1 : row);
         });
