@@ -70,6 +70,8 @@ public:
     // The grid cell last selected (row from 1, column 0 to 8).
     int CurrentRow = 1;
     int CurrentCol = 1;
+    int currentRow() const { return CurrentRow; }
+    int currentCol() const { return CurrentCol; }
 
     // Fills the signer, payment-method, unit and remark lists; a list whose select fails stays
     // empty. What the boxes show is kept.
