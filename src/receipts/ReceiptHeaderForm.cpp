@@ -29,23 +29,13 @@ ReceiptHeaderForm::ReceiptHeaderForm(const QString &title, QWidget *overlay, QWi
     buildPanel();
     layout->addWidget(Panel2);
 
-    setTabOrder(DateTimePicker1, Edit1);
-    setTabOrder(Edit1, EditOP);
-    setTabOrder(EditOP, BoxCompany);
-    setTabOrder(BoxCompany, Edit7);
-    setTabOrder(Edit7, Edit8);
-    setTabOrder(Edit8, Edit2);
-    setTabOrder(Edit2, BoxZG);
-    setTabOrder(BoxZG, BoxKJ);
-    setTabOrder(BoxKJ, BoxSKR);
-    setTabOrder(BoxSKR, BoxSKFS);
-    setTabOrder(BoxSKFS, Edit9);
-
-    // Enter walks through the header; the paying-party box picks while its lookup shows and
-    // the remark goes on into the grid.
-    auto *walk = new EnterWalk({DateTimePicker1, Edit1, EditOP, BoxCompany, Edit7, Edit8, Edit2, BoxZG, BoxKJ,
-                                BoxSKR, BoxSKFS, Edit9},
-                               this);
+    // Tab and Enter walk through the same fields; the paying-party box picks on Enter while its
+    // lookup shows and the remark goes on into the grid.
+    const QList<QWidget *> fields{DateTimePicker1, Edit1, EditOP, BoxCompany, Edit7,   Edit8,
+                                  Edit2,           BoxZG, BoxKJ,  BoxSKR,     BoxSKFS, Edit9};
+    for (qsizetype i = 1; i < fields.size(); ++i)
+        setTabOrder(fields[i - 1], fields[i]);
+    auto *walk = new EnterWalk(fields, this);
     walk->setStep(BoxCompany, [this] {
         if (!CompanyLookup->isShown())
             return false;

@@ -23,12 +23,14 @@ std::optional<ReceiptLine> GoodsOfBarcode(const QString &barcode) {
         query.close();
         return std::nullopt;
     }
-    ReceiptLine goods;
-    goods.code = query.asText("tablecode");
-    goods.name = query.asText("name");
-    goods.model = query.asText("goodsmodal");
-    goods.unit = query.asText("unit_name");
-    goods.price = query.asText("price");
+    const ReceiptLine goods{query.asText("tablecode"),
+                            query.asText("name"),
+                            query.asText("goodsmodal"),
+                            query.asText("unit_name"),
+                            QString(),
+                            query.asText("price"),
+                            QString(),
+                            QString()};
     query.close();
     return goods;
 }
