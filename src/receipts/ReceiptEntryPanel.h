@@ -10,6 +10,7 @@
 
 class LookupComboBox;
 class LookupField;
+class LookupGrid;
 class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
@@ -65,11 +66,15 @@ public:
     int currentCol() const;
 
     // Reached by the tests of other windows (goods catalogue, payment methods, history,
-    // settings), which have not moved onto EntryPage yet; the forms use the calls above.
+    // settings) and by the entry benchmark, which have not moved onto EntryPage yet; the forms
+    // use the calls above.
     LookupComboBox *BoxCompany;
+    LookupGrid *CompanyDB;
     QComboBox *BoxSKFS;
     ReceiptGridView *StringGrid1;
     ReceiptGridModel *GridModel;
+    LookupComboBox *BoxGoods;
+    LookupGrid *GoodsDB;
     LookupField *GoodsLookup;
     QLineEdit *Edit6; // barcode
     QLineEdit *Edit3; // total
