@@ -2,6 +2,7 @@
 
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
+#include "receipts/SharedQuery.h"
 
 QString LookupStatement(const QString &table, const QString &typed) {
     const QString q = QuoteSql(typed);
@@ -14,6 +15,24 @@ QString LookupStatement(const QString &table, const QString &typed) {
 
 QString BarcodeStatement(const QString &barcode) {
     return QStringLiteral("select * from aa_goods where barcode='") + QuoteSql(barcode) + u'\'';
+}
+
+std::optional<ReceiptLine> GoodsOfBarcode(const QString &barcode) {
+    DbQuery &query = OpenSharedQuery(BarcodeStatement(barcode));
+    if (query.eof()) {
+        query.close();
+        return std::nullopt;
+    }
+    const ReceiptLine goods{query.asText("tablecode"),
+                            query.asText("name"),
+                            query.asText("goodsmodal"),
+                            query.asText("unit_name"),
+                            QString(),
+                            query.asText("price"),
+                            QString(),
+                            QString()};
+    query.close();
+    return goods;
 }
 
 QList<QStringList> ReadPickList(const PickList &list) {

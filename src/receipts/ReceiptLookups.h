@@ -1,8 +1,12 @@
 #pragma once
 
+#include "receipts/ReceiptDraft.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The search of the paying-party lookup (table aa_company) and of the goods lookup (aa_goods):
 // the first ten rows by code whose code, name or spell code contains the typed text; the first
@@ -11,6 +15,10 @@ QString LookupStatement(const QString &table, const QString &typed);
 
 // The goods item of a scanned barcode.
 QString BarcodeStatement(const QString &barcode);
+
+// The goods item of a scanned barcode as a line: code, name, model, unit and price; none when
+// no goods item has the barcode. Read on ShareQuery1 (closed afterwards); errors raise DbError.
+std::optional<ReceiptLine> GoodsOfBarcode(const QString &barcode);
 
 // The statement pieces of a pick list, as the select routine joins them.
 struct PickList {

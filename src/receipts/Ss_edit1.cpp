@@ -34,7 +34,7 @@ TForm_SS_Edit1::TForm_SS_Edit1(QWidget *parent)
     bar->addWidget(BitBtn1);
     bar->addWidget(BitBtn2);
     Bill->layOutForm(this, bar);
-    setTabOrder(Bill->Edit6, BitBtn1);
+    setTabOrder(Bill->lastField(), BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm_SS_Edit1::BitBtn1Click);
@@ -75,9 +75,9 @@ void TForm_SS_Edit1::showEvent(QShowEvent *event) {
 }
 
 void TForm_SS_Edit1::BitBtn1Click() {
-    if (Bill->Edit1->text().isEmpty()) {
+    if (Bill->draft().billCode.isEmpty()) {
         ShowInfo(QStringLiteral("单据编号不能为空！"));
-        Bill->Edit1->setFocus(Qt::OtherFocusReason);
+        Bill->focusBillCode();
         return;
     }
     const std::optional<ReceiptDraft> edited = Bill->checkedDraft();
@@ -87,8 +87,7 @@ void TForm_SS_Edit1::BitBtn1Click() {
         SaveEditedReceipt(SaleId, m_stored, *edited);
     } catch (const DuplicateBillCodeError &) {
         ShowInfo(DuplicateBillCodeText);
-        Bill->Edit1->setFocus(Qt::OtherFocusReason);
-        Bill->Edit1->end(false);
+        Bill->focusBillCode();
         return;
     } catch (const std::exception &error) {
         // Nothing of the attempt stays; the window keeps the changes for another try.

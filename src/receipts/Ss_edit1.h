@@ -21,9 +21,8 @@ public:
     // the receipt cannot be loaded. exec() then returns Accepted after a successful save.
     bool loadReceipt(int saleId);
 
-    ReceiptEntryPanel *Bill; // title strip, header, line grid, barcode and totals
-    QPushButton *BitBtn1;    // "保存修改(&S)"
-    QPushButton *BitBtn2;    // "取消(&C)"
+    QPushButton *BitBtn1; // "保存修改(&S)"
+    QPushButton *BitBtn2; // "取消(&C)"
 
     int SaleId = 0;     // the receipt being changed
     bool Saved = false; // the save succeeded
@@ -35,5 +34,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    ReceiptDraft m_stored; // the receipt as loaded: the save compares against it
+    ReceiptEntryPanel *Bill; // title strip, header, line grid, barcode and totals
+    ReceiptDraft m_stored;   // the receipt as loaded: the save compares against it
 };

@@ -72,7 +72,7 @@ TForm_SS_Sale::TForm_SS_Sale(QWidget *parent)
     bar->addWidget(BitBtn2);
     Bill->layOutForm(this, bar);
 
-    setTabOrder(Bill->Edit6, BoxPrintStyle);
+    setTabOrder(Bill->lastField(), BoxPrintStyle);
     setTabOrder(BoxPrintStyle, SpeedButton1);
     setTabOrder(SpeedButton1, CheckBox1);
     setTabOrder(CheckBox1, BitBtn4);
@@ -132,7 +132,7 @@ void TForm_SS_Sale::BitBtn4Click() {
     RunCommand([&fresh] { fresh.billCode = MakeBillCode(4); });
     m_proposedBillCode = fresh.billCode;
     Bill->setHeader(fresh);
-    Bill->Edit6->clear();
+    Bill->clearBarcode();
     BitBtn1->setEnabled(true);
     if (DefaultPrint)
         CheckBox1->setChecked(true);
@@ -155,8 +155,7 @@ void TForm_SS_Sale::BitBtn1Click() {
     } catch (const DuplicateBillCodeError &) {
         SavedSaleId = 0;
         ShowInfo(DuplicateBillCodeText);
-        Bill->Edit1->setFocus(Qt::OtherFocusReason);
-        Bill->Edit1->end(false);
+        Bill->focusBillCode();
         return;
     } catch (const std::exception &error) {
         SavedSaleId = 0;
@@ -169,7 +168,7 @@ void TForm_SS_Sale::BitBtn1Click() {
         return;
     }
     // An emptied number box got its number from the rule: it shows what the receipt is stored under.
-    Bill->Edit1->setText(SavedBillCode);
+    Bill->setBillCode(SavedBillCode);
     BitBtn1->setEnabled(false);
     if (CheckBox1->isChecked())
         BitBtn2Click();

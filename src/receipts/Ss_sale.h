@@ -19,15 +19,8 @@ class TForm_SS_Sale : public TChildForm {
 public:
     explicit TForm_SS_Sale(QWidget *parent = nullptr);
 
-    ReceiptEntryPanel *Bill; // title strip, header, line grid, barcode and totals
-    QComboBox *BoxPrintStyle;
-    QToolButton *SpeedButton1; // reload the pick lists
-    QCheckBox *CheckBox1;      // preview right after saving
-    QPushButton *BitBtn4;      // "新单(&N)"
-    QPushButton *BitBtn1;      // "保存新增(&S)"
-    QPushButton *BitBtn2;      // "打印预览(&O)"
-    QMenu *PopupMenu1;         // shown by no control; the main window runs its "复制单据"
-    QAction *N1;
+    ReceiptEntryPanel *Bill;   // title strip, header, line grid, barcode and totals
+    QToolButton *SpeedButton1; // reload the pick lists; the catalogue tests press it
 
     // The receipt saved from this form (0 while the shown receipt is not saved) and its number.
     int SavedSaleId = 0;
@@ -50,6 +43,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QComboBox *BoxPrintStyle;
+    QCheckBox *CheckBox1; // preview right after saving
+    QPushButton *BitBtn4; // "新单(&N)"
+    QPushButton *BitBtn1; // "保存新增(&S)"
+    QPushButton *BitBtn2; // "打印预览(&O)"
+    QMenu *PopupMenu1;    // shown by no control; the main window runs its "复制单据"
+    QAction *N1;
+
     bool m_shownOnce = false;
     // The number the form proposed for the receipt it shows. While the number box still holds
     // it, the save makes the number afresh inside its transaction.

@@ -1,5 +1,6 @@
 // The receipt edit window driven through its real widgets, modal as its callers open it; then
 // what reached the database and what the user was told.
+#include "EntryPage.h"
 #include "GuiFixture.h"
 #include "StoredReceiptData.h"
 
@@ -140,6 +141,7 @@ void EditFormTest::opensWithTheStoredReceipt() {
         QVERIFY(form->minimumWidth() >= 835 && form->minimumHeight() >= 500);
         ReceiptEntryPanel *bill = GuiFixture::find<ReceiptEntryPanel>(form, "ReceiptEntryPanel");
         QVERIFY(bill);
+        const EntryPage page(form);
         QCOMPARE(GuiFixture::find<QLabel>(bill, "Label1")->text(), QString("单据修改"));
         QCOMPARE(GuiFixture::find<QPushButton>(form, "BitBtn1")->text(), QString("保存修改(&S)"));
         QCOMPARE(GuiFixture::find<QPushButton>(form, "BitBtn2")->text(), QString("取消(&C)"));
@@ -153,25 +155,25 @@ void EditFormTest::opensWithTheStoredReceipt() {
         QCOMPARE(GuiFixture::find<QComboBox>(bill, "BoxSKFS")->currentText(), QString("现金"));
         QCOMPARE(GuiFixture::find<QLineEdit>(bill, "Edit2")->text(), QString()); // absent address
         // Lines in key order; the total from the lines, not the stored 999.
-        QCOMPARE(bill->GridModel->field(GridKey::Code, 1) + bill->GridModel->field(GridKey::Remark, 1),
-                 QString("G001加急"));
-        QCOMPARE(bill->GridModel->field(GridKey::Code, 3), QString("G001"));
+        QCOMPARE(page.cell(GridKey::Code, 1) + page.cell(GridKey::Remark, 1), QString("G001加急"));
+        QCOMPARE(page.cell(GridKey::Code, 3), QString("G001"));
         QCOMPARE(GuiFixture::find<QLineEdit>(bill, "Edit3")->text(), QString("101.5"));
         QCOMPARE(GuiFixture::find<QLineEdit>(bill, "Edit5")->text(), QString("壹佰零壹圆伍角"));
-        QCOMPARE(focused(), bill->BoxCompany);
+        QCOMPARE(page.focusedField(), QString("BoxCompany"));
         form->reject();
     });
 }
 
 void EditFormTest::opensWithTheCaretAfterThePayingParty() {
     edit([](TForm_SS_Edit1 *form) {
-        QLineEdit *party = form->Bill->BoxCompany->lineEdit();
-        QCOMPARE(focused(), form->Bill->BoxCompany);
+        const EntryPage page(form);
+        QLineEdit *party = page.control<QComboBox>("BoxCompany")->lineEdit();
+        QCOMPARE(page.focusedField(), QString("BoxCompany"));
         QVERIFY(!party->hasSelectedText());
         QCOMPARE(party->cursorPosition(), 3);
         // The first keystroke adds to the party, it does not replace it.
         QTest::keyClicks(focused(), "x");
-        QCOMPARE(form->Bill->BoxCompany->currentText(), QString("甲公司x"));
+        QCOMPARE(page.payingParty(), QString("甲公司x"));
         form->reject();
     });
 }
@@ -181,17 +183,18 @@ void EditFormTest::numberOfAnotherReceiptIsRefused() {
                      "'0000008','李芳','乙公司')");
     const QString before = StoredReceiptData();
     const int result = edit([this, &before](TForm_SS_Edit1 *form) {
-        form->Bill->Edit1->setFocus();
+        const EntryPage page(form);
+        page.focus("Edit1");
         retype("0000008");
-        form->BitBtn1->click();
+        page.save();
         QCOMPARE(m_fx->ui.texts(), QStringList{"单据编号已存在，请重新输入！"});
         QCOMPARE(StoredReceiptData(), before);
         QVERIFY(form->isVisible());
-        QVERIFY(!form->Saved);
-        QCOMPARE(focused(), form->Bill->Edit1);
+        QVERIFY(!page.saved());
+        QCOMPARE(page.focusedField(), QString("Edit1"));
         // A number no other receipt holds saves.
         retype("0000009");
-        form->BitBtn1->click();
+        page.save();
     });
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(TestAppDir::rows("select saleid,billcode from ss_sale order by saleid"),
@@ -219,21 +222,21 @@ void EditFormTest::unchangedSaveRewritesTotalsAndLines() {
 
 void EditFormTest::changedHeaderFields() {
     const int result = edit([](TForm_SS_Edit1 *form) {
-        ReceiptEntryPanel *bill = form->Bill;
+        const EntryPage page(form);
         // A paying party not yet known, with a new contact.
-        bill->BoxCompany->setFocus();
+        page.focus("BoxCompany");
         retype("丙公司");
         key(Qt::Key_Escape); // the lookup found nothing to pick
-        GuiFixture::find<QLineEdit>(bill, "Edit7")->setFocus();
+        GuiFixture::find<QLineEdit>(form, "Edit7")->setFocus();
         retype("周");
         // The payee and the payment method cleared.
-        GuiFixture::find<QComboBox>(bill, "BoxSKR")->setFocus();
+        GuiFixture::find<QComboBox>(form, "BoxSKR")->setFocus();
         retype(QString());
-        GuiFixture::find<QComboBox>(bill, "BoxSKFS")->setFocus();
+        GuiFixture::find<QComboBox>(form, "BoxSKFS")->setFocus();
         retype(QString());
-        GuiFixture::find<QLineEdit>(bill, "Edit1")->setFocus();
+        GuiFixture::find<QLineEdit>(form, "Edit1")->setFocus();
         retype("NO'7");
-        GuiFixture::find<QDateEdit>(bill, "DateTimePicker1")->setDate(QDate(2024, 2, 11));
+        GuiFixture::find<QDateEdit>(form, "DateTimePicker1")->setDate(QDate(2024, 2, 11));
         GuiFixture::find<QPushButton>(form, "BitBtn1")->click();
     });
     QCOMPARE(result, int(QDialog::Accepted));
@@ -253,16 +256,17 @@ void EditFormTest::changedHeaderFields() {
 void EditFormTest::checksBeforeSaving() {
     const QString before = StoredReceiptData();
     edit([this](TForm_SS_Edit1 *form) {
+        const EntryPage page(form);
         auto *number = GuiFixture::find<QLineEdit>(form, "Edit1");
         number->clear();
-        form->BitBtn1->click();
+        page.save();
         QCOMPARE(m_fx->ui.texts(), QStringList{"单据编号不能为空！"});
         QCOMPARE(focused(), number);
         // The entry window's checks follow, with their messages.
         number->setText(QStringLiteral("0000007"));
-        form->Bill->GoToCell(form->Bill->GridModel->gridLayout().columnOf(GridKey::Price), 2);
+        page.goToCell(page.column(GridKey::Price), 2);
         retype(QString());
-        form->BitBtn1->click();
+        page.save();
         QCOMPARE(m_fx->ui.texts().value(1), QString("第2行，单价不能为空！"));
         QVERIFY(form->isVisible());
         form->reject();
@@ -277,10 +281,11 @@ void EditFormTest::failedSaveChangesNothing() {
         "create trigger refuse before insert on ss_saledetail begin select raise(abort,'refused'); end");
     const QString before = StoredReceiptData();
     const int result = edit([this, &before](TForm_SS_Edit1 *form) {
-        form->Bill->BoxCompany->setFocus();
+        const EntryPage page(form);
+        page.focus("BoxCompany");
         retype("丁公司");
         key(Qt::Key_Escape);
-        form->BitBtn1->click();
+        page.save();
         // The reason is the engine's: the trigger's refusal.
         QCOMPARE(m_fx->ui.texts().size(), 1);
         QVERIFY2(m_fx->ui.texts().value(0).startsWith("保存失败！\r\n原因："),
@@ -289,10 +294,10 @@ void EditFormTest::failedSaveChangesNothing() {
         QCOMPARE(StoredReceiptData(), before);
         // Still open with the user's change; a second try compares against the same receipt.
         QVERIFY(form->isVisible());
-        QVERIFY(!form->Saved);
-        QCOMPARE(form->Bill->BoxCompany->currentText(), QString("丁公司"));
+        QVERIFY(!page.saved());
+        QCOMPARE(page.payingParty(), QString("丁公司"));
         ShareDM1->ShareConn.executeNative("drop trigger refuse");
-        form->BitBtn1->click();
+        page.save();
     });
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(header("companyname"), QString("丁公司"));
@@ -304,13 +309,14 @@ void EditFormTest::receiptDeletedMeanwhile() {
     // Someone else deletes the receipt while the window is open: the save must not write its
     // lines under a key that no receipt has, nor log a change, nor report success.
     const int result = edit([this](TForm_SS_Edit1 *form) {
+        const EntryPage page(form);
         TestAppDir::exec("delete from ss_sale where saleid=7");
         TestAppDir::exec("delete from ss_saledetail where saleid=7");
-        form->BitBtn1->click();
+        page.save();
         QCOMPARE(m_fx->ui.texts().size(), 1);
         QVERIFY2(m_fx->ui.texts().value(0).startsWith("保存失败！"), qPrintable(m_fx->ui.texts().value(0)));
         QVERIFY(form->isVisible());
-        QVERIFY(!form->Saved);
+        QVERIFY(!page.saved());
         GuiFixture::find<QPushButton>(form, "BitBtn2")->click();
     });
     QCOMPARE(result, int(QDialog::Rejected));
@@ -329,10 +335,11 @@ void EditFormTest::longReceiptKeepsAllLines() {
                 .arg(40 + i)
                 .arg(i));
     const int result = edit([](TForm_SS_Edit1 *form) {
-        QCOMPARE(form->Bill->GridModel->lineCount(), 6);
-        QCOMPARE(form->Bill->GridModel->field(GridKey::Code, 6), QString("C3"));
-        QCOMPARE(form->Bill->Edit3->text(), QString("107.5"));
-        form->BitBtn1->click();
+        const EntryPage page(form);
+        QCOMPARE(page.lineCount(), 6);
+        QCOMPARE(page.cell(GridKey::Code, 6), QString("C3"));
+        QCOMPARE(page.total(), QString("107.5"));
+        page.save();
     });
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(TestAppDir::rows("select tablecode from ss_saledetail where saleid=7 order by saledetailid"),
@@ -343,13 +350,15 @@ void EditFormTest::longReceiptKeepsAllLines() {
 void EditFormTest::cancelAndEscSaveNothing() {
     const QString before = StoredReceiptData();
     QCOMPARE(edit([](TForm_SS_Edit1 *form) {
-                 form->Bill->BoxCompany->setFocus();
+                 const EntryPage page(form);
+                 page.focus("BoxCompany");
                  retype("戊公司");
                  GuiFixture::find<QPushButton>(form, "BitBtn2")->click();
              }),
              int(QDialog::Rejected));
     QCOMPARE(edit([](TForm_SS_Edit1 *form) {
-                 form->Bill->Edit9->setFocus();
+                 const EntryPage page(form);
+                 page.focus("Edit9");
                  retype("改");
                  key(Qt::Key_Escape);
                  QVERIFY(!form->isVisible());

@@ -1,5 +1,6 @@
 // The receipt entry window driven as an operator drives it: from the keyboard, by objectName,
 // on the real main window; then what reached the database and what the user was told.
+#include "EntryPage.h"
 #include "GuiFixture.h"
 #include "PdfPrintOutput.h"
 #include "ReceiptSamples.h"
@@ -9,12 +10,9 @@
 #include "data/Clock.h"
 #include "data/Globals.h"
 #include "data/Sharedm2.h"
-#include "receipts/ReceiptEntryPanel.h"
 #include "receipts/ReceiptGridLayout.h"
 #include "receipts/ReceiptGridModel.h"
-#include "receipts/ReceiptGridView.h"
 #include "receipts/Ss_sale.h"
-#include "ui/LookupComboBox.h"
 #include "ui/LookupGrid.h"
 
 #include <QAbstractItemModelTester>
@@ -27,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -119,14 +118,14 @@ private slots:
 private:
     // Seeds the master data, applies the statements and opens the main window on the form.
     void open(const QStringList &statements = {});
-    QString cell(const QString &key, int row) const { return m_form->Bill->GridModel->field(key, row); }
-    int column(const QString &key) const { return m_form->Bill->GridModel->gridLayout().columnOf(key); }
+    QString cell(const QString &key, int row) const { return m_page->cell(key, row); }
+    int column(const QString &key) const { return m_page->column(key); }
     // A receipt of one coded line, typed through the grid, ready to save.
     void typeSmallReceipt();
 
     std::unique_ptr<GuiFixture> m_fx;
     TForm_SS_Sale *m_form = nullptr;
-    ReceiptEntryPanel *m_bill = nullptr;
+    std::unique_ptr<EntryPage> m_page;
 };
 
 void EntryFormTest::init() {
@@ -137,7 +136,7 @@ void EntryFormTest::init() {
 void EntryFormTest::cleanup() {
     m_fx.reset();
     m_form = nullptr;
-    m_bill = nullptr;
+    m_page.reset();
 }
 
 void EntryFormTest::open(const QStringList &statements) {
@@ -150,22 +149,22 @@ void EntryFormTest::open(const QStringList &statements) {
     QVERIFY(QTest::qWaitForWindowActive(main));
     m_form = qobject_cast<TForm_SS_Sale *>(main->activeChild());
     QVERIFY(m_form);
-    m_bill = m_form->Bill;
+    m_page = std::make_unique<EntryPage>(m_form);
     // The grid's model is checked through everything each test does to it.
-    new QAbstractItemModelTester(m_bill->GridModel, QAbstractItemModelTester::FailureReportingMode::QtTest,
+    new QAbstractItemModelTester(m_page->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
                                  m_form);
 }
 
 void EntryFormTest::typeSmallReceipt() {
-    m_bill->BoxCompany->setFocus();
+    m_page->focus("BoxCompany");
     type("甲公司");
     key(Qt::Key_Escape); // closes the lookup; Enter then walks on
-    m_bill->GoToCell(1, 1);
+    m_page->goToCell(1, 1);
     type("X1");
     key(Qt::Key_Escape);
     enter(); // 名称
     type("服务费");
-    m_bill->GoToCell(column(GridKey::Quantity), 1);
+    m_page->goToCell(column(GridKey::Quantity), 1);
     type("2");
     enter();
     type("3");
@@ -175,25 +174,25 @@ void EntryFormTest::newReceipt() {
     DefaultPrint = true;
     open({"insert into "
           "ss_sale(saleid,billdate,billcode,opname,companyname)values(1,'2024-03-01','0000041','x','y')"});
-    QCOMPARE(m_bill->Label1->text(), QString("单据录入"));
-    QCOMPARE(m_bill->DateTimePicker1->date(), QDate(2024, 3, 5));
-    QCOMPARE(m_bill->Edit1->text(), QString("0000042"));
-    QCOMPARE(m_bill->EditOP->text(), QString("管理员"));
-    QVERIFY(m_bill->EditOP->isReadOnly());
+    QCOMPARE(m_page->title(), QString("单据录入"));
+    QCOMPARE(m_page->billDate(), QDate(2024, 3, 5));
+    QCOMPARE(m_page->billCode(), QString("0000042"));
+    QCOMPARE(m_page->operatorName(), QString("管理员"));
+    QVERIFY(m_page->control<QLineEdit>("EditOP")->isReadOnly());
     // The payee is the operator even though the operator is no payee of the list.
-    QCOMPARE(m_bill->BoxSKR->currentText(), QString("管理员"));
-    QCOMPARE(m_bill->BoxSKR->findText("管理员"), -1);
-    QCOMPARE(m_bill->BoxSKR->findText("李芳"), 0);
-    QCOMPARE(m_bill->BoxZG->currentText(), QString());
-    QCOMPARE(m_bill->BoxUnit->count(), 2);
-    QCOMPARE(m_bill->Edit3->text(), QString("0"));
-    QCOMPARE(m_bill->Edit5->text(), QString("零圆整"));
-    QVERIFY(m_form->CheckBox1->isChecked());
-    QVERIFY(m_form->BitBtn1->isEnabled());
-    QCOMPARE(m_form->BoxPrintStyle->currentText(), QString("收据"));
-    QCOMPARE(focused(), m_bill->BoxCompany);
-    QCOMPARE(m_bill->GridModel->lineCount(), 4);
-    QCOMPARE(m_bill->GridModel->headerData(6, Qt::Horizontal).toString(), QString("单价"));
+    QCOMPARE(m_page->payee(), QString("管理员"));
+    QCOMPARE(m_page->pickList("BoxSKR").indexOf("管理员"), -1);
+    QCOMPARE(m_page->pickList("BoxSKR").indexOf("李芳"), 0);
+    QCOMPARE(m_page->supervisor(), QString());
+    QCOMPARE(m_page->pickList("BoxUnit").size(), 2);
+    QCOMPARE(m_page->total(), QString("0"));
+    QCOMPARE(m_page->capitals(), QString("零圆整"));
+    QVERIFY(m_page->previewAfterSaving());
+    QVERIFY(m_page->canSave());
+    QCOMPARE(m_page->printStyle(), QString("收据"));
+    QCOMPARE(m_page->focusedField(), QString("BoxCompany"));
+    QCOMPARE(m_page->lineCount(), 4);
+    QCOMPARE(m_page->heading(6), QString("单价"));
     QVERIFY(m_form->minimumSize().width() >= 835 && m_form->minimumSize().height() >= 500);
 }
 
@@ -201,30 +200,30 @@ void EntryFormTest::wholeReceiptFromTheKeyboard() {
     open();
     // Header: the paying party from its lookup (by spell code), then the Enter walk.
     type("hzhp");
-    QVERIFY(m_bill->CompanyDB->isVisible());
-    QCOMPARE(m_bill->CompanyDB->recordCount(), 1);
+    QVERIFY(m_page->companyLookup()->isVisible());
+    QCOMPARE(m_page->companyLookup()->recordCount(), 1);
     enter();
-    QCOMPARE(m_bill->BoxCompany->currentText(), QString("杭州湖畔科技"));
-    QCOMPARE(m_bill->Edit7->text(), QString("赵先生"));
-    QCOMPARE(m_bill->Edit8->text(), QString("0571-88886666"));
-    QCOMPARE(m_bill->Edit2->text(), QString("文一路1号"));
-    QCOMPARE(focused(), m_bill->BoxZG);
+    QCOMPARE(m_page->payingParty(), QString("杭州湖畔科技"));
+    QCOMPARE(m_page->contact(), QString("赵先生"));
+    QCOMPARE(m_page->phone(), QString("0571-88886666"));
+    QCOMPARE(m_page->address(), QString("文一路1号"));
+    QCOMPARE(m_page->focusedField(), QString("BoxZG"));
     type("张明");
     enter();
-    QCOMPARE(focused(), m_bill->BoxKJ);
+    QCOMPARE(m_page->focusedField(), QString("BoxKJ"));
     type("李芳");
     enter();
     enter(); // the payee stays the operator
-    QCOMPARE(focused(), m_bill->BoxSKFS);
+    QCOMPARE(m_page->focusedField(), QString("BoxSKFS"));
     type("转账");
     enter();
     type("三月份");
     enter();
-    QCOMPARE(focused(), m_bill->BoxGoods);
+    QCOMPARE(m_page->focusedField(), QString("BoxGoods"));
 
     // Row 1: a goods item picked from the lookup with the arrows.
     type("g00");
-    QCOMPARE(m_bill->GoodsDB->recordCount(), 2);
+    QCOMPARE(m_page->goodsLookup()->recordCount(), 2);
     key(Qt::Key_Down);
     enter();
     QCOMPARE(cell(GridKey::Code, 1), QString("G002"));
@@ -234,23 +233,23 @@ void EntryFormTest::wholeReceiptFromTheKeyboard() {
     QCOMPARE(cell(GridKey::Price, 1), QString("2.5"));
     QCOMPARE(cell(GridKey::Quantity, 1), QString("1"));
     QCOMPARE(cell(GridKey::Amount, 1), QString("2.5"));
-    QVERIFY(m_bill->GoodsDB->isHidden());
-    QCOMPARE(focused(), m_bill->InplaceEditor); // 名称
+    QVERIFY(m_page->goodsLookup()->isHidden());
+    QCOMPARE(m_page->focusedField(), QString("InplaceEditor")); // 名称
     enter();
     enter();
-    QCOMPARE(focused(), m_bill->BoxUnit);
+    QCOMPARE(m_page->focusedField(), QString("BoxUnit"));
     enter();
     type("10"); // the quantity's text came selected
     QCOMPARE(cell(GridKey::Amount, 1), QString("25"));
-    QCOMPARE(m_bill->Edit3->text(), QString("25"));
+    QCOMPARE(m_page->total(), QString("25"));
     enter();
     enter();
     enter();
-    QCOMPARE(focused(), m_bill->BoxRemark);
+    QCOMPARE(m_page->focusedField(), QString("BoxRemark"));
     type("加急");
     enter();
-    QCOMPARE(focused(), m_bill->BoxGoods);
-    QCOMPARE(m_bill->CurrentRow, 2);
+    QCOMPARE(m_page->focusedField(), QString("BoxGoods"));
+    QCOMPARE(m_page->currentRow(), 2);
 
     // Row 2: a new code typed freely.
     type("X9");
@@ -269,26 +268,26 @@ void EntryFormTest::wholeReceiptFromTheKeyboard() {
     enter();
     enter();
     enter();
-    QCOMPARE(m_bill->CurrentRow, 3);
+    QCOMPARE(m_page->currentRow(), 3);
 
     // Row 3: a scanned barcode.
-    m_bill->Edit6->setFocus();
+    m_page->focus("Edit6");
     type("6901");
     enter();
     QCOMPARE(cell(GridKey::Code, 3), QString("G001"));
     QCOMPARE(cell(GridKey::Amount, 3), QString("25.5"));
-    QCOMPARE(m_bill->CurrentRow, 4);
-    QCOMPARE(focused(), m_bill->Edit6);
-    QCOMPARE(m_bill->Edit6->text(), QString());
-    QCOMPARE(m_bill->Edit3->text(), QString("351"));
-    QCOMPARE(m_bill->Edit5->text(), QString("叁佰伍拾壹圆整"));
+    QCOMPARE(m_page->currentRow(), 4);
+    QCOMPARE(m_page->focusedField(), QString("Edit6"));
+    QCOMPARE(m_page->barcode(), QString());
+    QCOMPARE(m_page->total(), QString("351"));
+    QCOMPARE(m_page->capitals(), QString("叁佰伍拾壹圆整"));
 
     // Alt+S saves, although the main menu "系统(&S)" has the same key.
     key(Qt::Key_S, Qt::AltModifier);
     QCOMPARE(m_fx->ui.texts(), QStringList());
-    QVERIFY(!m_form->BitBtn1->isEnabled());
-    QCOMPARE(m_form->SavedSaleId, 1);
-    QCOMPARE(m_bill->Edit6->text(), QString());
+    QVERIFY(!m_page->canSave());
+    QCOMPARE(m_page->savedSaleId(), 1);
+    QCOMPARE(m_page->barcode(), QString());
 
     QCOMPARE(
         TestAppDir::rows("select saleid,billdate,billcode,opname,companyname,linkman,phone,adr,zgname,"
@@ -324,75 +323,76 @@ void EntryFormTest::wholeReceiptFromTheKeyboard() {
 void EntryFormTest::payingPartyLookup() {
     open();
     // Nothing typed yet: the drop-down button lists the first parties by code.
-    m_bill->BoxCompany->showPopup();
-    QVERIFY(m_bill->CompanyDB->isVisible());
-    QCOMPARE(m_bill->CompanyDB->recordCount(), 2);
-    QCOMPARE(m_bill->CompanyDB->pos(),
-             m_bill->BoxCompany->mapTo(m_bill, QPoint(0, m_bill->BoxCompany->height() - 1)));
-    m_bill->BoxCompany->showPopup();
-    QVERIFY(m_bill->CompanyDB->isHidden());
+    QWidget *party = m_page->control("BoxCompany");
+    m_page->dropDownPayingParty();
+    QVERIFY(m_page->companyLookup()->isVisible());
+    QCOMPARE(m_page->companyLookup()->recordCount(), 2);
+    QCOMPARE(m_page->companyLookup()->pos(), party->mapTo(m_page->panel(), QPoint(0, party->height() - 1)));
+    m_page->dropDownPayingParty();
+    QVERIFY(m_page->companyLookup()->isHidden());
     // Every change searches again; a quote is searched for as typed.
     type("A'");
-    QVERIFY(m_bill->CompanyDB->isVisible());
-    QCOMPARE(m_bill->CompanyDB->recordCount(), 1);
+    QVERIFY(m_page->companyLookup()->isVisible());
+    QCOMPARE(m_page->companyLookup()->recordCount(), 1);
     key(Qt::Key_Backspace);
     key(Qt::Key_Backspace);
-    QCOMPARE(m_bill->CompanyDB->recordCount(), 2);
+    QCOMPARE(m_page->companyLookup()->recordCount(), 2);
     key(Qt::Key_Down);
     key(Qt::Key_Down); // stays on the last record
-    QCOMPARE(m_bill->CompanyDB->value("name"), QString("北京A'B公司"));
+    QCOMPARE(m_page->companyLookup()->value("name"), QString("北京A'B公司"));
     key(Qt::Key_Up);
-    QCOMPARE(m_bill->CompanyDB->value("name"), QString("杭州湖畔科技"));
-    QCOMPARE(m_bill->BoxCompany->currentText(), QString()); // the arrows were swallowed
+    QCOMPARE(m_page->companyLookup()->value("name"), QString("杭州湖畔科技"));
+    QCOMPARE(m_page->payingParty(), QString()); // the arrows were swallowed
     // A click on a record picks it; empty details overwrite what was typed.
-    m_bill->Edit2->setText("旧地址");
-    QTableView *grid = m_bill->CompanyDB;
+    m_page->setAddress("旧地址");
+    QTableView *grid = m_page->companyLookup();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(1, 1)).center());
-    QCOMPARE(m_bill->BoxCompany->currentText(), QString("北京A'B公司"));
-    QCOMPARE(m_bill->Edit7->text(), QString("钱女士"));
-    QCOMPARE(m_bill->Edit2->text(), QString());
-    QVERIFY(m_bill->CompanyDB->isHidden());
-    QCOMPARE(focused(), m_bill->BoxZG);
+    QCOMPARE(m_page->payingParty(), QString("北京A'B公司"));
+    QCOMPARE(m_page->contact(), QString("钱女士"));
+    QCOMPARE(m_page->address(), QString());
+    QVERIFY(m_page->companyLookup()->isHidden());
+    QCOMPARE(m_page->focusedField(), QString("BoxZG"));
     // A party that is not known: Enter keeps it and moves on to the supervisor.
-    m_bill->BoxCompany->setFocus();
+    m_page->focus("BoxCompany");
     retype("新客户");
-    QCOMPARE(m_bill->CompanyDB->recordCount(), 0);
+    QCOMPARE(m_page->companyLookup()->recordCount(), 0);
     enter();
-    QCOMPARE(m_bill->BoxCompany->currentText(), QString("新客户"));
-    QCOMPARE(m_bill->Edit7->text(), QString("钱女士"));
-    QCOMPARE(focused(), m_bill->BoxZG);
+    QCOMPARE(m_page->payingParty(), QString("新客户"));
+    QCOMPARE(m_page->contact(), QString("钱女士"));
+    QCOMPARE(m_page->focusedField(), QString("BoxZG"));
     // Without the lookup, Enter goes to the contact.
-    m_bill->BoxCompany->setFocus();
+    m_page->focus("BoxCompany");
     enter();
-    QCOMPARE(focused(), m_bill->Edit7);
+    QCOMPARE(m_page->focusedField(), QString("Edit7"));
 }
 
 void EntryFormTest::lookupClosesOnClicksElsewhere() {
     open();
     type("杭");
-    QVERIFY(m_bill->CompanyDB->isVisible());
+    QVERIFY(m_page->companyLookup()->isVisible());
     // On the box that has the focus, and on the grid itself, a click leaves it open.
-    QTest::mouseClick(m_bill->BoxCompany->lineEdit(), Qt::LeftButton);
-    QVERIFY(m_bill->CompanyDB->isVisible());
-    QTest::mousePress(m_bill->CompanyDB->viewport(), Qt::RightButton, {}, QPoint(2, 2));
-    QVERIFY(m_bill->CompanyDB->isVisible());
+    QTest::mouseClick(m_page->control<QComboBox>("BoxCompany")->lineEdit(), Qt::LeftButton);
+    QVERIFY(m_page->companyLookup()->isVisible());
+    QTest::mousePress(m_page->companyLookup()->viewport(), Qt::RightButton, {}, QPoint(2, 2));
+    QVERIFY(m_page->companyLookup()->isVisible());
     // Anywhere else, any of the three buttons closes it.
-    QTest::mousePress(m_bill->Edit9, Qt::MiddleButton);
-    QVERIFY(m_bill->CompanyDB->isHidden());
+    QTest::mousePress(m_page->control("Edit9"), Qt::MiddleButton);
+    QVERIFY(m_page->companyLookup()->isHidden());
 
     // The same for the goods lookup and its box.
-    m_bill->GoToCell(1, 2);
+    m_page->goToCell(1, 2);
     type("G");
-    QVERIFY(m_bill->GoodsDB->isVisible());
+    QVERIFY(m_page->goodsLookup()->isVisible());
     // Placed under the cell when there is room below it.
-    const QRect code = m_bill->StringGrid1->visualRect(m_bill->GridModel->index(1, 1));
-    QCOMPARE(m_bill->GoodsDB->pos(),
-             m_bill->StringGrid1->viewport()->mapTo(m_bill, code.topLeft()) + QPoint(0, 22));
-    QTest::mouseClick(m_bill->BoxGoods->lineEdit(), Qt::LeftButton);
-    QVERIFY(m_bill->GoodsDB->isVisible());
-    QTest::mouseClick(m_form->BitBtn4, Qt::RightButton);
-    QVERIFY(m_bill->GoodsDB->isHidden());
+    const QRect code = m_page->cellRect(1, 2);
+    QCOMPARE(m_page->goodsLookup()->pos(),
+             m_page->control<QTableView>("StringGrid1")->viewport()->mapTo(m_page->panel(), code.topLeft()) +
+                 QPoint(0, 22));
+    QTest::mouseClick(m_page->control<QComboBox>("BoxGoods")->lineEdit(), Qt::LeftButton);
+    QVERIFY(m_page->goodsLookup()->isVisible());
+    QTest::mouseClick(m_page->control("BitBtn4"), Qt::RightButton);
+    QVERIFY(m_page->goodsLookup()->isHidden());
 }
 
 void EntryFormTest::lineAmounts_data() {
@@ -442,125 +442,123 @@ void EntryFormTest::lineAmounts() {
     QFETCH(QString, amount);
     QFETCH(QString, total);
     open();
-    m_bill->GoToCell(1, 1);
+    m_page->goToCell(1, 1);
     type(code);
     key(Qt::Key_Escape);
-    m_bill->GoToCell(column(GridKey::Quantity), 1);
+    m_page->goToCell(column(GridKey::Quantity), 1);
     retype(quantity);
     key(Qt::Key_Tab);
     retype(price);
     if (!typedAmount.isEmpty()) {
         key(Qt::Key_Tab);
         retype(typedAmount);
-        QCOMPARE(focused(), m_bill->InplaceEditor);
-        QCOMPARE(m_bill->InplaceEditor->text(), amount); // the editor shows what the cell holds
+        QCOMPARE(m_page->focusedField(), QString("InplaceEditor"));
+        QCOMPARE(m_page->fieldText("InplaceEditor"), amount); // the editor shows what the cell holds
     }
     QCOMPARE(cell(GridKey::Amount, 1), amount);
-    QCOMPARE(m_bill->Edit3->text(), total);
+    QCOMPARE(m_page->total(), total);
 }
 
 void EntryFormTest::codeTypedFreely() {
     open();
-    m_bill->GoToCell(1, 1);
+    m_page->goToCell(1, 1);
     type("NEW");
     QCOMPARE(cell(GridKey::Code, 1), QString("NEW"));
-    QCOMPARE(m_bill->GoodsDB->recordCount(), 0);
+    QCOMPARE(m_page->goodsLookup()->recordCount(), 0);
     // Leaving the box by the mouse also fills what a line needs.
-    QTest::mouseClick(m_bill->Edit9, Qt::LeftButton);
+    QTest::mouseClick(m_page->control("Edit9"), Qt::LeftButton);
     QCOMPARE(cell(GridKey::Price, 1), QString("0"));
     QCOMPARE(cell(GridKey::Quantity, 1), QString("1"));
     QCOMPARE(cell(GridKey::Amount, 1), QString("0"));
     // A price typed before a lookup pick is replaced by the goods item's, the quantity with 1.
-    m_bill->GoToCell(1, 2);
-    m_bill->GridModel->setField(GridKey::Quantity, 2, "7");
+    m_page->goToCell(1, 2);
+    m_page->setCell(GridKey::Quantity, 2, "7");
     type("笔");
     enter();
     QCOMPARE(cell(GridKey::Code, 2) + u'|' + cell(GridKey::Quantity, 2) + u'|' + cell(GridKey::Amount, 2),
              QString("G002|1|2.5"));
-    QCOMPARE(m_bill->Edit3->text(), QString("2.5"));
+    QCOMPARE(m_page->total(), QString("2.5"));
 }
 
 void EntryFormTest::hiddenColumnIsSkipped() {
     open({"update g_config set colwidth=-1 where defaultcaption='规格型号'",
           "update g_config set colcaption='售价' where defaultcaption='单价'"});
-    QVERIFY(m_bill->StringGrid1->isColumnHidden(3));
-    QCOMPARE(m_bill->GridModel->headerData(6, Qt::Horizontal).toString(), QString("售价"));
-    m_bill->GoToCell(column(GridKey::Name), 1);
+    QVERIFY(m_page->isColumnHidden(3));
+    QCOMPARE(m_page->heading(6), QString("售价"));
+    m_page->goToCell(column(GridKey::Name), 1);
     enter();
-    QCOMPARE(m_bill->CurrentCol, column(GridKey::Unit));
-    QCOMPARE(focused(), m_bill->BoxUnit);
+    QCOMPARE(m_page->currentCol(), column(GridKey::Unit));
+    QCOMPARE(m_page->focusedField(), QString("BoxUnit"));
     // Shift+Tab skips it as well.
     key(Qt::Key_Backtab);
-    QCOMPARE(m_bill->CurrentCol, column(GridKey::Name));
+    QCOMPARE(m_page->currentCol(), column(GridKey::Name));
 }
 
 void EntryFormTest::walkAndScansStopAtTheLastRow() {
     open();
-    m_bill->GoToCell(ReceiptGridLayout::LastColumn, 4);
+    m_page->goToCell(ReceiptGridLayout::LastColumn, 4);
     enter();
-    QCOMPARE(m_bill->CurrentRow, 4);
-    QCOMPARE(m_bill->CurrentCol, ReceiptGridLayout::LastColumn);
+    QCOMPARE(m_page->currentRow(), 4);
+    QCOMPARE(m_page->currentCol(), ReceiptGridLayout::LastColumn);
     // Scans with the last row current fill that row each time.
-    m_bill->GoToCell(1, 4);
-    m_bill->Edit6->setFocus();
+    m_page->goToCell(1, 4);
+    m_page->focus("Edit6");
     type("6901");
     enter();
     type("6902");
     enter();
     QCOMPARE(cell(GridKey::Code, 4), QString("G002"));
     QCOMPARE(cell(GridKey::Code, 3), QString());
-    QCOMPARE(m_bill->Edit3->text(), QString("2.5"));
+    QCOMPARE(m_page->total(), QString("2.5"));
     // Tab from the last cell leaves the grid for the barcode box.
-    m_bill->GoToCell(ReceiptGridLayout::LastColumn, 4);
+    m_page->goToCell(ReceiptGridLayout::LastColumn, 4);
     key(Qt::Key_Tab);
-    QCOMPARE(focused(), m_bill->Edit6);
+    QCOMPARE(m_page->focusedField(), QString("Edit6"));
 }
 
 void EntryFormTest::unknownBarcode() {
     open();
-    m_bill->Edit6->setFocus();
+    m_page->focus("Edit6");
     type("0000");
     enter();
     QCOMPARE(m_fx->ui.texts(), QStringList{"该条码的商品不存在，请在商品目录增加！"});
-    QCOMPARE(m_bill->GridModel->lines().first().code, QString());
-    QCOMPARE(m_bill->Edit6->text(), QString());
-    QCOMPARE(focused(), m_bill->Edit6);
+    QCOMPARE(m_page->line(1).code, QString());
+    QCOMPARE(m_page->barcode(), QString());
+    QCOMPARE(m_page->focusedField(), QString("Edit6"));
 }
 
 void EntryFormTest::clearingARow() {
     open();
-    m_bill->Edit6->setFocus();
+    m_page->focus("Edit6");
     type("6901");
     enter();
     type("6902");
     enter();
-    m_bill->GoToCell(column(GridKey::Unit), 1);
-    QCOMPARE(m_bill->BoxUnit->currentText(), QString("包"));
-    QCOMPARE(m_bill->Edit3->text(), QString("28"));
-    m_bill->N4->trigger();
-    QCOMPARE(m_bill->GridModel->line(1).code + m_bill->GridModel->line(1).unit +
-                 m_bill->GridModel->line(1).amount,
-             QString());
-    QCOMPARE(m_bill->BoxUnit->currentText(), QString());
-    QCOMPARE(m_bill->Edit3->text(), QString("2.5"));
-    QCOMPARE(m_bill->Edit5->text(), QString("贰圆伍角"));
+    m_page->goToCell(column(GridKey::Unit), 1);
+    QCOMPARE(m_page->fieldText("BoxUnit"), QString("包"));
+    QCOMPARE(m_page->total(), QString("28"));
+    m_page->clearRow();
+    QCOMPARE(m_page->line(1).code + m_page->line(1).unit + m_page->line(1).amount, QString());
+    QCOMPARE(m_page->fieldText("BoxUnit"), QString());
+    QCOMPARE(m_page->total(), QString("2.5"));
+    QCOMPARE(m_page->capitals(), QString("贰圆伍角"));
 }
 
 void EntryFormTest::reloadingListsKeepsWhatIsShown() {
     open();
-    m_bill->BoxZG->setEditText("临时主管");
-    m_bill->GoToCell(column(GridKey::Unit), 2);
+    m_page->control<QComboBox>("BoxZG")->setEditText("临时主管");
+    m_page->goToCell(column(GridKey::Unit), 2);
     type("盒");
     TestAppDir::exec("insert into aa_unit(unitid,name,namecode)values(3,'箱','X')");
     TestAppDir::exec("update pr_printcfg set defaultstyle=0");
     TestAppDir::exec("insert into pr_printcfg(stylename,defaultstyle)values('新样式',-1)");
-    QTest::mouseClick(m_form->SpeedButton1, Qt::LeftButton);
-    QCOMPARE(m_bill->BoxUnit->count(), 3);
-    QCOMPARE(m_bill->BoxUnit->currentText(), QString("盒"));
+    m_page->reloadLists();
+    QCOMPARE(m_page->pickList("BoxUnit").size(), 3);
+    QCOMPARE(m_page->fieldText("BoxUnit"), QString("盒"));
     QCOMPARE(cell(GridKey::Unit, 2), QString("盒"));
     QCOMPARE(cell(GridKey::Unit, 1), QString());
-    QCOMPARE(m_bill->BoxZG->currentText(), QString("临时主管"));
-    QCOMPARE(m_form->BoxPrintStyle->currentText(), QString("新样式"));
+    QCOMPARE(m_page->supervisor(), QString("临时主管"));
+    QCOMPARE(m_page->printStyle(), QString("新样式"));
 }
 
 void EntryFormTest::checksShowTheCell_data() {
@@ -584,37 +582,37 @@ void EntryFormTest::checksShowTheCell() {
     QFETCH(QString, field);
     open({"update g_config set colcaption='售价' where defaultcaption='单价'"});
     typeSmallReceipt();
-    m_bill->GoToCell(1, 2);
+    m_page->goToCell(1, 2);
     type("X2");
     key(Qt::Key_Escape);
-    m_bill->GoToCell(column(GridKey::Remark), 2); // leaving the code box fills price and quantity
+    m_page->goToCell(column(GridKey::Remark), 2); // leaving the code box fills price and quantity
     if (emptied.isEmpty())
-        m_bill->BoxCompany->setEditText(QString());
+        m_page->control<QComboBox>("BoxCompany")->setEditText(QString());
     else
-        m_bill->GridModel->setField(emptied, 2, QString());
+        m_page->setCell(emptied, 2, QString());
     const QString before = StoredReceiptData();
-    m_form->BitBtn1->click();
+    m_page->save();
     QCOMPARE(m_fx->ui.texts(), QStringList{message});
     QCOMPARE(StoredReceiptData(), before);
     if (field.isEmpty()) {
-        QCOMPARE(focused(), m_bill->BoxCompany);
+        QCOMPARE(m_page->focusedField(), QString("BoxCompany"));
     } else {
-        QCOMPARE(m_bill->CurrentRow, 2);
-        QCOMPARE(m_bill->CurrentCol, column(field));
-        QCOMPARE(focused(), m_bill->InplaceEditor);
+        QCOMPARE(m_page->currentRow(), 2);
+        QCOMPARE(m_page->currentCol(), column(field));
+        QCOMPARE(m_page->focusedField(), QString("InplaceEditor"));
     }
 }
 
 void EntryFormTest::negativeQuantity() {
     open();
     typeSmallReceipt();
-    m_bill->GoToCell(column(GridKey::Quantity), 1);
+    m_page->goToCell(column(GridKey::Quantity), 1);
     retype("-1");
-    m_form->BitBtn1->click();
+    m_page->save();
     QCOMPARE(m_fx->ui.texts(), QStringList{"第1行，数量不能为负！"});
     QCOMPARE(TestAppDir::value("select count(*) from ss_sale"), QString("0"));
     AllowNegative = true;
-    m_form->BitBtn1->click();
+    m_page->save();
     QCOMPARE(m_fx->ui.texts().size(), 1);
     QCOMPARE(TestAppDir::rows("select totalamt,cnamt,s1,y1,j1,f1 from ss_sale"),
              QString("-3|负叁圆整|-|3|0|0"));
@@ -623,18 +621,18 @@ void EntryFormTest::negativeQuantity() {
 void EntryFormTest::failedSaveRollsBackEverything() {
     open();
     typeSmallReceipt();
-    m_bill->Edit1->clear(); // the number would come from the rule, inside the transaction
+    m_page->clearBillCode(); // the number would come from the rule, inside the transaction
     ShareDM1->ShareConn.executeNative(
         "create trigger refuse before insert on aa_goods begin select raise(abort,'refused'); end");
     const QString before = StoredReceiptData();
-    m_form->BitBtn1->click();
+    m_page->save();
     QCOMPARE(m_fx->ui.texts(), QStringList{"保存新增失败！\r\n原因：数据不符合数据库的约束条件（refused）"});
     QCOMPARE(StoredReceiptData(), before);
-    QVERIFY(m_form->BitBtn1->isEnabled());
-    QCOMPARE(m_form->SavedSaleId, 0);
+    QVERIFY(m_page->canSave());
+    QCOMPARE(m_page->savedSaleId(), 0);
     // The same receipt saves once the fault is gone.
     ShareDM1->ShareConn.executeNative("drop trigger refuse");
-    m_form->BitBtn1->click();
+    m_page->save();
     QCOMPARE(m_fx->ui.texts().size(), 1);
     QCOMPARE(TestAppDir::rows("select saleid,billcode,totalamt from ss_sale"), QString("1|0000001|6"));
     QCOMPARE(TestAppDir::rows("select name from aa_company order by companyid"),
@@ -649,14 +647,14 @@ void EntryFormTest::failedSaveSaysWhy() {
     ShareDM1->ShareConn.open();
     typeSmallReceipt();
     const QString before = StoredReceiptData();
-    m_form->BitBtn1->click();
+    m_page->save();
     QCOMPARE(
         m_fx->ui.texts(),
         QStringList{
             "保存新增失败！\r\n原因：数据库文件是只读的，不能写入（请检查文件的只读属性和所在文件夹的写入"
             "权限）。"});
     QCOMPARE(StoredReceiptData(), before);
-    QVERIFY(m_form->BitBtn1->isEnabled());
+    QVERIFY(m_page->canSave());
 }
 
 void EntryFormTest::savedReceiptAndPreview() {
@@ -664,40 +662,40 @@ void EntryFormTest::savedReceiptAndPreview() {
     PdfPrintOutput output(pdfs.path());
     open();
     ReceiptSamples::installStyleFile();
-    m_form->BitBtn2->click();
+    m_page->preview();
     QCOMPARE(m_fx->ui.texts(), QStringList{"请先保存新增后再打印预览！"});
     typeSmallReceipt();
-    m_form->CheckBox1->setChecked(true);
-    m_form->BitBtn1->click();
+    m_page->setPreviewAfterSaving(true);
+    m_page->save();
     QCOMPARE(m_fx->ui.texts().size(), 1);
-    QVERIFY(!m_form->BitBtn1->isEnabled());
+    QVERIFY(!m_page->canSave());
     // Ticked: the saved receipt is previewed at once, and the print is counted.
     QCOMPARE(output.calls().size(), 1);
     QCOMPARE(output.calls()[0].kind, QString("preview"));
     QCOMPARE(PdfPrintOutput::field(output.calls()[0], "frxDBDataset1", "单据编号"), QString("0000001"));
     // What prints is the stored receipt, not what the grid shows after the save.
-    m_bill->GoToCell(column(GridKey::Quantity), 1);
+    m_page->goToCell(column(GridKey::Quantity), 1);
     retype("5");
-    m_form->BitBtn2->click();
+    m_page->preview();
     QCOMPARE(output.calls().size(), 2);
     QCOMPARE(PdfPrintOutput::field(output.calls()[1], "frxDBDataset1", "总金额"), QString("6"));
     QCOMPARE(TestAppDir::value("select printqty from ss_sale"), QString("2"));
     // "新单(&N)" starts the next receipt.
     key(Qt::Key_N, Qt::AltModifier);
-    QVERIFY(m_form->BitBtn1->isEnabled());
-    QCOMPARE(m_form->SavedSaleId, 0);
-    QCOMPARE(m_bill->Edit1->text(), QString("0000002"));
-    QCOMPARE(m_bill->GridModel->lines().first().code, QString());
-    QCOMPARE(m_bill->BoxCompany->currentText(), QString());
+    QVERIFY(m_page->canSave());
+    QCOMPARE(m_page->savedSaleId(), 0);
+    QCOMPARE(m_page->billCode(), QString("0000002"));
+    QCOMPARE(m_page->line(1).code, QString());
+    QCOMPARE(m_page->payingParty(), QString());
 }
 
 void EntryFormTest::previewWithoutAPrintStyle() {
     open({"delete from pr_printcfg"});
-    QCOMPARE(m_form->BoxPrintStyle->count(), 0);
-    QCOMPARE(m_form->BoxPrintStyle->currentIndex(), -1);
+    QCOMPARE(m_page->pickList("BoxPrintStyle").size(), 0);
+    QCOMPARE(m_page->control<QComboBox>("BoxPrintStyle")->currentIndex(), -1);
     typeSmallReceipt();
-    m_form->BitBtn1->click();
-    m_form->BitBtn2->click();
+    m_page->save();
+    m_page->preview();
     QCOMPARE(m_fx->ui.texts(), QStringList{"没有可用的打印样式，请先在工具->打印配置中增加打印样式！"});
     QCOMPARE(TestAppDir::value("select printqty from ss_sale"), QString("0"));
 }
@@ -717,48 +715,47 @@ void EntryFormTest::copyGrowsTheGrid() {
     typeSmallReceipt();
     CopySaleId = 8;
     CopyReceiptToEntry();
-    QCOMPARE(m_bill->DateTimePicker1->date(), QDate(2023, 12, 30));
-    QCOMPARE(m_bill->Edit1->text() + u'|' + m_bill->EditOP->text() + u'|' +
-                 m_bill->BoxCompany->currentText() + u'|' + m_bill->Edit7->text() + u'|' +
-                 m_bill->Edit8->text() + u'|' + m_bill->BoxZG->currentText() + u'|' +
-                 m_bill->BoxKJ->currentText() + u'|' + m_bill->BoxSKR->currentText() + u'|' +
-                 m_bill->BoxSKFS->currentText() + u'|' + m_bill->Edit9->text(),
+    QCOMPARE(m_page->billDate(), QDate(2023, 12, 30));
+    QCOMPARE(m_page->billCode() + u'|' + m_page->operatorName() + u'|' + m_page->payingParty() + u'|' +
+                 m_page->contact() + u'|' + m_page->phone() + u'|' + m_page->supervisor() + u'|' +
+                 m_page->accountant() + u'|' + m_page->payee() + u'|' + m_page->paymentMethod() + u'|' +
+                 m_page->remark(),
              QString("SK8|李芳|乙公司|孙||张明||李芳|现金|原备注"));
     // Six lines on a grid of four rows: the grid grows for this receipt, nothing is lost.
-    QCOMPARE(m_bill->GridModel->lineCount(), 6);
+    QCOMPARE(m_page->lineCount(), 6);
     QCOMPARE(cell(GridKey::Code, 1), QString("C6")); // in key order
     QCOMPARE(cell(GridKey::Code, 6), QString("C1"));
-    QCOMPARE(m_bill->Edit3->text(), QString("21"));
-    QCOMPARE(focused(), m_bill->BoxCompany);
-    QVERIFY(m_form->BitBtn1->isEnabled());
+    QCOMPARE(m_page->total(), QString("21"));
+    QCOMPARE(m_page->focusedField(), QString("BoxCompany"));
+    QVERIFY(m_page->canSave());
     // Saved unchanged, the copy would be a second receipt under the copied number.
     const QString before = StoredReceiptData();
-    m_form->BitBtn1->click();
+    m_page->save();
     QCOMPARE(m_fx->ui.texts(), QStringList{"单据编号已存在，请重新输入！"});
     QCOMPARE(StoredReceiptData(), before);
     // With the number box emptied it saves under the rule's next number.
     m_fx->ui.clear();
-    m_bill->Edit1->clear();
-    m_form->BitBtn1->click();
+    m_page->clearBillCode();
+    m_page->save();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(TestAppDir::rows("select billcode,billdate,opname from ss_sale where saleid<>8"),
              QString("0000001|2023-12-30|管理员"));
     QCOMPARE(TestAppDir::value("select count(*) from ss_saledetail where saleid<>8"), QString("6"));
     // The next receipt has the configured rows again.
-    m_form->BitBtn4->click();
-    QCOMPARE(m_bill->GridModel->lineCount(), 4);
+    m_page->newReceipt();
+    QCOMPARE(m_page->lineCount(), 4);
 }
 
 void EntryFormTest::copyOfAMissingReceipt() {
     open();
     typeSmallReceipt();
     CopySaleId = 99;
-    m_form->N1->trigger();
+    m_page->copyReceipt();
     QCOMPARE(m_fx->ui.texts(), QStringList{"要复制的单据不存在！"});
     // A new receipt, not a receipt of empty fields.
-    QCOMPARE(m_bill->DateTimePicker1->date(), QDate(2024, 3, 5));
-    QCOMPARE(m_bill->Edit1->text(), QString("0000001"));
-    QCOMPARE(m_bill->BoxCompany->currentText(), QString());
+    QCOMPARE(m_page->billDate(), QDate(2024, 3, 5));
+    QCOMPARE(m_page->billCode(), QString("0000001"));
+    QCOMPARE(m_page->payingParty(), QString());
 }
 
 void EntryFormTest::staysOpenAndKeepsItsReceipt() {
@@ -774,7 +771,7 @@ void EntryFormTest::staysOpenAndKeepsItsReceipt() {
     m_form->hide();
     m_form->show();
     QCOMPARE(cell(GridKey::Code, 1), QString("X1"));
-    QCOMPARE(m_bill->BoxCompany->currentText(), QString("甲公司"));
+    QCOMPARE(m_page->payingParty(), QString("甲公司"));
 }
 
 void EntryFormTest::numberShownAfterSavingWithAnEmptyBox() {
@@ -782,12 +779,12 @@ void EntryFormTest::numberShownAfterSavingWithAnEmptyBox() {
           "ss_sale(saleid,billdate,billcode,opname,companyname)values(1,'2024-03-01','0000041','x','y')",
           "insert into xt_tablekey(tablename,maxkey)values('ss_sale',1)"});
     typeSmallReceipt();
-    m_bill->Edit1->clear();
-    m_form->BitBtn1->click();
+    m_page->clearBillCode();
+    m_page->save();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(TestAppDir::value("select billcode from ss_sale where saleid=2"), QString("0000042"));
-    QCOMPARE(m_bill->Edit1->text(), QString("0000042"));
-    QCOMPARE(m_form->SavedBillCode, QString("0000042"));
+    QCOMPARE(m_page->billCode(), QString("0000042"));
+    QCOMPARE(m_page->savedBillCode(), QString("0000042"));
 }
 
 void EntryFormTest::proposedNumberIsMadeAgainAtSave_data() {
@@ -812,19 +809,19 @@ void EntryFormTest::proposedNumberIsMadeAgainAtSave() {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     open();
-    QCOMPARE(m_bill->Edit1->text(), QString("0000001"));
+    QCOMPARE(m_page->billCode(), QString("0000001"));
     typeSmallReceipt();
     if (!typed.isEmpty()) {
-        m_bill->Edit1->setFocus();
+        m_page->focus("Edit1");
         retype(typed);
     }
     TestAppDir::exec(meanwhile);
-    m_form->BitBtn1->click();
+    m_page->save();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(TestAppDir::value("select billcode from ss_sale where saleid<>50"), stored);
     QCOMPARE(TestAppDir::value("select billcode from xt_log"), stored);
-    QCOMPARE(m_bill->Edit1->text(), stored);
-    QCOMPARE(m_form->SavedBillCode, stored);
+    QCOMPARE(m_page->billCode(), stored);
+    QCOMPARE(m_page->savedBillCode(), stored);
 }
 
 void EntryFormTest::takenNumberIsRefused() {
@@ -836,20 +833,20 @@ void EntryFormTest::takenNumberIsRefused() {
     const QString before = StoredReceiptData();
     for (const QString &taken : {QStringLiteral("SK8"), QStringLiteral("sk8")}) {
         m_fx->ui.clear();
-        m_bill->Edit1->setFocus();
+        m_page->focus("Edit1");
         retype(taken);
-        m_form->BitBtn1->click();
+        m_page->save();
         QCOMPARE(m_fx->ui.texts(), QStringList{"单据编号已存在，请重新输入！"});
         QCOMPARE(StoredReceiptData(), before);
-        QCOMPARE(m_form->SavedSaleId, 0);
-        QVERIFY(m_form->BitBtn1->isEnabled());
-        QCOMPARE(focused(), m_bill->Edit1);
-        QVERIFY(!m_bill->Edit1->hasSelectedText());
+        QCOMPARE(m_page->savedSaleId(), 0);
+        QVERIFY(m_page->canSave());
+        QCOMPARE(m_page->focusedField(), QString("Edit1"));
+        QVERIFY(!m_page->control<QLineEdit>("Edit1")->hasSelectedText());
     }
     // Another number saves.
     m_fx->ui.clear();
     retype("SK9");
-    m_form->BitBtn1->click();
+    m_page->save();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(TestAppDir::rows("select billcode from ss_sale order by saleid"), QString("SK8;SK9"));
 }
@@ -876,10 +873,10 @@ void EntryFormTest::inputLimits() {
     const bool inGrid = box.front().unicode() > 0x7f;
     if (inGrid) {
         // A coded row, so that every cell of it is a line field.
-        m_bill->GoToCell(1, 1);
+        m_page->goToCell(1, 1);
         type("X1");
         key(Qt::Key_Escape);
-        m_bill->GoToCell(column(box), 1);
+        m_page->goToCell(column(box), 1);
     } else {
         m_fx->find<QWidget>(m_form, box)->setFocus();
     }
@@ -898,13 +895,13 @@ void EntryFormTest::inputLimits() {
 void EntryFormTest::longTextsAreStoredWithinTheirColumns() {
     open();
     typeSmallReceipt();
-    m_bill->BoxCompany->setFocus();
-    m_bill->BoxCompany->lineEdit()->selectAll();
-    m_bill->BoxCompany->lineEdit()->insert(QString(10000, u'甲'));
+    m_page->focus("BoxCompany");
+    m_page->control<QComboBox>("BoxCompany")->lineEdit()->selectAll();
+    m_page->control<QComboBox>("BoxCompany")->lineEdit()->insert(QString(10000, u'甲'));
     key(Qt::Key_Escape);
-    m_bill->GoToCell(column(GridKey::Remark), 1);
-    m_bill->BoxRemark->lineEdit()->insert(QString(1800, u'备'));
-    m_form->BitBtn1->click();
+    m_page->goToCell(column(GridKey::Remark), 1);
+    m_page->control<QComboBox>("BoxRemark")->lineEdit()->insert(QString(1800, u'备'));
+    m_page->save();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(TestAppDir::value("select len(companyname) from ss_sale"), QString("255"));
     QCOMPARE(TestAppDir::value("select len(name) from aa_company where companyid=3"), QString("255"));
@@ -928,13 +925,14 @@ void EntryFormTest::lookupHeadings() {
         }
         return texts;
     };
-    QCOMPARE(headings(m_bill->CompanyDB), (QStringList{"编号", "名称", "助记码"}));
-    QCOMPARE(headings(m_bill->GoodsDB), (QStringList{"货品编码", "名称", "规格及型号说明", "单位", "单价"}));
+    QCOMPARE(headings(m_page->companyLookup()), (QStringList{"编号", "名称", "助记码"}));
+    QCOMPARE(headings(m_page->goodsLookup()),
+             (QStringList{"货品编码", "名称", "规格及型号说明", "单位", "单价"}));
     // The grid is as wide as its columns, so that nothing is cut.
     int columns = 0;
-    for (int i = 0; i < m_bill->GoodsDB->model()->columnCount(); ++i)
-        columns += m_bill->GoodsDB->columnWidth(i);
-    QVERIFY(m_bill->GoodsDB->width() >= columns);
+    for (int i = 0; i < m_page->goodsLookup()->model()->columnCount(); ++i)
+        columns += m_page->goodsLookup()->columnWidth(i);
+    QVERIFY(m_page->goodsLookup()->width() >= columns);
 }
 
 QTEST_MAIN(EntryFormTest)
