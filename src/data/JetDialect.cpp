@@ -1031,6 +1031,18 @@ void rewriteServerDdl(Tokens &tokens) {
         }
         if (t.kind != Token::Word)
             continue;
+        if (t.isWord(QLatin1StringView("constraint"))) {
+            // Jet names a key after its table ("CONSTRAINT aa_goodstype PRIMARY KEY(…)"); the
+            // server names the key's index so, and a table and an index share one name space.
+            const qsizetype name = nextSignificant(tokens, i + 1);
+            const qsizetype after = name < tokens.size() ? nextSignificant(tokens, name + 1) : name;
+            if (after < tokens.size() && (tokens[after].isWord(QLatin1StringView("primary")) ||
+                                          tokens[after].isWord(QLatin1StringView("unique")))) {
+                tokens.remove(i, after - i);
+                --i;
+            }
+            continue;
+        }
         if (t.isWord(QLatin1StringView("collate"))) {
             const qsizetype next = nextSignificant(tokens, i + 1);
             tokens.remove(i, (next < tokens.size() ? next + 1 : tokens.size()) - i);

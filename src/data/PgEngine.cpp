@@ -283,8 +283,10 @@ PgEngine::Result PgEngine::send(const QString &text, const QString &jetStatement
         throw errorOf(nullptr, jetStatement);
     QString full;
     int skip = 0;
-    for (const QString &name : std::as_const(m_pendingCloses)) {
-        full += QStringLiteral("close ") + name + u';';
+    if (isTransactionControl(text) && text.trimmed().startsWith(u"rollback", Qt::CaseInsensitive))
+        forgetTransactionCursors();
+    for (const PendingClose &close : std::as_const(m_pendingCloses)) {
+        full += QStringLiteral("close ") + close.name + u';';
         ++skip;
     }
     m_pendingCloses.clear();
@@ -324,10 +326,15 @@ PgEngine::Result PgEngine::send(const QString &text, const QString &jetStatement
 }
 
 void PgEngine::dropCursor(const QString &name, bool hold) {
-    // A cursor declared inside a transaction ends with it; one declared with hold lives until
-    // it is closed, which goes with the next command.
-    if (hold && !connectionLost())
-        m_pendingCloses.append(name);
+    // The close goes with the next command. A cursor declared inside a transaction would end
+    // with it, but until then it keeps its tables from being altered in the same transaction.
+    if (!connectionLost())
+        m_pendingCloses.append({name, hold});
+}
+
+void PgEngine::forgetTransactionCursors() {
+    // They ended with the transaction (or with the savepoint rolled back to).
+    m_pendingCloses.removeIf([](const PendingClose &close) { return !close.hold; });
 }
 
 std::unique_ptr<DbCursor> PgEngine::prepare(const QString &statement, const QString &jetStatement) {
@@ -348,17 +355,20 @@ void PgEngine::run(const QString &statements, const QString &jetStatement) {
 }
 
 void PgEngine::begin() {
+    forgetTransactionCursors();
     send(QStringLiteral("begin"), QStringLiteral("begin"), false, -1);
 }
 
 void PgEngine::commit() {
     Result result = send(QStringLiteral("commit"), QStringLiteral("commit"), false, 0);
+    forgetTransactionCursors();
     // A transaction the server had aborted "commits" as a rollback.
     if (result.res && qstrcmp(PQcmdStatus(result.res), "ROLLBACK") == 0)
         throw transactionLostError(QStringLiteral("commit"));
 }
 
 void PgEngine::rollback() noexcept {
+    forgetTransactionCursors();
     if (connectionLost() || PQtransactionStatus(m_conn) == PQTRANS_IDLE)
         return;
     PQclear(PQexec(m_conn, "rollback"));

@@ -45,12 +45,17 @@ private:
     // undoes them alone.
     Result send(const QString &text, const QString &jetStatement, bool guard, int wanted);
     void dropCursor(const QString &name, bool hold);
+    void forgetTransactionCursors();
     DbError errorOf(const void *result, const QString &statement) const;
 
     pg_conn *m_conn = nullptr;
     QString m_host;
     int m_cursors = 0;
-    QStringList m_pendingCloses; // cursors declared with hold, to close with the next command
+    struct PendingClose {
+        QString name;
+        bool hold; // declared with hold, outside a transaction
+    };
+    QList<PendingClose> m_pendingCloses; // cursors to close with the next command
     mutable QString m_lastMessage;
     mutable QString m_lastState;
 };

@@ -143,7 +143,10 @@ void ServerEngineTest::serverTranslation_data() {
            "precision)";
     QTest::newRow("autoincrement")
         << "create table t (id autoincrement, x integer, CONSTRAINT pk PRIMARY KEY(id))"
-        << "create table t (id serial, x integer, CONSTRAINT pk PRIMARY KEY(id))";
+        << "create table t (id serial, x integer, PRIMARY KEY(id))";
+    QTest::newRow("key named after its table")
+        << "create table aa_goodstype (goodstypeid integer default 0, CONSTRAINT aa_goodstype PRIMARY KEY(goodstypeid))"
+        << "create table aa_goodstype (goodstypeid integer default 0, PRIMARY KEY(goodstypeid))";
     QTest::newRow("file schema") << "create table p (RecID integer primary key autoincrement, s varchar(100) "
                                     "collate nocase)"
                                  << "create table p (RecID serial primary key , s citext )";
