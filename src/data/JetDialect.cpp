@@ -186,11 +186,13 @@ bool isTextType(const Token &t) {
 }
 
 // Literals, yes/no words, type names and function names, token by token.
-void rewriteWords(Tokens &tokens, bool ddl) {
+void rewriteWords(Tokens &tokens, bool ddl, bool server) {
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         Token &t = tokens[i];
         if (t.isPunct(u'&')) {
-            t.text = QStringLiteral("||"); // Jet joins texts with "&"; "&" is a bit operation here
+            // Jet joins texts with "&"; "&" is a bit operation here. The server joins numbers
+            // only with a text between them.
+            t.text = server ? QStringLiteral("||''||") : QStringLiteral("||");
             continue;
         }
         if (t.kind != Token::Word)
@@ -1000,12 +1002,14 @@ std::optional<QString> serverType(const Tokens &tokens, qsizetype i, qsizetype &
                 ++end;
         }
     };
+    // Text compares case-blind (ASCII letters only) and sorts by character code, as "collate
+    // nocase" does on the file, whatever the database's own collation.
     if (isTextType(t)) {
         skipLength();
-        return QStringLiteral("citext");
+        return QStringLiteral("citext collate \"C\"");
     }
     if (lower == u"datetime" || lower == u"date" || lower == u"time" || lower == u"timestamp")
-        return QStringLiteral("text");
+        return QStringLiteral("text collate \"C\"");
     if (lower == u"double" || lower == u"float" || lower == u"single" || lower == u"real" ||
         lower == u"currency" || lower == u"money" || lower == u"decimal" || lower == u"numeric") {
         skipLength();
@@ -1093,6 +1097,50 @@ qsizetype callArguments(const Tokens &tokens, qsizetype open, QList<std::pair<qs
         }
     }
     return -1;
+}
+
+// "order by" puts nulls first in ascending order on the file and last on the server: every
+// item gets the file's order spelled out.
+void rewriteServerNullOrder(Tokens &tokens) {
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (!tokens[i].isWord(QLatin1StringView("order")))
+            continue;
+        const qsizetype by = nextSignificant(tokens, i + 1);
+        if (by >= tokens.size() || !tokens[by].isWord(QLatin1StringView("by")))
+            continue;
+        // The clause runs to the bracket that closes its level, or to what follows it there.
+        qsizetype end = by + 1;
+        int depth = 0;
+        for (; end < tokens.size(); ++end) {
+            const Token &t = tokens[end];
+            if (t.isPunct(u'('))
+                ++depth;
+            else if (t.isPunct(u')') && --depth < 0)
+                break;
+            else if (depth == 0 &&
+                     (t.isPunct(u';') || t.isWord(QLatin1StringView("limit")) ||
+                      t.isWord(QLatin1StringView("offset")) || t.isWord(QLatin1StringView("union")) ||
+                      t.isWord(QLatin1StringView("for"))))
+                break;
+        }
+        const auto items = splitTopLevel(tokens, by + 1, end);
+        for (auto it = items.crbegin(); it != items.crend(); ++it) {
+            qsizetype last = it->second - 1;
+            while (last >= it->first && tokens[last].kind == Token::Space)
+                --last;
+            if (last < it->first)
+                continue;
+            bool named = false;
+            for (qsizetype k = it->first; k <= last; ++k)
+                named = named || tokens[k].isWord(QLatin1StringView("nulls"));
+            if (named)
+                continue;
+            const bool descending = tokens[last].isWord(QLatin1StringView("desc"));
+            tokens.insert(last + 1, {Token::Word, descending ? QStringLiteral(" nulls last")
+                                                             : QStringLiteral(" nulls first")});
+        }
+        i = by;
+    }
 }
 
 // Words, operators and calls that the server spells differently from the file.
@@ -1188,7 +1236,9 @@ QString JetDialect::translate(const QString &jetStatement, const JetSchema *sche
 
     if (server && (isAlter || isCreate))
         rewriteServerDdl(tokens);
-    rewriteWords(tokens, !server && (isAlter || isCreate));
+    rewriteWords(tokens, !server && (isAlter || isCreate), server);
+    if (server && isSelect)
+        rewriteServerNullOrder(tokens); // before "top" becomes "limit"
     if (isCreate && !server)
         rewriteAutoincrement(tokens);
     else if (isSelect) {
@@ -1203,63 +1253,68 @@ QString JetDialect::translate(const QString &jetStatement, const JetSchema *sche
 }
 
 QStringList JetDialect::serverFunctionsSql() {
-    // Text arguments come as anyelement, so that a number or a citext column is taken as on
-    // the file; each body is one SQL expression that the planner inlines.
-    return {
-        QStringLiteral("create extension if not exists citext"),
-        QStringLiteral(
-            "create or replace function jet_text(anyelement) returns text language sql immutable as "
-            "$$ select $1::text $$"),
-        QStringLiteral("create or replace function jet_left(anyelement, bigint) returns text language sql "
-                       "immutable as $$ select left($1::text, $2::int) $$"),
-        QStringLiteral("create or replace function jet_right(anyelement, bigint) returns text language sql "
-                       "immutable as $$ select right($1::text, $2::int) $$"),
-        QStringLiteral("create or replace function jet_mid(anyelement, bigint) returns text language sql "
-                       "immutable as $$ select substr($1::text, $2::int) $$"),
-        QStringLiteral("create or replace function jet_mid(anyelement, bigint, bigint) returns text language "
-                       "sql immutable as $$ select substr($1::text, $2::int, $3::int) $$"),
-        QStringLiteral("create or replace function jet_len(anyelement) returns bigint language sql immutable "
-                       "as $$ select length($1::text)::bigint $$"),
-        QStringLiteral("create or replace function jet_trim(anyelement) returns text language sql immutable "
-                       "as $$ select btrim($1::text, ' ') $$"),
-        QStringLiteral("create or replace function jet_year(anyelement) returns integer language sql "
-                       "immutable as $$ select extract(year from ($1::text)::timestamp)::integer $$"),
-        QStringLiteral("create or replace function jet_month(anyelement) returns integer language sql "
-                       "immutable as $$ select extract(month from ($1::text)::timestamp)::integer $$"),
-        QStringLiteral("create or replace function jet_day(anyelement) returns integer language sql "
-                       "immutable as $$ select extract(day from ($1::text)::timestamp)::integer $$"),
-        // format(value, pattern): a date in Jet's pattern letters, anything else as text.
-        QStringLiteral(
-            "create or replace function jet_format(anyelement, text) returns text language plpgsql immutable "
-            "as $$ declare v text := $1::text; m timestamp; p text := $2; r text := ''; c text; n int; "
-            "hour boolean := false; begin "
-            "if v is null then return null; end if; "
-            "if p is null or p = '' or v !~ '^\\d{4}-\\d{1,2}-\\d{1,2}' then return v; end if; "
-            "begin m := v::timestamp; exception when others then return v; end; "
-            "while length(p) > 0 loop c := lower(left(p, 1)); n := 1; "
-            "if c in ('y','m','d','h','n','s') then "
-            "while n < length(p) and lower(substr(p, n + 1, 1)) = c loop n := n + 1; end loop; end if; "
-            "if c = 'y' then r := r || case when n >= 3 then to_char(m, 'YYYY') else to_char(m, 'YY') end; "
-            "hour := false; "
-            "elsif c = 'm' and hour and n <= 2 then r := r || case when n = 2 then to_char(m, 'MI') else "
-            "to_char(m, 'FMMI') end; hour := false; "
-            "elsif c = 'm' then r := r || case when n >= 2 then to_char(m, 'MM') else to_char(m, 'FMMM') "
-            "end; "
-            "elsif c = 'd' then r := r || case when n >= 2 then to_char(m, 'DD') else to_char(m, 'FMDD') "
-            "end; "
-            "hour := false; "
-            "elsif c = 'h' then r := r || case when n >= 2 then to_char(m, 'HH24') else to_char(m, 'FMHH24') "
-            "end; hour := true; "
-            "elsif c = 'n' then r := r || case when n >= 2 then to_char(m, 'MI') else to_char(m, 'FMMI') "
-            "end; "
-            "elsif c = 's' then r := r || case when n >= 2 then to_char(m, 'SS') else to_char(m, 'FMSS') "
-            "end; "
-            "else r := r || left(p, 1); end if; "
-            "p := substr(p, n + 1); end loop; return r; end $$"),
-        QStringLiteral(
-            "create or replace function jet_format(anyelement) returns text language sql immutable "
-            "as $$ select $1::text $$"),
+    // Each function takes its first argument as text, or as a number (written as the file
+    // writes it), so that a citext column, a literal and a number are all taken as on the file.
+    // The bodies are single SQL expressions that the planner inlines.
+    struct Fn {
+        const char *name;
+        const char *rest; // the arguments after the first
+        const char *returns;
+        const char *body; // of $1, the first argument
     };
+    static const Fn functions[] = {
+        {"jet_left", ", bigint", "text", "left($1::text, $2::int)"},
+        {"jet_right", ", bigint", "text", "right($1::text, $2::int)"},
+        {"jet_mid", ", bigint", "text", "substr($1::text, $2::int)"},
+        {"jet_mid", ", bigint, bigint", "text", "substr($1::text, $2::int, $3::int)"},
+        {"jet_len", "", "bigint", "length($1::text)::bigint"},
+        {"jet_trim", "", "text", "btrim($1::text, ' ')"},
+        {"jet_year", "", "integer", "extract(year from $1::text::timestamp)::integer"},
+        {"jet_month", "", "integer", "extract(month from $1::text::timestamp)::integer"},
+        {"jet_day", "", "integer", "extract(day from $1::text::timestamp)::integer"},
+        {"jet_format", "", "text", "$1::text"},
+    };
+    QStringList sql{QStringLiteral("create extension if not exists citext")};
+    for (const Fn &f : functions) {
+        for (const char *first : {"text", "double precision"}) {
+            sql << QStringLiteral("create or replace function %1(%2%3) returns %4 language sql immutable as "
+                                  "$$ select %5 $$")
+                       .arg(QLatin1StringView(f.name), QLatin1StringView(first), QLatin1StringView(f.rest),
+                            QLatin1StringView(f.returns), QLatin1StringView(f.body));
+        }
+    }
+    // format(value, pattern): a date in Jet's pattern letters, anything else as text.
+    sql << QStringLiteral(
+        "create or replace function jet_format(text, text) returns text language plpgsql immutable "
+        "as $$ declare v text := $1; m timestamp; p text := $2; r text := ''; c text; n int; "
+        "hour boolean := false; begin "
+        "if v is null then return null; end if; "
+        "if p is null or p = '' or v !~ '^\\d{4}-\\d{1,2}-\\d{1,2}' then return v; end if; "
+        "begin m := v::timestamp; exception when others then return v; end; "
+        "while length(p) > 0 loop c := lower(left(p, 1)); n := 1; "
+        "if c in ('y','m','d','h','n','s') then "
+        "while n < length(p) and lower(substr(p, n + 1, 1)) = c loop n := n + 1; end loop; end if; "
+        "if c = 'y' then r := r || case when n >= 3 then to_char(m, 'YYYY') else to_char(m, 'YY') end; "
+        "hour := false; "
+        "elsif c = 'm' and hour and n <= 2 then r := r || case when n = 2 then to_char(m, 'MI') else "
+        "to_char(m, 'FMMI') end; hour := false; "
+        "elsif c = 'm' then r := r || case when n >= 2 then to_char(m, 'MM') else to_char(m, 'FMMM') "
+        "end; "
+        "elsif c = 'd' then r := r || case when n >= 2 then to_char(m, 'DD') else to_char(m, 'FMDD') "
+        "end; "
+        "hour := false; "
+        "elsif c = 'h' then r := r || case when n >= 2 then to_char(m, 'HH24') else to_char(m, 'FMHH24') "
+        "end; hour := true; "
+        "elsif c = 'n' then r := r || case when n >= 2 then to_char(m, 'MI') else to_char(m, 'FMMI') "
+        "end; "
+        "elsif c = 's' then r := r || case when n >= 2 then to_char(m, 'SS') else to_char(m, 'FMSS') "
+        "end; "
+        "else r := r || left(p, 1); end if; "
+        "p := substr(p, n + 1); end loop; return r; end $$");
+    sql << QStringLiteral(
+        "create or replace function jet_format(double precision, text) returns text language sql "
+        "immutable as $$ select $1::text $$");
+    return sql;
 }
 
 void JetDialect::registerFunctions(sqlite3 *db) {

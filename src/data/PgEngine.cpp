@@ -281,6 +281,11 @@ bool PgEngine::inTransaction() const {
 PgEngine::Result PgEngine::send(const QString &text, const QString &jetStatement, bool guard, int wanted) {
     if (connectionLost())
         throw errorOf(nullptr, jetStatement);
+    // libpq takes a statement up to its first NUL: the rest would be cut off silently, and the
+    // server's text cannot hold the character anyway.
+    if (text.contains(QChar(0)))
+        throw DbError(QStringLiteral("文本中含有空字符（NUL），服务器上的数据库不能保存。"), jetStatement, 0,
+                      QStringLiteral("22021"), QString());
     QString full;
     int skip = 0;
     if (isTransactionControl(text) && text.trimmed().startsWith(u"rollback", Qt::CaseInsensitive))
@@ -340,10 +345,11 @@ void PgEngine::forgetTransactionCursors() {
 std::unique_ptr<DbCursor> PgEngine::prepare(const QString &statement, const QString &jetStatement) {
     const QString name = QStringLiteral("quillo_c%1").arg(++m_cursors);
     const bool hold = !inTransaction();
-    const QString text =
-        QStringLiteral("declare %1 no scroll cursor%2 for %3;fetch %4 from %1")
-            .arg(name, hold ? QStringLiteral(" with hold") : QString(), withoutTrailingSemicolons(statement))
-            .arg(FirstBatch);
+    // Joined, not formatted: the statement's own text may hold "%1".
+    const QString text = QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor") +
+                         (hold ? QStringLiteral(" with hold") : QString()) + QStringLiteral(" for ") +
+                         withoutTrailingSemicolons(statement) + QStringLiteral(";fetch ") +
+                         QString::number(FirstBatch) + QStringLiteral(" from ") + name;
     Result first = send(text, jetStatement, true, 1);
     return std::make_unique<PgCursor>(*this, name, hold, std::move(first), jetStatement);
 }

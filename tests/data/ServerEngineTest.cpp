@@ -35,6 +35,7 @@ private slots:
     void transactionsAndSavepoints();
     void failingStatementKeepsTransaction();
     void errorsCarrySqlState();
+    void nulIsRefusedNotCut();
     void connectFailuresInOperatorWords_data();
     void connectFailuresInOperatorWords();
     void refusesAnotherProgramsDatabase();
@@ -132,26 +133,32 @@ void ServerEngineTest::serverTranslation_data() {
     QTest::addColumn<QString>("jet");
     QTest::addColumn<QString>("postgres");
     QTest::newRow("top") << "select top 5 name from aa_goods order by name"
-                         << "select name from aa_goods order by name limit 5";
+                         << "select name from aa_goods order by name nulls first limit 5";
+    QTest::newRow("nulls sort as on the file") << "select a.*,(select max(x) from t order by y desc) from "
+                                                  "ss_sale a order by b.billcode,a.saleid desc"
+                                               << "select a.*,(select max(x) from t order by y desc nulls "
+                                                  "last) from ss_sale a order by b.billcode nulls "
+                                                  "first,a.saleid desc nulls last";
     QTest::newRow("date literal") << "select * from ss_sale where billdate>=#2024/2/5#"
                                   << "select * from ss_sale where billdate>='2024-02-05'";
     QTest::newRow("true false") << "update aa_staff set printpreview=true where defaultprint=false"
                                 << "update aa_staff set printpreview=-1 where defaultprint=0";
     QTest::newRow("bit and text types")
         << "create table t (a bit, b varchar(50), c memo, d datetime, e double)"
-        << "create table t (a integer, b citext, c citext, d text, e double "
-           "precision)";
+        << "create table t (a integer, b citext collate \"C\", c citext collate \"C\", d text collate \"C\", "
+           "e double precision)";
     QTest::newRow("autoincrement")
         << "create table t (id autoincrement, x integer, CONSTRAINT pk PRIMARY KEY(id))"
         << "create table t (id serial, x integer, PRIMARY KEY(id))";
     QTest::newRow("key named after its table")
-        << "create table aa_goodstype (goodstypeid integer default 0, CONSTRAINT aa_goodstype PRIMARY KEY(goodstypeid))"
+        << "create table aa_goodstype (goodstypeid integer default 0, CONSTRAINT aa_goodstype PRIMARY "
+           "KEY(goodstypeid))"
         << "create table aa_goodstype (goodstypeid integer default 0, PRIMARY KEY(goodstypeid))";
     QTest::newRow("file schema") << "create table p (RecID integer primary key autoincrement, s varchar(100) "
                                     "collate nocase)"
-                                 << "create table p (RecID serial primary key , s citext )";
+                                 << "create table p (RecID serial primary key , s citext collate \"C\" )";
     QTest::newRow("alter column") << "alter table aa_goods alter column name varchar(200)"
-                                  << "alter table aa_goods alter column name type citext using name::citext";
+                                  << "alter table aa_goods alter column name type citext collate \"C\" using name::citext collate \"C\"";
     QTest::newRow("two-table update")
         << "update ss_saledetail a,ss_sale b set a.remark=b.remark where a.saleid=b.saleid"
         << "update ss_saledetail set remark=(select b.remark from ss_sale b where "
@@ -168,7 +175,7 @@ void ServerEngineTest::serverTranslation_data() {
     QTest::newRow("like") << "select * from t where name like '%a\\_b%'"
                           << "select * from t where name ilike '%a\\_b%' escape ''";
     QTest::newRow("concatenation") << "select name & '-' & code from t"
-                                   << "select name || '-' || code from t";
+                                   << "select name ||''|| '-' ||''|| code from t";
     QTest::newRow("exact sum") << "select sum(amt) as s from t"
                                << "select (sum((amt)::numeric))::float8 as s from t";
     QTest::newRow("quotes kept") << "select * from t where name='it''s & top 1 #1#'"
@@ -272,6 +279,17 @@ void ServerEngineTest::errorsCarrySqlState() {
         QVERIFY(!error.engineText().isEmpty());
         QCOMPARE(error.statement(), QString("insert into xt_tablekey(tablename,maxkey) values('X',2)"));
     }
+}
+
+void ServerEngineTest::nulIsRefusedNotCut() {
+    REQUIRE_SERVER();
+    auto conn = serverConnection();
+    conn->execute("insert into aa_unit(unitid,name) values(1,'kg')");
+    // libpq would take the statement only up to the NUL.
+    const QString statement = QStringLiteral("update aa_unit set name='x' where name='kg") + QChar(0) +
+                              QStringLiteral("' and unitid=2");
+    QVERIFY_THROWS_EXCEPTION(DbError, conn->execute(statement));
+    QCOMPARE(TestAppDir::rows(*conn, "select name from aa_unit"), QString("kg"));
 }
 
 void ServerEngineTest::connectFailuresInOperatorWords_data() {
@@ -402,10 +420,20 @@ void ServerEngineTest::sameRowsAsOnTheFile_data() {
     QTest::newRow("case-blind equal and order") << goods
                                                 << "select name from aa_goods where name='APPLE' or "
                                                    "tablecode='a2' order by name";
+    QTest::newRow("text sorts by character code")
+        << QStringList{"insert into aa_company(companyid,name) values(1,'甲公司')",
+                       "insert into aa_company(companyid,name) values(2,'乙公司')",
+                       "insert into aa_company(companyid,name) values(3,'丙公司')",
+                       "insert into aa_company(companyid,name) values(4,'b')",
+                       "insert into aa_company(companyid,name) values(5,'A')",
+                       "insert into aa_company(companyid,name) values(6,'_')"}
+        << "select name from aa_company order by name";
     QTest::newRow("case-blind like") << goods
                                      << "select goodsid from aa_goods where name like 'ap%' order by goodsid";
     QTest::newRow("like with % and _ in text")
         << goods << "select goodsid from aa_goods where name like '50%\\_off%'";
+    QTest::newRow("%1 in a pattern")
+        << goods << "select goodsid from aa_goods where tablecode like '%1%' order by goodsid";
     QTest::newRow("quotes") << goods << "select goodsid from aa_goods where name='50%_off ''x'''";
     QTest::newRow("top") << goods << "select top 2 goodsid from aa_goods order by price desc";
     QTest::newRow("exact sum of doubles") << goods << "select sum(price) as s from aa_goods";
@@ -431,6 +459,15 @@ void ServerEngineTest::sameRowsAsOnTheFile_data() {
                                 "update xt_log a,ss_sale b set a.billcode=b.billcode "
                                 "where a.billid=b.saleid"})
         << "select billcode from xt_log";
+    QTest::newRow("numbers joined")
+        << sales << "select saleid & totalamt & billcode as c from ss_sale order by saleid";
+    QTest::newRow("nulls first") << (sales + QStringList{"insert into ss_sale(saleid) values(4)"})
+                                 << "select saleid from ss_sale order by billcode,saleid";
+    QTest::newRow("nulls last when descending")
+        << (sales + QStringList{"insert into ss_sale(saleid) values(4)"})
+        << "select saleid from ss_sale order by billcode desc";
+    QTest::newRow("date part of a literal")
+        << sales << "select saleid from ss_sale where Month(billdate)=Month('2024-02-05')";
     QTest::newRow("concatenation") << sales
                                    << "select billcode & '/' & remark as c from ss_sale order by saleid";
     QTest::newRow("long text") << QStringList{"insert into aa_remark(remarkid,name) values(1,'" +
