@@ -1147,6 +1147,12 @@ void rewriteServerNullOrder(Tokens &tokens) {
 void rewriteServerWords(Tokens &tokens) {
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         Token &t = tokens[i];
+        if (t.isPunct(u'|') && i + 1 < tokens.size() && tokens[i + 1].isPunct(u'|')) {
+            // "||" joins numbers on the file as their texts; the server only with a text between.
+            t.text = QStringLiteral("||''|");
+            ++i;
+            continue;
+        }
         if (t.kind == Token::Word && t.text.startsWith(u'[') && t.text.endsWith(u']')) {
             t.text = u'"' + t.text.mid(1, t.text.size() - 2).toLower() + u'"';
             continue;

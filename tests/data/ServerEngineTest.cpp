@@ -158,7 +158,8 @@ void ServerEngineTest::serverTranslation_data() {
                                     "collate nocase)"
                                  << "create table p (RecID serial primary key , s citext collate \"C\" )";
     QTest::newRow("alter column") << "alter table aa_goods alter column name varchar(200)"
-                                  << "alter table aa_goods alter column name type citext collate \"C\" using name::citext collate \"C\"";
+                                  << "alter table aa_goods alter column name type citext collate \"C\" using "
+                                     "name::citext collate \"C\"";
     QTest::newRow("two-table update")
         << "update ss_saledetail a,ss_sale b set a.remark=b.remark where a.saleid=b.saleid"
         << "update ss_saledetail set remark=(select b.remark from ss_sale b where "
@@ -176,6 +177,8 @@ void ServerEngineTest::serverTranslation_data() {
                           << "select * from t where name ilike '%a\\_b%' escape ''";
     QTest::newRow("concatenation") << "select name & '-' & code from t"
                                    << "select name ||''|| '-' ||''|| code from t";
+    QTest::newRow("numbers joined by ||") << "select count(*)||max(x) from t"
+                                          << "select count(*)||''||max(x) from t";
     QTest::newRow("exact sum") << "select sum(amt) as s from t"
                                << "select (sum((amt)::numeric))::float8 as s from t";
     QTest::newRow("quotes kept") << "select * from t where name='it''s & top 1 #1#'"
@@ -377,23 +380,26 @@ void ServerEngineTest::killedClientLeavesNothingHalfWritten() {
     auto conn = serverConnection();
     conn->close();
     // A client killed in the middle of a transaction of many statements.
+    const ConnectionParams p = DbConnection::parseConnectionString(m_server->connString());
     QProcess psql;
     psql.start("sh", {"-c", "exec psql -q \"$1\"", "sh",
                       QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                          .arg(DbConnection::parseConnectionString(m_server->connString()).host,
-                               DbConnection::parseConnectionString(m_server->connString()).port.isEmpty()
-                                   ? QStringLiteral("5432")
-                                   : DbConnection::parseConnectionString(m_server->connString()).port,
-                               m_server->databaseName(),
-                               DbConnection::parseConnectionString(m_server->connString()).user,
-                               DbConnection::parseConnectionString(m_server->connString()).password)});
+                          .arg(p.host, p.port.isEmpty() ? QStringLiteral("5432") : p.port, p.dataSource,
+                               p.user, p.password)});
     if (!psql.waitForStarted())
         QSKIP("psql is not installed");
     psql.write("begin;\n");
     for (int i = 0; i < 200; ++i)
         psql.write(QStringLiteral("insert into aa_unit(unitid,name) values(%1,'x');\n").arg(i).toUtf8());
     psql.waitForBytesWritten();
-    QTest::qWait(300);
+    // Killed once the server has run every insert and waits inside the open transaction.
+    DbConnection admin;
+    admin.setConnectionString(TestServer::adminConnString());
+    admin.open();
+    const QString waiting = "select count(*) from pg_stat_activity where datname='" +
+                            m_server->databaseName() +
+                            "' and state='idle in transaction' and query like 'insert%'";
+    QTRY_COMPARE_WITH_TIMEOUT(TestAppDir::rows(admin, waiting), QString("1"), 10000);
     psql.kill();
     psql.waitForFinished();
     conn->open();
@@ -461,6 +467,8 @@ void ServerEngineTest::sameRowsAsOnTheFile_data() {
         << "select billcode from xt_log";
     QTest::newRow("numbers joined")
         << sales << "select saleid & totalamt & billcode as c from ss_sale order by saleid";
+    QTest::newRow("numbers joined by ||")
+        << goods << "select count(*)||max(goodsid)||sum(price) as c from aa_goods";
     QTest::newRow("nulls first") << (sales + QStringList{"insert into ss_sale(saleid) values(4)"})
                                  << "select saleid from ss_sale order by billcode,saleid";
     QTest::newRow("nulls last when descending")
