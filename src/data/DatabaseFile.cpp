@@ -207,10 +207,15 @@ void CheckProgramTables(DbConnection &connection) {
         try {
             probe.open(QStringLiteral("select top 1 * from ") + name);
         } catch (const DbError &error) {
-            if (connection.isServer() && error.sqlState() == QLatin1StringView("42P01"))
+            if (connection.isServer() && error.sqlState() == QLatin1StringView("42P01")) {
+                const ConnectionParams params =
+                    DbConnection::parseConnectionString(connection.connectionString());
                 throw DbError(
-                    QStringLiteral("服务器上的数据库不是本系统的数据库（缺少数据表 %1）。").arg(name),
+                    QStringLiteral("无法连接数据库服务器 %1：数据库 %2 不是本系统的数据库（没有数据表 %3）。")
+                        .arg(params.host.isEmpty() ? QStringLiteral("localhost") : params.host,
+                             params.dataSource, name),
                     QString(), 0, error.sqlState(), error.engineText());
+            }
             if (error.message() == QStringLiteral("no such table: ") + name)
                 throw DbError(DbConnection::notOurDatabaseMessage(connection.fileName()));
             throw;

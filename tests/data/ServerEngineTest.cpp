@@ -338,7 +338,16 @@ void ServerEngineTest::refusesAnotherProgramsDatabase() {
     conn.open();
     conn.executeNative("create table invoices(id integer)");
     QVERIFY_THROWS_EXCEPTION(DbError, CreateServerDatabase(conn));
-    QVERIFY_THROWS_EXCEPTION(DbError, CheckProgramTables(conn));
+    try {
+        CheckProgramTables(conn);
+        QFAIL("another program's database was taken");
+    } catch (const DbError &error) {
+        const ConnectionParams params = DbConnection::parseConnectionString(server.connString());
+        QCOMPARE(
+            error.message(),
+            QStringLiteral("无法连接数据库服务器 %1：数据库 %2 不是本系统的数据库（没有数据表 aa_goods）。")
+                .arg(params.host, server.databaseName()));
+    }
     QCOMPARE(TestAppDir::rows(conn, "select count(*) from information_schema.tables where "
                                     "table_schema=current_schema()"),
              QString("1"));
