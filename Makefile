@@ -4,6 +4,9 @@ JOBS ?= 2
 
 .PHONY: run test test-asan package build deps configure clean
 
+empty :=
+space := $(empty) $(empty)
+
 deps:
 	@bash scripts/install-deps.sh
 
@@ -16,8 +19,14 @@ build: configure
 run: build
 	cd $(BUILD_DIR)/app && ./quillo
 
+# The whole suite on the database file, then the test programs that cover the server engine
+# once more on a throw-away PostgreSQL cluster.
+SERVER_TESTS := test_server_engine test_statement_routines test_receipt_data test_report_logic test_report_form \
+	test_category_tree test_settings_logic test_operator_log test_company
 test: build
+	@echo "== The tests on the database file =="
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+	@bash scripts/test-on-server.sh $(BUILD_DIR) '^($(subst $(space),|,$(strip $(SERVER_TESTS))))$$'
 
 # The Debian package quillo_<version>_<arch>.deb in the build directory; builds only what it
 # ships, not the tests.
@@ -32,8 +41,6 @@ ASAN_DIR := build-asan
 ASAN_TESTS := test_jet_dialect test_data_access test_statement_routines test_bill_numbering \
 	test_schema_upgrade test_spell_code test_number_text test_formula_evaluator test_amount_rules \
 	test_log_chain test_receipt_verification test_verify_dialog
-empty :=
-space := $(empty) $(empty)
 SANITIZER_OPTIONS := ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 

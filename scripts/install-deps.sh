@@ -9,6 +9,8 @@ packages=(
     qt6-base-private-dev # the window tests ask the platform layer how it formats captions
     qt6-translations-l10n # Qt's own dialogs and menus in Chinese
     libsqlcipher-dev
+    libpq-dev          # the server engine (PostgreSQL through libpq)
+    postgresql-15 postgresql-contrib # make test runs the suite a second time on a throw-away cluster
     libicu-dev
     libxlsxwriter-dev
     libfreexl-dev

@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/DbQuery.h"
 #include "data/DbTransaction.h"
+#include "data/JetDialect.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,6 +182,24 @@ void CreateDatabase(const QString &path, const QString &password) {
     }
 }
 
+void CreateServerDatabase(DbConnection &connection) {
+    // Tables already there belong to another program (or to an earlier creation): the
+    // creation never mixes its tables with theirs.
+    DbQuery probe(connection);
+    probe.open(QStringLiteral("select count(*) as n from information_schema.tables where "
+                              "table_schema=current_schema()"));
+    if (probe.asInteger("n") > 0)
+        throw DbError(QStringLiteral("服务器上的数据库中已有数据表，不能在其中建立本系统的数据库。"
+                                     "请在服务器上新建一个空数据库。"));
+    probe.close();
+    DbTransaction transaction(connection);
+    for (const QString &statement : JetDialect::serverFunctionsSql())
+        connection.executeNative(statement);
+    for (const char *statement : schema)
+        connection.execute(QString::fromUtf8(statement));
+    transaction.commit();
+}
+
 void CheckProgramTables(DbConnection &connection) {
     DbQuery probe(connection);
     for (const char *table : programTables) {
@@ -188,6 +207,15 @@ void CheckProgramTables(DbConnection &connection) {
         try {
             probe.open(QStringLiteral("select top 1 * from ") + name);
         } catch (const DbError &error) {
+            if (connection.isServer() && error.sqlState() == QLatin1StringView("42P01")) {
+                const ConnectionParams params =
+                    DbConnection::parseConnectionString(connection.connectionString());
+                throw DbError(
+                    QStringLiteral("无法连接数据库服务器 %1：数据库 %2 不是本系统的数据库（没有数据表 %3）。")
+                        .arg(params.host.isEmpty() ? QStringLiteral("localhost") : params.host,
+                             params.dataSource, name),
+                    QString(), 0, error.sqlState(), error.engineText());
+            }
             if (error.message() == QStringLiteral("no such table: ") + name)
                 throw DbError(DbConnection::notOurDatabaseMessage(connection.fileName()));
             throw;

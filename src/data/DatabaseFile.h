@@ -15,6 +15,11 @@ void CreateDatabase(const QString &path, const QString &password);
 
 class DbConnection;
 
+// The same tables, indexes and rows in the empty database on a server that connection is
+// connected to, with the functions the translator's statements call there, in one
+// transaction. Raises DbError when the database holds tables already (another program's).
+void CreateServerDatabase(DbConnection &connection);
+
 // Raises DbError, with the message for a file that is not a database of this program, when
 // the open connection lacks one of the tables every database holds from its creation on (an
 // empty file opens as a database without tables). Other errors of the engine raise as they are.

@@ -3,15 +3,13 @@
 #include "data/DbError.h"
 #include "data/DbFailureReason.h"
 #include "data/DbQuery.h"
-#include "data/JetDialect.h"
+#include "data/PgEngine.h"
+#include "data/SqliteEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
 
 DbConnection::~DbConnection() {
     close();
@@ -80,7 +78,33 @@ QList<std::pair<QString, QString>> connectionPairs(const QString &connString) {
 
 ConnectionParams DbConnection::parseConnectionString(const QString &connString) {
     ConnectionParams params;
-    for (const auto &[key, value] : connectionPairs(connString)) {
+    const auto pairs = connectionPairs(connString);
+    for (const auto &[key, value] : pairs)
+        if (key.compare(u"Provider", Qt::CaseInsensitive) == 0)
+            params.server = value.compare(u"PostgreSQL", Qt::CaseInsensitive) == 0;
+    if (params.server) {
+        for (const auto &[key, value] : pairs) {
+            if (key.compare(u"Data Source", Qt::CaseInsensitive) == 0 ||
+                key.compare(u"Server", Qt::CaseInsensitive) == 0 ||
+                key.compare(u"Host", Qt::CaseInsensitive) == 0)
+                params.host = value;
+            else if (key.compare(u"Port", Qt::CaseInsensitive) == 0)
+                params.port = value;
+            else if (key.compare(u"Initial Catalog", Qt::CaseInsensitive) == 0 ||
+                     key.compare(u"Database", Qt::CaseInsensitive) == 0)
+                params.dataSource = value;
+            else if (key.compare(u"User ID", Qt::CaseInsensitive) == 0 ||
+                     key.compare(u"User", Qt::CaseInsensitive) == 0)
+                params.user = value;
+            else if (key.compare(u"Password", Qt::CaseInsensitive) == 0)
+                params.password = value;
+            else if (key.compare(u"SSL Mode", Qt::CaseInsensitive) == 0 ||
+                     key.compare(u"SslMode", Qt::CaseInsensitive) == 0)
+                params.sslMode = value.toLower();
+        }
+        return params;
+    }
+    for (const auto &[key, value] : pairs) {
         if (key.compare(u"Data Source", Qt::CaseInsensitive) == 0) {
             QString path = value;
             path.replace(u'\\', u'/');
@@ -112,6 +136,10 @@ QString DbConnection::notOurDatabaseMessage(const QString &path) {
 
 void DbConnection::open() {
     const ConnectionParams params = parseConnectionString(m_connString);
+    if (params.server) {
+        openServer(params);
+        return;
+    }
     if (params.dataSource.isEmpty())
         throw DbError(QStringLiteral("连接字符串中没有数据库文件（Data Source）。"));
     close();
@@ -123,70 +151,47 @@ void DbConnection::open() {
     m_lock = std::move(lock);
 }
 
-void DbConnection::runPlain(const char *sql) {
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw engineError(QString::fromUtf8(sql));
+DbEngine &DbConnection::engine(const QString &statement) const {
+    if (!m_engine)
+        throw DbError(QStringLiteral("数据库未连接。"), statement);
+    return *m_engine;
 }
 
 DbError DbConnection::engineError(const QString &statement) {
-    m_lastFailure = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_MISUSE;
-    return DbError(engineMessage(), statement, m_lastFailure);
+    if (!m_engine)
+        return DbError(QStringLiteral("数据库未连接。"), statement);
+    return m_engine->lastError(statement);
 }
 
 void DbConnection::checkTransaction(const QString &statement) const {
     if (m_transactionOpen && !inTransaction())
-        throw DbError(QStringLiteral("数据库已撤销本次事务的全部修改。"), statement,
-                      m_lastFailure != 0 ? m_lastFailure : SQLITE_ABORT_ROLLBACK);
+        throw engine(statement).transactionLostError(statement);
 }
 
 void DbConnection::openFile(const QString &path, const QString &password, bool create, bool readOnly) {
     close();
-    const QString shown = QDir::toNativeSeparators(path);
-    const QFileInfo info(path);
-    if (!create && !info.exists())
-        throw DbError(QStringLiteral("找不到数据库文件：%1").arg(shown));
-    if (create && info.exists())
-        throw DbError(QStringLiteral("数据库文件已经存在：%1").arg(shown));
-    if (!create && !info.isFile())
-        throw DbError(QStringLiteral("不是数据库文件：%1").arg(shown));
-
-    // One thread uses the connection: no per-call locking inside the engine.
-    const int access = readOnly && !create ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    const int flags = access | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-        const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
-        sqlite3_close(db);
-        throw DbError(QStringLiteral("无法打开数据库文件 %1：%2").arg(shown, message), QString(), code);
-    }
-    m_db = db;
-    try {
-        const QByteArray key = password.toUtf8();
-        sqlite3_key(m_db, key.constData(), static_cast<int>(key.size()));
-        // 4 KB pages scan faster than the default 1 KB; the page size belongs to the file,
-        // so it is given at creation and at every open.
-        runPlain("PRAGMA cipher_page_size = 4096");
-        sqlite3_busy_timeout(m_db, 5000);
-        // The first read proves the password: a wrong one, or a file that is not a database,
-        // fails here.
-        try {
-            runPlain("select count(*) from sqlite_master");
-        } catch (const DbError &error) {
-            throw DbError(notOurDatabaseMessage(path), QString(), error.engineCode());
-        }
-        runPlain(QStringLiteral("PRAGMA cache_size = -%1")
-                     .arg(PageCacheKiB(info.exists() ? info.size() : 0))
-                     .toUtf8()
-                     .constData());
-        runPlain("PRAGMA foreign_keys = OFF");
-        JetDialect::registerFunctions(m_db);
-    } catch (...) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        throw;
-    }
+    m_engine = std::make_unique<SqliteEngine>(path, password, create, readOnly);
     m_fileName = path;
+}
+
+void DbConnection::openServer(const ConnectionParams &params) {
+    close();
+    if (params.dataSource.isEmpty())
+        throw DbError(QStringLiteral("连接字符串中没有数据库名称（Initial Catalog）。"));
+    m_engine = std::make_unique<PgEngine>(params);
+    m_fileName.clear();
+}
+
+bool DbConnection::isServer() const {
+    return m_engine && m_engine->kind() == DbEngine::Kind::Server;
+}
+
+sqlite3 *DbConnection::handle() const {
+    return m_engine ? m_engine->sqliteHandle() : nullptr;
+}
+
+QString DbConnection::translate(const QString &jetStatement) const {
+    return engine(jetStatement).translate(jetStatement);
 }
 
 qint64 DbConnection::PageCacheKiB(qint64 fileBytes) {
@@ -199,16 +204,21 @@ qint64 DbConnection::PageCacheKiB(qint64 fileBytes) {
 }
 
 void DbConnection::checkWritable() {
-    if (!m_db)
+    if (!m_engine)
         throw DbError(QStringLiteral("数据库未连接。"));
     // Creating a table writes the file's first page, which takes the write lock and creates the
     // journal beside the file: what every save needs.
     try {
         beginTrans();
-        runPlain("create table quillo_write_probe(x integer)");
+        const QString probe = QStringLiteral("create table quillo_write_probe(x integer)");
+        m_engine->run(probe, probe);
         rollbackTrans();
     } catch (const DbError &error) {
         rollbackTrans();
+        if (isServer())
+            throw DbError(QStringLiteral("服务器上的数据库无法写入：%1\r\n原因：%2")
+                              .arg(parseConnectionString(m_connString).dataSource, FailureReason(error)),
+                          error.statement(), error.engineCode(), error.sqlState(), error.engineText());
         throw DbError(QStringLiteral("数据库文件无法写入：%1\r\n原因：%2")
                           .arg(QDir::toNativeSeparators(m_fileName), FailureReason(error)),
                       error.statement(), error.engineCode());
@@ -218,25 +228,22 @@ void DbConnection::checkWritable() {
 void DbConnection::close() {
     for (DbQuery *query : std::as_const(m_queries))
         query->close();
-    if (m_db) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-    }
+    m_engine.reset();
     m_lock.reset();
     m_transactionOpen = false;
     m_fileName.clear();
 }
 
 bool DbConnection::inTransaction() const {
-    return m_db && sqlite3_get_autocommit(m_db) == 0;
+    return m_engine && m_engine->inTransaction();
 }
 
 void DbConnection::beginTrans() {
-    if (!m_db)
+    if (!m_engine)
         throw DbError(QStringLiteral("数据库未连接。"));
     if (m_transactionOpen || inTransaction())
         throw DbError(QStringLiteral("事务已经开始，不能再开始新的事务。"));
-    runPlain("begin immediate");
+    m_engine->begin();
     m_transactionOpen = true;
 }
 
@@ -252,7 +259,7 @@ void DbConnection::commitTrans() {
         if (!inTransaction())
             throw DbError(QStringLiteral("没有可提交的事务。"));
         closeTransactionQueries();
-        runPlain("commit");
+        m_engine->commit();
         m_transactionOpen = false;
     } catch (...) {
         rollbackTrans();
@@ -264,9 +271,8 @@ void DbConnection::rollbackTrans() {
     if (m_transactionOpen)
         closeTransactionQueries();
     m_transactionOpen = false;
-    if (!inTransaction())
-        return;
-    sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+    if (m_engine)
+        m_engine->rollback();
 }
 
 void DbConnection::execute(const QString &jetStatement) {
@@ -276,27 +282,11 @@ void DbConnection::execute(const QString &jetStatement) {
 }
 
 void DbConnection::executeNative(const QString &sqliteStatements) {
-    if (!m_db)
-        throw DbError(QStringLiteral("数据库未连接。"), sqliteStatements);
+    DbEngine &e = engine(sqliteStatements);
     checkTransaction(sqliteStatements);
-    runPlain(sqliteStatements.toUtf8().constData());
+    e.run(sqliteStatements, sqliteStatements);
 }
 
 QString DbConnection::engineMessage() const {
-    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
-}
-
-sqlite3_stmt *DbConnection::prepare(const QString &sqliteStatement, const QString &jetStatement) {
-    if (!m_db)
-        throw DbError(QStringLiteral("数据库未连接。"), jetStatement);
-    checkTransaction(jetStatement);
-    const QByteArray utf8 = sqliteStatement.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) !=
-        SQLITE_OK) {
-        const DbError error = engineError(jetStatement);
-        sqlite3_finalize(stmt);
-        throw error;
-    }
-    return stmt;
+    return m_engine ? m_engine->lastMessage() : QString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DatabaseLock.h"
+#include "data/DbEngine.h"
 
 #include <memory>
 
@@ -8,15 +9,22 @@
 #include <QString>
 
 struct sqlite3;
-struct sqlite3_stmt;
 class DbQuery;
 class DbError;
+class DbEngine;
 
 // What the connection takes from an ADO-shaped connection string.
+// "Provider=PostgreSQL" names a database on a server: Data Source is then the server's host,
+// Initial Catalog the database; any other string names the file.
 struct ConnectionParams {
-    QString dataSource; // the database file, with "/" separators
+    QString dataSource; // the database file, with "/" separators; on a server its database
     QString password;
     bool readOnly = false; // "Mode=Read"
+    bool server = false;   // "Provider=PostgreSQL"
+    QString host;          // the server ("Data Source")
+    QString port;          // "Port"
+    QString user;          // "User ID"
+    QString sslMode;       // "SSL Mode", as libpq's sslmode
 };
 
 // The database connection: one encrypted file, keyed with its password. Statements are given
@@ -41,8 +49,10 @@ public:
     void setConnectionString(const QString &connString) { m_connString = connString; }
     QString connectionString() const { return m_connString; }
 
-    // Opens the file named by the connection string.
+    // Opens the file or the server database named by the connection string.
     void open();
+    // Connects to the database on a server.
+    void openServer(const ConnectionParams &params);
     // Opens (or, with create, creates) a database file keyed with the password.
     void openFile(const QString &path, const QString &password, bool create = false, bool readOnly = false);
     // Proves that the open file takes changes: a change in a transaction that is rolled back.
@@ -51,7 +61,9 @@ public:
     void checkWritable();
     // Closes every query on the connection, then the connection.
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_engine != nullptr; }
+    // Whether the open database is on a server rather than in a file.
+    bool isServer() const;
     QString fileName() const { return m_fileName; }
 
     void beginTrans();
@@ -64,18 +76,20 @@ public:
 
     // Runs one Jet statement that returns no rows.
     void execute(const QString &jetStatement);
-    // Runs SQLite statements as they are, without translation (schema creation, pragmas).
+    // Runs the engine's own statements as they are, without translation (schema creation,
+    // pragmas).
     void executeNative(const QString &sqliteStatements);
+    // The translation of a Jet statement for the open engine.
+    QString translate(const QString &jetStatement) const;
 
     // The page cache of a connection to a file of this size: the whole file and a quarter more
     // for the indexes' working pages, at least 64 MB and at most 512 MB.
     static qint64 PageCacheKiB(qint64 fileBytes);
 
-    sqlite3 *handle() const { return m_db; }
-    // Prepares a translated statement; raises DbError naming the Jet text on failure.
-    sqlite3_stmt *prepare(const QString &sqliteStatement, const QString &jetStatement);
+    // The file's engine handle; null on a server and when closed.
+    sqlite3 *handle() const;
     QString engineMessage() const;
-    // The engine's failure as an error: its message and extended result code.
+    // The engine's failure as an error: its message and result code or SQLSTATE.
     DbError engineError(const QString &statement);
     // Raises when the program's transaction is open but the engine has rolled it back.
     void checkTransaction(const QString &statement) const;
@@ -84,15 +98,14 @@ private:
     friend class DbQuery;
     void attach(DbQuery *query) { m_queries.append(query); }
     void detach(DbQuery *query) { m_queries.removeOne(query); }
-    void runPlain(const char *sql);
+    DbEngine &engine(const QString &statement) const; // raises when closed
     // Closes the queries opened inside the transaction that ends now. A statement left on a
     // row keeps a read lock on the file after the commit or rollback, and no other connection
     // could then write to it until that query happened to be used again.
     void closeTransactionQueries();
 
-    sqlite3 *m_db = nullptr;
+    std::unique_ptr<DbEngine> m_engine;
     bool m_transactionOpen = false; // beginTrans ran, commitTrans or rollbackTrans not yet
-    int m_lastFailure = 0;          // the last engine failure's code
     QString m_connString;
     QString m_fileName;
     QList<DbQuery *> m_queries;

@@ -1,16 +1,12 @@
 #include "data/DbQuery.h"
 
-#include "data/ConnectionSchema.h"
 #include "data/DateText.h"
 #include "data/DbConnection.h"
+#include "data/DbEngine.h"
 #include "data/DbError.h"
-#include "data/JetDialect.h"
 #include "data/NumberText.h"
 
 #include <cmath>
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
 
 DbQuery::DbQuery(DbConnection &connection)
     : m_conn(&connection) {
@@ -30,10 +26,7 @@ DbConnection &DbQuery::connection() const {
 }
 
 void DbQuery::close() {
-    if (m_stmt) {
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-    }
+    m_stmt.reset();
     m_names.clear();
     m_eof = true;
     m_lastIndex = -1;
@@ -66,16 +59,17 @@ void DbQuery::open() {
     close();
     const QString jet = text();
     DbConnection &conn = connection();
-    const ConnectionSchema schema(conn.handle());
-    const QString sql = JetDialect::translate(jet, &schema);
+    DbEngine &engine = conn.engine(jet);
+    conn.checkTransaction(jet);
+    const QString sql = engine.translate(jet);
     if (sql.isEmpty())
         fail(QStringLiteral("查询语句为空。"));
-    m_stmt = conn.prepare(sql, jet);
+    m_stmt = engine.prepare(sql, jet);
     m_inTransaction = conn.m_transactionOpen;
-    const int columns = sqlite3_column_count(m_stmt);
+    const int columns = m_stmt->columnCount();
     m_names.reserve(columns);
     for (int i = 0; i < columns; ++i)
-        m_names.append(jetColumnName(QString::fromUtf8(sqlite3_column_name(m_stmt, i))));
+        m_names.append(jetColumnName(m_stmt->columnName(i)));
     m_eof = false;
     step();
 }
@@ -84,45 +78,22 @@ void DbQuery::execSql() {
     close();
     const QString jet = text();
     DbConnection &conn = connection();
-    if (!conn.isOpen())
-        fail(QStringLiteral("数据库未连接。"));
+    DbEngine &engine = conn.engine(jet);
     conn.checkTransaction(jet);
-    QByteArray rest = JetDialect::translate(jet).toUtf8();
-    // A text may hold several statements; each runs in turn.
-    const char *tail = rest.constData();
-    const char *end = tail + rest.size();
-    while (tail < end) {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(conn.handle(), tail, static_cast<int>(end - tail), &stmt, &tail) !=
-            SQLITE_OK) {
-            const DbError error = conn.engineError(jet);
-            sqlite3_finalize(stmt);
-            throw error;
-        }
-        if (!stmt)
-            break; // only white space or a comment was left
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) {
-            const DbError error = conn.engineError(jet);
-            sqlite3_finalize(stmt);
-            throw error;
-        }
-        sqlite3_finalize(stmt);
-    }
+    engine.run(engine.translate(jet), jet);
 }
 
 void DbQuery::step() {
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return;
-    m_eof = true;
-    if (rc != SQLITE_DONE) {
-        const DbError error = connection().engineError(text());
+    bool row = false;
+    try {
+        row = m_stmt->step();
+    } catch (...) {
+        m_eof = true;
         close();
-        throw error;
+        throw;
     }
+    if (!row)
+        m_eof = true;
 }
 
 void DbQuery::next() {
@@ -162,36 +133,35 @@ int DbQuery::indexOf(QAnyStringView field) const {
 
 bool DbQuery::isNull(QAnyStringView field) const {
     const int i = indexOf(field);
-    return m_eof || sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
+    return m_eof || m_stmt->type(i) == DbValueType::Null;
 }
 
 QString DbQuery::textAt(int i) const {
     if (m_eof)
         return QString();
-    switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_NULL:
+    switch (m_stmt->type(i)) {
+    case DbValueType::Null:
         return QString();
-    case SQLITE_INTEGER:
-        return QString::number(sqlite3_column_int64(m_stmt, i));
-    case SQLITE_FLOAT:
-        return GeneralNumberText(sqlite3_column_double(m_stmt, i));
-    default: {
-        const char *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
-        return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, i));
+    case DbValueType::Integer:
+        return QString::number(m_stmt->integer(i));
+    case DbValueType::Float:
+        return GeneralNumberText(m_stmt->real(i));
+    case DbValueType::Text:
+        break;
     }
-    }
+    return m_stmt->text(i);
 }
 
 qint64 DbQuery::integerAt(int i) const {
     if (m_eof)
         return 0;
-    switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_NULL:
+    switch (m_stmt->type(i)) {
+    case DbValueType::Null:
         return 0;
-    case SQLITE_INTEGER:
-        return sqlite3_column_int64(m_stmt, i);
-    case SQLITE_FLOAT:
-        return std::llround(sqlite3_column_double(m_stmt, i));
+    case DbValueType::Integer:
+        return m_stmt->integer(i);
+    case DbValueType::Float:
+        return std::llround(m_stmt->real(i));
     default: {
         const QString t = textAt(i).trimmed();
         if (t.isEmpty())
@@ -211,12 +181,12 @@ qint64 DbQuery::integerAt(int i) const {
 double DbQuery::doubleAt(int i) const {
     if (m_eof)
         return 0;
-    switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_NULL:
+    switch (m_stmt->type(i)) {
+    case DbValueType::Null:
         return 0;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(m_stmt, i);
+    case DbValueType::Integer:
+    case DbValueType::Float:
+        return m_stmt->real(i);
     default: {
         const QString t = textAt(i).trimmed();
         if (t.isEmpty())
@@ -233,12 +203,12 @@ double DbQuery::doubleAt(int i) const {
 bool DbQuery::boolAt(int i) const {
     if (m_eof)
         return false;
-    switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_NULL:
+    switch (m_stmt->type(i)) {
+    case DbValueType::Null:
         return false;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(m_stmt, i) != 0;
+    case DbValueType::Integer:
+    case DbValueType::Float:
+        return m_stmt->real(i) != 0;
     default: {
         const QString t = textAt(i).trimmed();
         if (t.isEmpty())
@@ -260,13 +230,13 @@ bool DbQuery::boolAt(int i) const {
 QDateTime DbQuery::dateTimeAt(int i) const {
     if (m_eof)
         return {};
-    switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_NULL:
+    switch (m_stmt->type(i)) {
+    case DbValueType::Null:
         return {};
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: {
+    case DbValueType::Integer:
+    case DbValueType::Float: {
         // A day number, as Jet stores dates.
-        const QDateTime moment = DateFromDayNumber(sqlite3_column_double(m_stmt, i));
+        const QDateTime moment = DateFromDayNumber(m_stmt->real(i));
         if (!moment.isValid())
             throw DbError(QStringLiteral("“%1”不是有效的日期。").arg(textAt(i)), text());
         return moment;

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 
-struct sqlite3_stmt;
+#include <memory>
+
 class DbConnection;
+class DbCursor;
 
 // A query object on a connection, used in the fixed way: close(), clear(), setText() (or
 // add() line by line), then open() for rows or execSql() for a statement. Rows are streamed
@@ -80,7 +82,7 @@ private:
     // run instead of touching a freed one.
     DbConnection *m_conn;
     QStringList m_lines;
-    sqlite3_stmt *m_stmt = nullptr;
+    std::unique_ptr<DbCursor> m_stmt;
     QStringList m_names;
     bool m_eof = true;
     mutable int m_lastIndex = -1;

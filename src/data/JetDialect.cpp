@@ -186,9 +186,15 @@ bool isTextType(const Token &t) {
 }
 
 // Literals, yes/no words, type names and function names, token by token.
-void rewriteWords(Tokens &tokens, bool ddl) {
+void rewriteWords(Tokens &tokens, bool ddl, bool server) {
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         Token &t = tokens[i];
+        if (t.isPunct(u'&')) {
+            // Jet joins texts with "&"; "&" is a bit operation here. The server joins numbers
+            // only with a text between them.
+            t.text = server ? QStringLiteral("||''||") : QStringLiteral("||");
+            continue;
+        }
         if (t.kind != Token::Word)
             continue;
         const QString lower = t.text.toLower();
@@ -979,9 +985,234 @@ void fnSumFinal(sqlite3_context *ctx) {
         sqlite3_result_int64(ctx, state->integer);
 }
 
+// ---------------------------------------------------------------------------------------------
+// PostgreSQL
+
+// The server's type for a Jet column type at tokens[i] in a create or alter statement, and how
+// many tokens after i (a length "(50)") it replaces; empty when the word is no type.
+std::optional<QString> serverType(const Tokens &tokens, qsizetype i, qsizetype &end) {
+    const Token &t = tokens[i];
+    end = i;
+    const QString lower = t.text.toLower();
+    auto skipLength = [&]() {
+        const qsizetype next = nextSignificant(tokens, i + 1);
+        if (next < tokens.size() && tokens[next].isPunct(u'(')) {
+            end = next;
+            while (end + 1 < tokens.size() && !tokens[end].isPunct(u')'))
+                ++end;
+        }
+    };
+    // Text compares case-blind (ASCII letters only) and sorts by character code, as "collate
+    // nocase" does on the file, whatever the database's own collation.
+    if (isTextType(t)) {
+        skipLength();
+        return QStringLiteral("citext collate \"C\"");
+    }
+    if (lower == u"datetime" || lower == u"date" || lower == u"time" || lower == u"timestamp")
+        return QStringLiteral("text collate \"C\"");
+    if (lower == u"double" || lower == u"float" || lower == u"single" || lower == u"real" ||
+        lower == u"currency" || lower == u"money" || lower == u"decimal" || lower == u"numeric") {
+        skipLength();
+        return QStringLiteral("double precision");
+    }
+    if (lower == u"bit" || lower == u"yesno" || lower == u"logical" || lower == u"boolean" ||
+        lower == u"long" || lower == u"int")
+        return QStringLiteral("integer");
+    if (lower == u"byte")
+        return QStringLiteral("smallint");
+    return std::nullopt;
+}
+
+// Column types of a create or alter statement; "collate nocase" goes (citext compares without
+// regard to case by itself); "autoincrement" makes its column serial.
+void rewriteServerDdl(Tokens &tokens) {
+    qsizetype lastType = -1; // the type token of the column being read
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        Token &t = tokens[i];
+        if (t.isPunct(u',') || t.isPunct(u'(')) {
+            lastType = -1;
+            continue;
+        }
+        if (t.kind != Token::Word)
+            continue;
+        if (t.isWord(QLatin1StringView("constraint"))) {
+            // Jet names a key after its table ("CONSTRAINT aa_goodstype PRIMARY KEY(…)"); the
+            // server names the key's index so, and a table and an index share one name space.
+            const qsizetype name = nextSignificant(tokens, i + 1);
+            const qsizetype after = name < tokens.size() ? nextSignificant(tokens, name + 1) : name;
+            if (after < tokens.size() && (tokens[after].isWord(QLatin1StringView("primary")) ||
+                                          tokens[after].isWord(QLatin1StringView("unique")))) {
+                tokens.remove(i, after - i);
+                --i;
+            }
+            continue;
+        }
+        if (t.isWord(QLatin1StringView("collate"))) {
+            const qsizetype next = nextSignificant(tokens, i + 1);
+            tokens.remove(i, (next < tokens.size() ? next + 1 : tokens.size()) - i);
+            --i;
+            continue;
+        }
+        if (t.isWord(QLatin1StringView("autoincrement")) || t.isWord(QLatin1StringView("counter"))) {
+            if (lastType >= 0 && tokens[lastType].text.compare(u"integer", Qt::CaseInsensitive) == 0) {
+                tokens[lastType].text = QStringLiteral("serial");
+                t.text.clear();
+            } else {
+                t.text = QStringLiteral("serial");
+            }
+            continue;
+        }
+        qsizetype prev = i - 1;
+        while (prev >= 0 && tokens[prev].kind == Token::Space)
+            --prev;
+        // A type follows a column name (a word), never a comma or a bracket.
+        if (prev < 0 || tokens[prev].kind != Token::Word)
+            continue;
+        qsizetype end = i;
+        if (const auto type = serverType(tokens, i, end)) {
+            t.text = *type;
+            tokens.remove(i + 1, end - i);
+            lastType = i;
+        } else if (t.isWord(QLatin1StringView("integer")) || t.isWord(QLatin1StringView("smallint"))) {
+            lastType = i;
+        }
+    }
+}
+
+// The arguments of the call whose "(" is tokens[open]: [from, to) ranges, and the index of ")".
+qsizetype callArguments(const Tokens &tokens, qsizetype open, QList<std::pair<qsizetype, qsizetype>> &args) {
+    int depth = 0;
+    qsizetype start = open + 1;
+    for (qsizetype i = open; i < tokens.size(); ++i) {
+        if (tokens[i].isPunct(u'('))
+            ++depth;
+        else if (tokens[i].isPunct(u')')) {
+            if (--depth == 0) {
+                args.append({start, i});
+                return i;
+            }
+        } else if (depth == 1 && tokens[i].isPunct(u',')) {
+            args.append({start, i});
+            start = i + 1;
+        }
+    }
+    return -1;
+}
+
+// "order by" puts nulls first in ascending order on the file and last on the server: every
+// item gets the file's order spelled out.
+void rewriteServerNullOrder(Tokens &tokens) {
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (!tokens[i].isWord(QLatin1StringView("order")))
+            continue;
+        const qsizetype by = nextSignificant(tokens, i + 1);
+        if (by >= tokens.size() || !tokens[by].isWord(QLatin1StringView("by")))
+            continue;
+        // The clause runs to the bracket that closes its level, or to what follows it there.
+        qsizetype end = by + 1;
+        int depth = 0;
+        for (; end < tokens.size(); ++end) {
+            const Token &t = tokens[end];
+            if (t.isPunct(u'('))
+                ++depth;
+            else if (t.isPunct(u')') && --depth < 0)
+                break;
+            else if (depth == 0 &&
+                     (t.isPunct(u';') || t.isWord(QLatin1StringView("limit")) ||
+                      t.isWord(QLatin1StringView("offset")) || t.isWord(QLatin1StringView("union")) ||
+                      t.isWord(QLatin1StringView("for"))))
+                break;
+        }
+        const auto items = splitTopLevel(tokens, by + 1, end);
+        for (auto it = items.crbegin(); it != items.crend(); ++it) {
+            qsizetype last = it->second - 1;
+            while (last >= it->first && tokens[last].kind == Token::Space)
+                --last;
+            if (last < it->first)
+                continue;
+            bool named = false;
+            for (qsizetype k = it->first; k <= last; ++k)
+                named = named || tokens[k].isWord(QLatin1StringView("nulls"));
+            if (named)
+                continue;
+            const bool descending = tokens[last].isWord(QLatin1StringView("desc"));
+            tokens.insert(last + 1, {Token::Word, descending ? QStringLiteral(" nulls last")
+                                                             : QStringLiteral(" nulls first")});
+        }
+        i = by;
+    }
+}
+
+// Words, operators and calls that the server spells differently from the file.
+void rewriteServerWords(Tokens &tokens) {
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        Token &t = tokens[i];
+        if (t.isPunct(u'|') && i + 1 < tokens.size() && tokens[i + 1].isPunct(u'|')) {
+            // "||" joins numbers on the file as their texts; the server only with a text between.
+            t.text = QStringLiteral("||''|");
+            ++i;
+            continue;
+        }
+        if (t.kind == Token::Word && t.text.startsWith(u'[') && t.text.endsWith(u']')) {
+            t.text = u'"' + t.text.mid(1, t.text.size() - 2).toLower() + u'"';
+            continue;
+        }
+        if (t.kind != Token::Word)
+            continue;
+        const QString lower = t.text.toLower();
+        if (lower == u"like") {
+            // Case-blind as on the file, and "\" is no escape character there.
+            t.text = QStringLiteral("ilike");
+            const qsizetype pattern = nextSignificant(tokens, i + 1);
+            const qsizetype after = pattern < tokens.size() ? nextSignificant(tokens, pattern + 1) : pattern;
+            if (pattern < tokens.size() && tokens[pattern].kind == Token::String &&
+                !(after < tokens.size() && tokens[after].isWord(QLatin1StringView("escape"))))
+                tokens.insert(pattern + 1, {Token::Word, QStringLiteral(" escape ''")});
+            continue;
+        }
+        const qsizetype open = nextSignificant(tokens, i + 1);
+        if (open >= tokens.size() || !tokens[open].isPunct(u'('))
+            continue;
+        if (lower == u"jet_now" || lower == u"jet_date") {
+            const qsizetype close = nextSignificant(tokens, open + 1);
+            if (close < tokens.size() && tokens[close].isPunct(u')')) {
+                const QString moment =
+                    lower == u"jet_now" ? DateTimeText(Clock::now()) : DateText(Clock::today());
+                tokens.remove(i + 1, close - i);
+                tokens[i] = {Token::String, singleQuoted(moment)};
+            }
+        } else if (lower == u"jet_iif") {
+            QList<std::pair<qsizetype, qsizetype>> args;
+            const qsizetype close = callArguments(tokens, open, args);
+            if (close < 0 || args.size() != 3)
+                continue;
+            const QString text = QStringLiteral("(case when ") + join(tokens, args[0].first, args[0].second) +
+                                 QStringLiteral(" then ") + join(tokens, args[1].first, args[1].second) +
+                                 QStringLiteral(" else ") + join(tokens, args[2].first, args[2].second) +
+                                 QStringLiteral(" end)");
+            Tokens inner = tokenize(text);
+            tokens.remove(i, close + 1 - i);
+            for (qsizetype k = 0; k < inner.size(); ++k)
+                tokens.insert(i + k, inner[k]);
+            --i; // the condition and values are read again
+        } else if (lower == u"sum") {
+            // The exact sum of the amounts as the file's compensated sum gives it.
+            QList<std::pair<qsizetype, qsizetype>> args;
+            const qsizetype close = callArguments(tokens, open, args);
+            if (close < 0 || args.size() != 1)
+                continue;
+            // "sum(x)" → "(sum((x)::numeric))::float8"
+            tokens.insert(close + 1, {Token::Word, QStringLiteral(")::float8")});
+            tokens.insert(close, {Token::Word, QStringLiteral(")::numeric")});
+            tokens.insert(open + 1, {Token::Word, QStringLiteral("(")});
+            tokens[i].text = QStringLiteral("(sum");
+        }
+    }
+}
+
 } // namespace
 
-QString JetDialect::translate(const QString &jetStatement, const JetSchema *schema) {
+QString JetDialect::translate(const QString &jetStatement, const JetSchema *schema, Target target) {
     Tokens tokens = tokenize(jetStatement);
     const QList<qsizetype> sig = significant(tokens);
     if (sig.isEmpty())
@@ -994,11 +1225,27 @@ QString JetDialect::translate(const QString &jetStatement, const JetSchema *sche
     const bool isCreate = first.isWord(QLatin1StringView("create"));
     const bool isSelect = first.isWord(QLatin1StringView("select"));
     const bool isUpdate = first.isWord(QLatin1StringView("update"));
-    if (isAlter && sig.size() > 3 && tokens[sig[3]].isWord(QLatin1StringView("alter")))
-        return QString(); // "alter table t alter column c type": SQLite columns take any value
+    const bool server = target == Target::PostgreSql;
+    if (isAlter && sig.size() > 3 && tokens[sig[3]].isWord(QLatin1StringView("alter"))) {
+        if (!server)
+            return QString(); // "alter table t alter column c type": SQLite columns take any value
+        // "alter table t alter column c varchar(50)" → "… alter column c type citext".
+        if (sig.size() > 6 && tokens[sig[4]].isWord(QLatin1StringView("column"))) {
+            qsizetype end = sig[6];
+            const auto type = serverType(tokens, sig[6], end);
+            const QString column = tokens[sig[5]].text;
+            return join(tokens, 0, sig[6]) + QStringLiteral("type ") + type.value_or(tokens[sig[6]].text) +
+                   QStringLiteral(" using ") + column + QStringLiteral("::") +
+                   type.value_or(tokens[sig[6]].text);
+        }
+    }
 
-    rewriteWords(tokens, isAlter || isCreate);
-    if (isCreate)
+    if (server && (isAlter || isCreate))
+        rewriteServerDdl(tokens);
+    rewriteWords(tokens, !server && (isAlter || isCreate), server);
+    if (server && isSelect)
+        rewriteServerNullOrder(tokens); // before "top" becomes "limit"
+    if (isCreate && !server)
         rewriteAutoincrement(tokens);
     else if (isSelect) {
         rewriteTop(tokens);
@@ -1006,7 +1253,74 @@ QString JetDialect::translate(const QString &jetStatement, const JetSchema *sche
         rewriteTopLevelExists(tokens);
     } else if (isUpdate)
         rewriteTwoTableUpdate(tokens);
+    if (server)
+        rewriteServerWords(tokens);
     return join(tokens);
+}
+
+QStringList JetDialect::serverFunctionsSql() {
+    // Each function takes its first argument as text, or as a number (written as the file
+    // writes it), so that a citext column, a literal and a number are all taken as on the file.
+    // The bodies are single SQL expressions that the planner inlines.
+    struct Fn {
+        const char *name;
+        const char *rest; // the arguments after the first
+        const char *returns;
+        const char *body; // of $1, the first argument
+    };
+    static const Fn functions[] = {
+        {"jet_left", ", bigint", "text", "left($1::text, $2::int)"},
+        {"jet_right", ", bigint", "text", "right($1::text, $2::int)"},
+        {"jet_mid", ", bigint", "text", "substr($1::text, $2::int)"},
+        {"jet_mid", ", bigint, bigint", "text", "substr($1::text, $2::int, $3::int)"},
+        {"jet_len", "", "bigint", "length($1::text)::bigint"},
+        {"jet_trim", "", "text", "btrim($1::text, ' ')"},
+        {"jet_year", "", "integer", "extract(year from $1::text::timestamp)::integer"},
+        {"jet_month", "", "integer", "extract(month from $1::text::timestamp)::integer"},
+        {"jet_day", "", "integer", "extract(day from $1::text::timestamp)::integer"},
+        {"jet_format", "", "text", "$1::text"},
+    };
+    QStringList sql{QStringLiteral("create extension if not exists citext")};
+    for (const Fn &f : functions) {
+        for (const char *first : {"text", "double precision"}) {
+            sql << QStringLiteral("create or replace function %1(%2%3) returns %4 language sql immutable as "
+                                  "$$ select %5 $$")
+                       .arg(QLatin1StringView(f.name), QLatin1StringView(first), QLatin1StringView(f.rest),
+                            QLatin1StringView(f.returns), QLatin1StringView(f.body));
+        }
+    }
+    // format(value, pattern): a date in Jet's pattern letters, anything else as text.
+    sql << QStringLiteral(
+        "create or replace function jet_format(text, text) returns text language plpgsql immutable "
+        "as $$ declare v text := $1; m timestamp; p text := $2; r text := ''; c text; n int; "
+        "hour boolean := false; begin "
+        "if v is null then return null; end if; "
+        "if p is null or p = '' or v !~ '^\\d{4}-\\d{1,2}-\\d{1,2}' then return v; end if; "
+        "begin m := v::timestamp; exception when others then return v; end; "
+        "while length(p) > 0 loop c := lower(left(p, 1)); n := 1; "
+        "if c in ('y','m','d','h','n','s') then "
+        "while n < length(p) and lower(substr(p, n + 1, 1)) = c loop n := n + 1; end loop; end if; "
+        "if c = 'y' then r := r || case when n >= 3 then to_char(m, 'YYYY') else to_char(m, 'YY') end; "
+        "hour := false; "
+        "elsif c = 'm' and hour and n <= 2 then r := r || case when n = 2 then to_char(m, 'MI') else "
+        "to_char(m, 'FMMI') end; hour := false; "
+        "elsif c = 'm' then r := r || case when n >= 2 then to_char(m, 'MM') else to_char(m, 'FMMM') "
+        "end; "
+        "elsif c = 'd' then r := r || case when n >= 2 then to_char(m, 'DD') else to_char(m, 'FMDD') "
+        "end; "
+        "hour := false; "
+        "elsif c = 'h' then r := r || case when n >= 2 then to_char(m, 'HH24') else to_char(m, 'FMHH24') "
+        "end; hour := true; "
+        "elsif c = 'n' then r := r || case when n >= 2 then to_char(m, 'MI') else to_char(m, 'FMMI') "
+        "end; "
+        "elsif c = 's' then r := r || case when n >= 2 then to_char(m, 'SS') else to_char(m, 'FMSS') "
+        "end; "
+        "else r := r || left(p, 1); end if; "
+        "p := substr(p, n + 1); end loop; return r; end $$");
+    sql << QStringLiteral(
+        "create or replace function jet_format(double precision, text) returns text language sql "
+        "immutable as $$ select $1::text $$");
+    return sql;
 }
 
 void JetDialect::registerFunctions(sqlite3 *db) {

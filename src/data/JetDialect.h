@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -22,10 +23,24 @@ public:
 // engine reads the other table once instead of once per row.
 class JetDialect {
 public:
+    // The engine a translation is for. Both take the same Jet texts and give the same rows.
+    enum class Target { Sqlite, PostgreSql };
+
     // The SQLite text of a Jet statement. An empty result means "nothing to run"
     // (for example "alter table … alter column …": SQLite columns are untyped). Without a
     // schema, a condition on a bare column name never turns a left join into an inner one.
-    static QString translate(const QString &jetStatement, const JetSchema *schema = nullptr);
+    //
+    // For PostgreSQL the translation differs where the server spells a form differently:
+    // text columns are citext (case-blind as on the file) and dates ISO text, "like" is
+    // "ilike" without an escape character, IIF is a case expression, Now() and Date() are the
+    // program clock's moment as text, sum() adds exactly (through numeric), "&" is "||", and
+    // "autoincrement" is serial. The Jet functions are jet_* functions that the schema step
+    // creates in the server database (ServerFunctionsSql()).
+    static QString translate(const QString &jetStatement, const JetSchema *schema = nullptr,
+                             Target target = Target::Sqlite);
+
+    // The statements that create the Jet functions (and the citext type) in a server database.
+    static QStringList serverFunctionsSql();
 
     // Registers the Jet functions (format, Month, Year, Day, Now, Date, IIF, Right, Left,
     // Len, Mid, Trim) on a connection, under the names the translator gives them, and a sum()

@@ -58,6 +58,10 @@ bool probeOpens(const Probe &probe) {
     } catch (const DbError &error) {
         if (error.message().compare(probe.missing(), Qt::CaseInsensitive) == 0)
             return false;
+        // The server names the same two failures by their SQLSTATE.
+        if (error.sqlState() ==
+            (probe.looksForTable ? QLatin1StringView("42P01") : QLatin1StringView("42703")))
+            return false;
         throw;
     }
 }

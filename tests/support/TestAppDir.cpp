@@ -1,5 +1,6 @@
 #include "TestAppDir.h"
 
+#include "TestServer.h"
 #include "data/Clock.h"
 #include "data/DatabaseFile.h"
 #include "data/DbError.h"
@@ -12,8 +13,17 @@
 TestAppDir::TestAppDir(bool connect) {
     ResetGlobals();
     AppDir = m_dir.path();
-    ConnString = BuildConnString(AppDir);
-    CreateDatabase(databasePath(), password());
+    if (TestServer::isAvailable()) {
+        m_server = std::make_unique<TestServer>();
+        ConnString = m_server->connString();
+        DbConnection creation;
+        creation.setConnectionString(ConnString);
+        creation.open();
+        CreateServerDatabase(creation);
+    } else {
+        ConnString = BuildConnString(AppDir);
+        CreateDatabase(databasePath(), password());
+    }
     if (connect)
         ConnectDatabase();
 }

@@ -1,0 +1,381 @@
+#include "data/PgEngine.h"
+
+#include "data/DbConnection.h"
+#include "data/JetDialect.h"
+
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Type numbers of the server's built-in types (pg_type.oid), as results report them.
+constexpr Oid BoolOid = 16;
+constexpr Oid Int8Oid = 20;
+constexpr Oid Int2Oid = 21;
+constexpr Oid Int4Oid = 23;
+constexpr Oid OidOid = 26;
+constexpr Oid Float4Oid = 700;
+constexpr Oid Float8Oid = 701;
+constexpr Oid NumericOid = 1700;
+
+// The first batch is small, so that a short result costs one round trip; a long list then
+// comes in larger batches.
+constexpr int FirstBatch = 100;
+constexpr int LaterBatch = 2000;
+
+const char *const StatementSavepoint = "quillo_statement";
+
+QString withoutTrailingSemicolons(const QString &text) {
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1].isSpace() || text[end - 1] == u';'))
+        --end;
+    return text.left(end);
+}
+
+// Whether the text is itself transaction control (a savepoint of the program's, its release or
+// rollback): such a text must not run under the statement's own savepoint.
+bool isTransactionControl(const QString &text) {
+    const QString t = text.trimmed();
+    for (const char *word : {"savepoint", "release", "rollback", "begin", "commit", "start", "end"})
+        if (t.startsWith(QLatin1StringView(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The reason a connection failed, in the operator's words.
+QString connectReason(const QString &libpqText, const QString &database) {
+    const QString t = libpqText.trimmed();
+    if (t.contains(u"password authentication failed") || t.contains(u"no password supplied") ||
+        t.contains(u"authentication failed"))
+        return QStringLiteral("用户名或密码不正确。");
+    if (t.contains(u"database \"") && t.contains(u"does not exist"))
+        return QStringLiteral("服务器上没有数据库 %1。").arg(database);
+    if (t.contains(u"role \"") && t.contains(u"does not exist"))
+        return QStringLiteral("用户名或密码不正确。");
+    if (t.contains(u"Connection refused") || t.contains(u"could not connect") || t.contains(u"timeout") ||
+        t.contains(u"could not translate host name") || t.contains(u"No such file or directory"))
+        return QStringLiteral("服务器没有响应，请检查服务器地址、端口和网络连接，以及数据库服务是否在运行。");
+    return t;
+}
+
+} // namespace
+
+struct PgEngine::Result {
+    PGresult *res = nullptr;
+    Result() = default;
+    explicit Result(PGresult *r)
+        : res(r) {}
+    Result(Result &&other) noexcept
+        : res(other.res) {
+        other.res = nullptr;
+    }
+    Result &operator=(Result &&other) noexcept {
+        std::swap(res, other.res);
+        return *this;
+    }
+    ~Result() { PQclear(res); }
+};
+
+class PgCursor final : public DbCursor {
+public:
+    PgCursor(PgEngine &engine, const QString &name, bool hold, PgEngine::Result first, const QString &jet)
+        : m_engine(engine)
+        , m_name(name)
+        , m_hold(hold)
+        , m_result(std::move(first))
+        , m_jet(jet) {
+        const int n = PQnfields(m_result.res);
+        m_types.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            switch (PQftype(m_result.res, i)) {
+            case Int2Oid:
+            case Int4Oid:
+            case Int8Oid:
+            case OidOid:
+            case BoolOid:
+                m_types.push_back(DbValueType::Integer);
+                break;
+            case Float4Oid:
+            case Float8Oid:
+            case NumericOid:
+                m_types.push_back(DbValueType::Float);
+                break;
+            default:
+                m_types.push_back(DbValueType::Text);
+            }
+            m_bool.push_back(PQftype(m_result.res, i) == BoolOid);
+        }
+        m_rows = PQntuples(m_result.res);
+        m_last = m_rows < FirstBatch;
+    }
+    ~PgCursor() override { m_engine.dropCursor(m_name, m_hold); }
+
+    int columnCount() const override { return static_cast<int>(m_types.size()); }
+    QString columnName(int index) const override { return QString::fromUtf8(PQfname(m_result.res, index)); }
+    bool step() override {
+        if (++m_row < m_rows)
+            return true;
+        if (m_last)
+            return false;
+        m_result =
+            m_engine.send(QStringLiteral("fetch %1 from %2").arg(LaterBatch).arg(m_name), m_jet, true, 0);
+        m_rows = PQntuples(m_result.res);
+        m_last = m_rows < LaterBatch;
+        m_row = 0;
+        return m_rows > 0;
+    }
+    DbValueType type(int index) const override {
+        return PQgetisnull(m_result.res, m_row, index) ? DbValueType::Null : m_types[index];
+    }
+    qint64 integer(int index) const override {
+        const char *v = PQgetvalue(m_result.res, m_row, index);
+        if (m_bool[index])
+            return v[0] == 't' ? 1 : 0;
+        return std::strtoll(v, nullptr, 10);
+    }
+    double real(int index) const override {
+        const char *v = PQgetvalue(m_result.res, m_row, index);
+        if (m_types[index] == DbValueType::Integer)
+            return static_cast<double>(integer(index));
+        return std::strtod(v, nullptr);
+    }
+    QString text(int index) const override {
+        return QString::fromUtf8(PQgetvalue(m_result.res, m_row, index),
+                                 PQgetlength(m_result.res, m_row, index));
+    }
+
+private:
+    PgEngine &m_engine;
+    QString m_name;
+    bool m_hold;
+    PgEngine::Result m_result;
+    QString m_jet;
+    std::vector<DbValueType> m_types;
+    std::vector<bool> m_bool;
+    int m_rows = 0;
+    int m_row = -1;
+    bool m_last = false;
+};
+
+PgEngine::PgEngine(const ConnectionParams &params)
+    : m_host(params.host.isEmpty() ? QStringLiteral("localhost") : params.host) {
+    std::vector<QByteArray> keys;
+    std::vector<QByteArray> values;
+    auto add = [&](const char *key, const QString &value) {
+        if (value.isEmpty())
+            return;
+        keys.emplace_back(key);
+        values.push_back(value.toUtf8());
+    };
+    add("host", params.host);
+    add("port", params.port);
+    add("dbname", params.dataSource);
+    add("user", params.user);
+    // Without a password libpq reads its password file (~/.pgpass, PGPASSFILE).
+    add("password", params.password);
+    add("sslmode", params.sslMode);
+    add("connect_timeout", QStringLiteral("10"));
+    add("client_encoding", QStringLiteral("UTF8"));
+    add("application_name", QStringLiteral("quillo"));
+    std::vector<const char *> k;
+    std::vector<const char *> v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    m_conn = PQconnectdbParams(k.data(), v.data(), 0);
+    const QString shownHost = m_host;
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        const QString text =
+            m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)) : QStringLiteral("out of memory");
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw DbError(QStringLiteral("无法连接数据库服务器 %1：%2")
+                          .arg(shownHost, connectReason(text, params.dataSource)),
+                      QString(), 0, QStringLiteral("08001"), text.trimmed());
+    }
+    if (PQserverVersion(m_conn) < 120000) {
+        const int version = PQserverVersion(m_conn);
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw DbError(QStringLiteral("无法连接数据库服务器 %1：服务器版本 %2 过低，至少需要 PostgreSQL 12。")
+                          .arg(shownHost)
+                          .arg(version / 10000));
+    }
+    // Notices (a savepoint released, a cursor closed) are no business of the operator's.
+    PQsetNoticeProcessor(
+        m_conn, [](void *, const char *) {}, nullptr);
+    try {
+        send(QStringLiteral("set datestyle = 'ISO, YMD'; set extra_float_digits = 1"), QString(), false, -1);
+    } catch (...) {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw;
+    }
+}
+
+PgEngine::~PgEngine() {
+    PQfinish(m_conn);
+}
+
+int PgEngine::serverVersion() const {
+    return m_conn ? PQserverVersion(m_conn) : 0;
+}
+
+bool PgEngine::connectionLost() const {
+    return !m_conn || PQstatus(m_conn) != CONNECTION_OK;
+}
+
+QString PgEngine::connectionLostMessage() {
+    return QStringLiteral("与数据库服务器的连接已断开，请重新连接。");
+}
+
+QString PgEngine::translate(const QString &jetStatement) const {
+    return JetDialect::translate(jetStatement, nullptr, JetDialect::Target::PostgreSql);
+}
+
+DbError PgEngine::errorOf(const void *result, const QString &statement) const {
+    const auto *res = static_cast<const PGresult *>(result);
+    if (connectionLost()) {
+        m_lastMessage = m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QString();
+        m_lastState = QStringLiteral("08006");
+        return DbError(connectionLostMessage(), statement, 0, m_lastState, m_lastMessage);
+    }
+    const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char *state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    m_lastMessage =
+        primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    m_lastState = state ? QString::fromLatin1(state) : QString();
+    return DbError(m_lastMessage, statement, 0, m_lastState, m_lastMessage);
+}
+
+DbError PgEngine::lastError(const QString &statement) const {
+    if (connectionLost())
+        return errorOf(nullptr, statement);
+    return DbError(m_lastMessage, statement, 0, m_lastState, m_lastMessage);
+}
+
+DbError PgEngine::transactionLostError(const QString &statement) const {
+    if (connectionLost())
+        return DbError(QStringLiteral("与数据库服务器的连接已断开，本次事务的全部修改已撤销。"), statement, 0,
+                       QStringLiteral("08006"), m_lastMessage);
+    return DbError(QStringLiteral("数据库已撤销本次事务的全部修改。"), statement, 0, QStringLiteral("25P02"),
+                   m_lastMessage);
+}
+
+QString PgEngine::lastMessage() const {
+    return m_lastMessage;
+}
+
+bool PgEngine::inTransaction() const {
+    if (connectionLost())
+        return false;
+    const PGTransactionStatusType status = PQtransactionStatus(m_conn);
+    return status == PQTRANS_INTRANS || status == PQTRANS_ACTIVE;
+}
+
+PgEngine::Result PgEngine::send(const QString &text, const QString &jetStatement, bool guard, int wanted) {
+    if (connectionLost())
+        throw errorOf(nullptr, jetStatement);
+    // libpq takes a statement up to its first NUL: the rest would be cut off silently, and the
+    // server's text cannot hold the character anyway.
+    if (text.contains(QChar(0)))
+        throw DbError(QStringLiteral("文本中含有空字符（NUL），服务器上的数据库不能保存。"), jetStatement, 0,
+                      QStringLiteral("22021"), QString());
+    QString full;
+    int skip = 0;
+    if (isTransactionControl(text) && text.trimmed().startsWith(u"rollback", Qt::CaseInsensitive))
+        forgetTransactionCursors();
+    for (const PendingClose &close : std::as_const(m_pendingCloses)) {
+        full += QStringLiteral("close ") + close.name + u';';
+        ++skip;
+    }
+    m_pendingCloses.clear();
+    const bool wrap = guard && inTransaction() && !isTransactionControl(text);
+    if (wrap) {
+        full += QStringLiteral("savepoint ") + QLatin1StringView(StatementSavepoint) + u';';
+        ++skip;
+    }
+    full += withoutTrailingSemicolons(text);
+    if (wrap)
+        full += QStringLiteral(";release savepoint ") + QLatin1StringView(StatementSavepoint);
+    if (!PQsendQuery(m_conn, full.toUtf8().constData()))
+        throw errorOf(nullptr, jetStatement);
+    Result kept;
+    Result failure;
+    int index = 0;
+    while (PGresult *r = PQgetResult(m_conn)) {
+        Result result(r);
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE || status == PGRES_NONFATAL_ERROR) {
+            if (!failure.res)
+                failure = std::move(result);
+        } else if (index == skip + wanted) {
+            kept = std::move(result);
+        }
+        ++index;
+    }
+    if (failure.res || connectionLost()) {
+        const DbError error = errorOf(failure.res, jetStatement);
+        if (wrap && !connectionLost() && PQtransactionStatus(m_conn) == PQTRANS_INERROR) {
+            PQclear(
+                PQexec(m_conn, "rollback to savepoint quillo_statement; release savepoint quillo_statement"));
+        }
+        throw error;
+    }
+    return kept;
+}
+
+void PgEngine::dropCursor(const QString &name, bool hold) {
+    // The close goes with the next command. A cursor declared inside a transaction would end
+    // with it, but until then it keeps its tables from being altered in the same transaction.
+    if (!connectionLost())
+        m_pendingCloses.append({name, hold});
+}
+
+void PgEngine::forgetTransactionCursors() {
+    // They ended with the transaction (or with the savepoint rolled back to).
+    m_pendingCloses.removeIf([](const PendingClose &close) { return !close.hold; });
+}
+
+std::unique_ptr<DbCursor> PgEngine::prepare(const QString &statement, const QString &jetStatement) {
+    const QString name = QStringLiteral("quillo_c%1").arg(++m_cursors);
+    const bool hold = !inTransaction();
+    // Joined, not formatted: the statement's own text may hold "%1".
+    const QString text = QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor") +
+                         (hold ? QStringLiteral(" with hold") : QString()) + QStringLiteral(" for ") +
+                         withoutTrailingSemicolons(statement) + QStringLiteral(";fetch ") +
+                         QString::number(FirstBatch) + QStringLiteral(" from ") + name;
+    Result first = send(text, jetStatement, true, 1);
+    return std::make_unique<PgCursor>(*this, name, hold, std::move(first), jetStatement);
+}
+
+void PgEngine::run(const QString &statements, const QString &jetStatement) {
+    if (withoutTrailingSemicolons(statements).trimmed().isEmpty())
+        return;
+    send(statements, jetStatement, true, -1);
+}
+
+void PgEngine::begin() {
+    forgetTransactionCursors();
+    send(QStringLiteral("begin"), QStringLiteral("begin"), false, -1);
+}
+
+void PgEngine::commit() {
+    Result result = send(QStringLiteral("commit"), QStringLiteral("commit"), false, 0);
+    forgetTransactionCursors();
+    // A transaction the server had aborted "commits" as a rollback.
+    if (result.res && qstrcmp(PQcmdStatus(result.res), "ROLLBACK") == 0)
+        throw transactionLostError(QStringLiteral("commit"));
+}
+
+void PgEngine::rollback() noexcept {
+    forgetTransactionCursors();
+    if (connectionLost() || PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+        return;
+    PQclear(PQexec(m_conn, "rollback"));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/DbEngine.h"
+
+#include <QList>
+
+struct pg_conn;
+struct ConnectionParams;
+
+// A database on a PostgreSQL server, reached through libpq. Rows stream through a cursor in
+// batches, as they step on the file. A failing statement inside a transaction undoes only
+// itself (each runs under a savepoint), as on the file; a lost connection ends the
+// transaction, and every later command says so.
+class PgEngine final : public DbEngine {
+public:
+    // Connects; raises DbError in the operator's words ("无法连接数据库服务器 HOST：…").
+    explicit PgEngine(const ConnectionParams &params);
+    ~PgEngine() override;
+
+    Kind kind() const override { return Kind::Server; }
+    QString translate(const QString &jetStatement) const override;
+    std::unique_ptr<DbCursor> prepare(const QString &statement, const QString &jetStatement) override;
+    void run(const QString &statements, const QString &jetStatement) override;
+    void begin() override;
+    void commit() override;
+    void rollback() noexcept override;
+    bool inTransaction() const override;
+    DbError lastError(const QString &statement) const override;
+    DbError transactionLostError(const QString &statement) const override;
+    QString lastMessage() const override;
+
+    // The server's version as PQserverVersion gives it (150004 for 15.4).
+    int serverVersion() const;
+    // Whether the connection to the server is gone.
+    bool connectionLost() const;
+    // The message for a connection that is gone.
+    static QString connectionLostMessage();
+
+private:
+    friend class PgCursor;
+    struct Result;
+    // Sends commands (with the closes of finished cursors before them) and returns the result
+    // of the command at index wanted (counted among the commands of text), or raises the
+    // failure. Inside a transaction the commands run under a savepoint, so that a failure
+    // undoes them alone.
+    Result send(const QString &text, const QString &jetStatement, bool guard, int wanted);
+    void dropCursor(const QString &name, bool hold);
+    void forgetTransactionCursors();
+    DbError errorOf(const void *result, const QString &statement) const;
+
+    pg_conn *m_conn = nullptr;
+    QString m_host;
+    int m_cursors = 0;
+    struct PendingClose {
+        QString name;
+        bool hold; // declared with hold, outside a transaction
+    };
+    QList<PendingClose> m_pendingCloses; // cursors to close with the next command
+    mutable QString m_lastMessage;
+    mutable QString m_lastState;
+};
