@@ -2,6 +2,7 @@
 
 #include "app/About.h"
 #include "app/AccountSettings.h"
+#include "app/BookChoice.h"
 #include "app/Company.h"
 #include "app/CompanyInfo.h"
 #include "app/DatabaseCommands.h"
@@ -448,6 +449,8 @@ void TForm_Main::changeOperator() {
 }
 
 void TForm_Main::showOperator() {
+    // Which book is open: the file's name, or the server and its database.
+    StatusPanels[BookPanel]->setText(QStringLiteral("数据库：") + BookCaption(ConnString));
     StatusPanels[OperatorNamePanel]->setText(QStringLiteral("姓名：") + OperatorName);
     StatusPanels[OperatorTypePanel]->setText(QStringLiteral("类型：") + OperatorType);
     updateStatusWidths();

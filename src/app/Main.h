@@ -52,7 +52,13 @@ public:
     void copyReceiptToEntry(int saleId) override;
 
     // The status bar's panels.
-    enum StatusPanel { HintPanel = 0, TodayPanel = 2, OperatorNamePanel = 3, OperatorTypePanel = 4 };
+    enum StatusPanel {
+        HintPanel = 0,
+        BookPanel = 1,
+        TodayPanel = 2,
+        OperatorNamePanel = 3,
+        OperatorTypePanel = 4
+    };
 
     QToolBar *ToolBar1;
     TPageControlEx *PageControlEx;

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/BookChoice.h"
 #include "app/Company.h"
 #include "app/CompanyInfo.h"
 #include "app/Main.h"
@@ -39,7 +40,7 @@ int RunQuillo(int argc, char *argv[]) {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     InstallQtTranslations();
     AppDir = ProgramFolder();
-    ConnString = BuildConnString(AppDir);
+    ConnString = ChosenConnString(AppDir);
     NameApplication();
     QApplication::setWindowIcon(ProgramIcon());
     // Desktops find the menu entry and its icon for the program's windows by this name.
@@ -48,8 +49,9 @@ int RunQuillo(int argc, char *argv[]) {
     // Print styles and forms name the classic Chinese fonts; installed CJK faces stand in.
     InstallFontSubstitutions();
 
-    // One copy per database file: a second one says why and ends.
-    SingleInstance instance(DbConnection::parseConnectionString(ConnString).dataSource);
+    // One copy per database file: a second one says why and ends. A book on a server is
+    // locked through the program folder's file, so that one PC still runs one copy.
+    SingleInstance instance(DbConnection::parseConnectionString(BuildConnString(AppDir)).dataSource);
     QString refusal;
     if (!instance.acquire(&refusal)) {
         qWarning("%s", qPrintable(refusal));
@@ -61,7 +63,8 @@ int RunQuillo(int argc, char *argv[]) {
     const bool started = RunCommand([&] {
         // A compaction or restore that a crash cut short is finished or undone first.
         const ConnectionParams database = DbConnection::parseConnectionString(ConnString);
-        RecoverDatabaseFiles(database.dataSource, database.password);
+        if (!database.server)
+            RecoverDatabaseFiles(database.dataSource, database.password);
         RemoveLeftoverStyleCopies();
         ConnectDatabase();
         RunLoginDialog(LoginMode::StartUp, nullptr);

@@ -1,5 +1,6 @@
 #include "app/Xt_userlogin.h"
 
+#include "app/ConnectionDialog.h"
 #include "app/OperatorLogin.h"
 #include "data/Globals.h"
 #include "data/SchemaUpgrade.h"
@@ -86,6 +87,10 @@ TForm_XT_UserLogin::TForm_XT_UserLogin(QWidget *parent)
     connect(Label5, &ClickLabel::clicked, this,
             [] { OpenWithSystem(AppDir + QStringLiteral("/help/index.html")); });
 
+    ConnectionLink = new ClickLabel(QStringLiteral("<a href=\"#\">数据库连接…</a>"), this);
+    ConnectionLink->setObjectName(QStringLiteral("ConnectionLink"));
+    connect(ConnectionLink, &ClickLabel::clicked, this, &TForm_XT_UserLogin::ConnectionLinkClick);
+
     auto *fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("姓   名："), this), 0, 0);
     fields->addWidget(BoxOp, 0, 1);
@@ -100,6 +105,8 @@ TForm_XT_UserLogin::TForm_XT_UserLogin(QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Label5);
+    buttons->addSpacing(12);
+    buttons->addWidget(ConnectionLink);
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
@@ -146,9 +153,20 @@ void TForm_XT_UserLogin::FormShow() {
         BoxOp->setEnabled(false);
         CheckBox1->hide();
         Label4->hide();
+        ConnectionLink->hide();
         MaskEdit1->setFocus();
         return;
     }
+    LoadOperators();
+}
+
+void TForm_XT_UserLogin::ConnectionLinkClick() {
+    TForm_Connection dialog(this);
+    if (dialog.exec() == QDialog::Accepted && dialog.bookChanged())
+        LoadOperators();
+}
+
+void TForm_XT_UserLogin::LoadOperators() {
     RunCommand([this] {
         BoxOp->clear();
         BoxOp->addItems(LoadOperatorNames());

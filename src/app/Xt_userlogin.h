@@ -34,10 +34,12 @@ public:
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;
     ClickLabel *Label5;
+    ClickLabel *ConnectionLink; // 数据库连接…
 
 public slots:
     void BitBtn1Click();
     void BitBtn2Click();
+    void ConnectionLinkClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -46,6 +48,8 @@ protected:
 
 private:
     void FormShow();
+    // Fills the operator list from the open book and restores a remembered login.
+    void LoadOperators();
     bool m_shown = false;
     bool m_leaving = false;
 };
