@@ -20,6 +20,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -206,8 +207,7 @@ void TForm_Connection::CopyClick() {
                     shown = true;
                     bar->setRange(0, 1000);
                     CentreOnScreen(Form_Importprocess);
-                    Form_Importprocess->show();
-                    Form_Importprocess->raise();
+                    ShowAndPaint(Form_Importprocess);
                 }
                 bar->setValue(int(done * 1000 / total));
                 bar->repaint();
