@@ -206,10 +206,7 @@ void ConnectionDialogTest::okSwitchesToTheServerAndBackWithoutWritingThePassword
         QSKIP("needs a test server: QUILLO_TEST_SERVER names none");
     TestServer server;
     makeServerBook(server);
-    const QString password = QStringLiteral("typed-only-for-this-run");
-    // The server trusts the test's own password file or variables; the typed password goes to
-    // libpq for this run and is shown nowhere else.
-    const QString chosen = TestServer::withValue(server.connString(), QStringLiteral("Password"), password);
+    // The password typed in the dialog goes to libpq for this run and is written nowhere.
     const QString serverPassword = DbConnection::parseConnectionString(server.connString()).password;
 
     TForm_XT_UserLogin login;
@@ -234,7 +231,6 @@ void ConnectionDialogTest::okSwitchesToTheServerAndBackWithoutWritingThePassword
     if (!serverPassword.isEmpty())
         QVERIFY(!ini.contains(serverPassword));
     QCOMPARE(ChosenConnString(AppDir), ServerConnString(ServerChoiceOf(server.connString()), false));
-    Q_UNUSED(chosen);
 
     // Back to the file: the choice file goes, the file's operators come back.
     m_fx->onNextModal([&](QDialog *dialog) {
