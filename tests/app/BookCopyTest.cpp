@@ -1,6 +1,7 @@
 // Copying the file's receipt book into an empty database on the test server: every table
 // arrives whole, a database that is not empty is refused, and a copy killed half-way leaves
 // the server database empty.
+#include "HiddenTestServer.h"
 #include "TestAppDir.h"
 #include "TestServer.h"
 
@@ -25,16 +26,15 @@
 namespace {
 
 constexpr int Receipts = 3000;
-const char *const ServerVariable = "QUILLO_TEST_SERVER";
 
 // A receipt book in a file, even while the tests run against a server: the variable that
 // names the server is hidden while the file is made.
 std::unique_ptr<TestAppDir> fileBook() {
-    const QByteArray server = qgetenv(ServerVariable);
-    qunsetenv(ServerVariable);
-    auto app = std::make_unique<TestAppDir>();
-    if (!server.isEmpty())
-        qputenv(ServerVariable, server);
+    std::unique_ptr<TestAppDir> app;
+    {
+        const HiddenTestServer onFile;
+        app = std::make_unique<TestAppDir>();
+    }
     UpgradeSchema();
     return app;
 }

@@ -2,6 +2,7 @@
 // switch to a server and back, the choice file that never holds a password, copying the file
 // to a server from the dialog, and the status bar that names the open book.
 #include "GuiFixture.h"
+#include "HiddenTestServer.h"
 #include "ScriptedUiServices.h"
 #include "TestAppDir.h"
 #include "TestServer.h"
@@ -28,17 +29,11 @@
 
 namespace {
 
-const char *const ServerVariable = "QUILLO_TEST_SERVER";
-
 // The fixture on a book in a file, also while the tests run against a server: copying
 // starts from the file, and the server side is a TestServer of each test's own.
 std::unique_ptr<GuiFixture> fileFixture() {
-    const QByteArray server = qgetenv(ServerVariable);
-    qunsetenv(ServerVariable);
-    auto fixture = std::make_unique<GuiFixture>();
-    if (!server.isEmpty())
-        qputenv(ServerVariable, server);
-    return fixture;
+    const HiddenTestServer onFile;
+    return std::make_unique<GuiFixture>();
 }
 
 // A database on the test server holding the program's tables and an operator 张三.
