@@ -263,3 +263,23 @@ void TForm_Connection::OkClick() {
     m_changed = true;
     accept();
 }
+
+bool ConnectChosenBook() {
+    try {
+        ConnectDatabase();
+        return true;
+    } catch (const DbError &error) {
+        if (!DbConnection::parseConnectionString(ConnString).server)
+            throw;
+        ShowInfo(error.message() + QStringLiteral("\n请在“数据库连接”中检查服务器，或改用本机数据文件。"));
+    }
+    for (;;) {
+        TForm_Connection dialog;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        if (ShareDM1 && ShareDM1->ShareConn.isOpen())
+            return true;
+        if (RunCommand([] { ConnectDatabase(); }))
+            return true;
+    }
+}

@@ -56,3 +56,9 @@ private:
 // (wrong password, unreachable host, a database of another program, an empty database).
 // Returns true when the book opens.
 bool ProbeBook(const QString &connString, QString *finding);
+
+// Connects to the book start-up chose (ConnectDatabase). When the server chosen in
+// quillo-connection.ini cannot be reached, or is no book of the program, it says why and opens
+// 数据库连接 until a book opens (true) or the operator cancels (false), so that a server gone
+// for good never locks the operator out of the file. Errors of the file raise as before.
+bool ConnectChosenBook();

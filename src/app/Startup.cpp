@@ -3,6 +3,7 @@
 #include "app/BookChoice.h"
 #include "app/Company.h"
 #include "app/CompanyInfo.h"
+#include "app/ConnectionDialog.h"
 #include "app/Main.h"
 #include "app/ProgramIcon.h"
 #include "app/QuilloApplication.h"
@@ -66,7 +67,8 @@ int RunQuillo(int argc, char *argv[]) {
         if (!database.server)
             RecoverDatabaseFiles(database.dataSource, database.password);
         RemoveLeftoverStyleCopies();
-        ConnectDatabase();
+        if (!ConnectChosenBook())
+            return;
         RunLoginDialog(LoginMode::StartUp, nullptr);
         if (!LoginOk)
             return;

@@ -89,6 +89,8 @@ private slots:
     void startUpReadsTheChoice_data();
     void startUpReadsTheChoice();
     void statusBarNamesTheBook();
+    void startUpOffersTheDialogWhenTheServerIsGone_data();
+    void startUpOffersTheDialogWhenTheServerIsGone();
 
 private:
     std::unique_ptr<GuiFixture> m_fx;
@@ -327,6 +329,47 @@ void ConnectionDialogTest::statusBarNamesTheBook() {
              QString("服务器 10.0.0.5/shop"));
     QCOMPARE(BookCaption(QStringLiteral("Provider=PostgreSQL;Initial Catalog=shop")),
              QString("服务器 localhost/shop"));
+}
+
+void ConnectionDialogTest::startUpOffersTheDialogWhenTheServerIsGone_data() {
+    QTest::addColumn<bool>("chooseTheFile");
+    QTest::newRow("the operator chooses the file") << true;
+    QTest::newRow("the operator cancels") << false;
+}
+
+void ConnectionDialogTest::startUpOffersTheDialogWhenTheServerIsGone() {
+    QFETCH(bool, chooseTheFile);
+    const QString gone =
+        QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1;Port=1;Initial Catalog=book");
+    QString error;
+    QVERIFY(SaveBookChoice(AppDir, gone, &error));
+    DisconnectDatabase();
+    ConnString = ChosenConnString(AppDir);
+    m_fx->ui.clear();
+    m_fx->onNextModal([&](QDialog *dialog) {
+        QVERIFY(GuiFixture::find<QRadioButton>(dialog, QStringLiteral("ServerChoice"))->isChecked());
+        if (!chooseTheFile) {
+            click(dialog, QStringLiteral("CancelButton"));
+            return;
+        }
+        GuiFixture::find<QRadioButton>(dialog, QStringLiteral("FileChoice"))->setChecked(true);
+        click(dialog, QStringLiteral("OkButton"));
+    });
+    QCOMPARE(ConnectChosenBook(), chooseTheFile);
+    m_fx->expectModalHandled();
+    QVERIFY(m_fx->ui.texts().value(0).startsWith(
+        QStringLiteral("无法连接数据库服务器 127.0.0.1：服务器没有响应")));
+    QVERIFY(m_fx->ui.texts().value(0).endsWith(
+        QStringLiteral("\n请在“数据库连接”中检查服务器，或改用本机数据文件。")));
+    if (chooseTheFile) {
+        QVERIFY(ShareDM1->ShareConn.isOpen());
+        QVERIFY(!ShareDM1->ShareConn.isServer());
+        QCOMPARE(ConnString, BuildConnString(AppDir));
+        QVERIFY(!QFile::exists(BookChoicePath(AppDir)));
+    } else {
+        QVERIFY(!ShareDM1 || !ShareDM1->ShareConn.isOpen());
+        QVERIFY(QFile::exists(BookChoicePath(AppDir))); // the choice stays for the next start
+    }
 }
 
 QTEST_MAIN(ConnectionDialogTest)
