@@ -120,7 +120,8 @@ void SeatsTest::concurrentSavesOnServer() {
     QCOMPARE(loggedSales.size(), total);
     QCOMPARE(operators.size(), seats);
     // The seats saved at the same time: their rows interleave rather than follow one another.
-    QVERIFY2(seatChanges > seats - 1, qPrintable(QString::number(seatChanges)));
+    if (seats > 1)
+        QVERIFY2(seatChanges > seats - 1, qPrintable(QString::number(seatChanges)));
 }
 
 QTEST_GUILESS_MAIN(SeatsTest)
