@@ -105,6 +105,10 @@ void RestoreServerDatabase(const ConnectionParams &db, const QString &file) {
                   << file);
 }
 
-void CompactServerDatabase(DbConnection &connection) {
-    connection.executeNative(QStringLiteral("vacuum analyze"));
+void CompactServerDatabase(const ConnectionParams &db) {
+    // Through the client program, on a connection of its own: VACUUM runs only outside any
+    // transaction block, which the program's connection cannot promise.
+    runClient(db, QStringLiteral("vacuumdb"),
+              connectionArguments(db)
+                  << QStringLiteral("--analyze") << QStringLiteral("--dbname=") + db.dataSource);
 }

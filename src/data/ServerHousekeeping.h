@@ -27,5 +27,5 @@ QStringList OtherServerSeats(DbConnection &connection);
 // through first (pg_restore --list).
 void RestoreServerDatabase(const ConnectionParams &db, const QString &file);
 
-// VACUUM ANALYZE of the database.
-void CompactServerDatabase(DbConnection &connection);
+// VACUUM ANALYZE of the database (vacuumdb --analyze).
+void CompactServerDatabase(const ConnectionParams &db);

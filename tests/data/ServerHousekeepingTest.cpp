@@ -35,7 +35,7 @@ void ServerHousekeepingTest::backupChangeRestore() {
     TestAppDir::exec("delete from ss_sale");
     TestAppDir::exec("insert into ss_sale(saleid,billcode,companyname,totalamt,billdate)"
                      "values(2,'0000002','乙公司',20,'2024-02-21')");
-    CompactServerDatabase(ShareDM1->ShareConn);
+    CompactServerDatabase(db);
 
     // A file that is no dump is refused before anything is touched.
     const QString other = app.path() + QStringLiteral("/not-a-dump.bak");
