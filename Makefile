@@ -23,7 +23,8 @@ run: build
 # once more on a throw-away PostgreSQL cluster.
 SERVER_TESTS := test_server_engine test_statement_routines test_receipt_data test_report_logic test_report_form \
 	test_category_tree test_settings_logic test_operator_log test_company test_book_copy \
-	test_connection_dialog
+	test_connection_dialog test_seats test_edit_conflict test_record_conflict test_server_housekeeping \
+	test_server_commands
 test: build
 	@echo "== The tests on the database file =="
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)

@@ -1,5 +1,6 @@
 #include "app/DatabaseCommands.h"
 
+#include "app/ServerDatabaseCommands.h"
 #include "app/SingleInstance.h"
 #include "data/Clock.h"
 #include "data/DatabaseBackup.h"
@@ -42,6 +43,10 @@ void BackupDatabaseCommand() {
                                         AppDir + u'/' + BackupFileName(Clock::today()), BackupFilter);
     if (target.isEmpty())
         return;
+    if (connection().isServer()) {
+        BackupServerDatabaseCommand(target);
+        return;
+    }
     try {
         const WaitBannerShown banner(QStringLiteral("正在备份数据，请稍候......"));
         BackupDatabase(connection(), target, database().password);
@@ -58,6 +63,13 @@ void RestoreDatabaseCommand() {
     const QString chosen = OpenFileName(QStringLiteral("恢复数据库"), QString(), BackupFilter);
     if (chosen.isEmpty() || !QFileInfo::exists(chosen))
         return;
+    if (connection().isServer()) {
+        if (RestoreServerDatabaseCommand(chosen)) {
+            connection().close();
+            restartProgram();
+        }
+        return;
+    }
     const ConnectionParams db = database();
     {
         WaitBannerShown banner(QStringLiteral("正在恢复数据，请稍候......"));
@@ -89,6 +101,10 @@ void RestoreDatabaseCommand() {
 }
 
 void CompactDatabaseCommand() {
+    if (connection().isServer()) {
+        CompactServerDatabaseCommand();
+        return;
+    }
     const ConnectionParams db = database();
     QString failure;
     {
@@ -106,6 +122,8 @@ void CompactDatabaseCommand() {
 }
 
 bool WriteExitBackup() {
+    if (connection().isServer())
+        return WriteServerExitBackup();
     try {
         const WaitBannerShown banner(QStringLiteral("正在备份数据，请稍候......"));
         WriteDailyBackup(connection(), AppDir, Clock::today(), database().password);

@@ -1,5 +1,6 @@
 #include "data/BillNumbering.h"
 
+#include "data/BookWriteLock.h"
 #include "data/Clock.h"
 #include "data/DbError.h"
 #include "data/Sharedm2.h"
@@ -255,6 +256,9 @@ QString BillCodePrefix(const BillRule &rule, const QDate &today) {
 }
 
 QString NextBillCode(const BillRule &rule) {
+    // Inside a save's transaction on a server, the number is read under the book's write lock and
+    // stays the highest until the save commits.
+    LockBookForWriting();
     const Prefix prefix = prefixOf(rule, Clock::today());
     const int width = static_cast<int>(rule.startNo.size());
     const QString column =

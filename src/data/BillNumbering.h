@@ -38,7 +38,9 @@ QString NextBillCode(const BillRule &rule);
 // whatever the size of the table.
 // Stores and reserves nothing: two calls without a save in between give the same number. Runs
 // on ShareQuery1 and opens no transaction, so callers that store the number call it inside
-// their own. Raises DbError when the rule or its table is missing.
+// their own; on a server it then takes the book's write lock (BookWriteLock.h) first, so that
+// the number stays the next one until that transaction ends. Raises DbError when the rule or its table is
+// missing.
 QString MakeBillCode(int rule);
 
 // A serial zero-padded in front to width characters; wider serials keep all their digits.

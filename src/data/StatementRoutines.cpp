@@ -1,5 +1,6 @@
 #include "data/StatementRoutines.h"
 
+#include "data/BookWriteLock.h"
 #include "data/DbError.h"
 #include "data/DbTransaction.h"
 #include "data/Sharedm2.h"
@@ -24,7 +25,9 @@ QString QuoteSql(const QString &text) {
     return quoted;
 }
 
-int NextKey(const QString &table) {
+namespace {
+int takeKey(const QString &table) {
+    LockBookForWriting();
     DbQuery &query = ShareDM1->ShareQuery1;
     query.open(QStringLiteral("select maxkey from xt_tablekey where tablename='") + table + u'\'');
     const bool counted = !query.eof();
@@ -38,6 +41,20 @@ int NextKey(const QString &table) {
     ShareDM1->ShareUpdate1.execSql(
         QStringLiteral("update xt_tablekey set maxkey=maxkey+1 where tablename='") + table + u'\'');
     return key;
+}
+} // namespace
+
+int NextKey(const QString &table) {
+    DbConnection &connection = ShareDM1->ShareConn;
+    if (connection.isServer() && !connection.inTransaction()) {
+        // On a server the read and the write of the counter must not be split by another
+        // seat's: a transaction of their own that holds the book's write lock.
+        DbTransaction transaction(connection);
+        const int key = takeKey(table);
+        transaction.commit();
+        return key;
+    }
+    return takeKey(table);
 }
 
 int InsertRow(const QString &table, const QString &fields, const QString &values) {

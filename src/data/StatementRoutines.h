@@ -8,7 +8,8 @@
 // Doubles every single quote.
 QString QuoteSql(const QString &text);
 
-// Hands out the next key of a table from xt_tablekey, inside the caller's transaction.
+// Hands out the next key of a table from xt_tablekey, inside the caller's transaction (on a
+// server, outside one, in a transaction of its own), holding the book's write lock there.
 // Raises DbError on failure. Reads on ShareQuery1 and closes it.
 int NextKey(const QString &table);
 

@@ -5,6 +5,7 @@
 #include "data/DbTransaction.h"
 #include "data/OperationLog.h"
 #include "data/Sharedm2.h"
+#include "receipts/ReceiptLoad.h"
 #include "receipts/ReceiptSave.h"
 #include "receipts/core/AmountRules.h"
 
@@ -62,13 +63,57 @@ bool ReceiptExists(int saleId) {
     return found;
 }
 
+namespace {
+
+bool sameLines(const QList<ReceiptLine> &a, const QList<ReceiptLine> &b) {
+    QList<ReceiptLine> left;
+    QList<ReceiptLine> right;
+    for (const ReceiptLine &line : a)
+        if (line.isLine())
+            left.append(line);
+    for (const ReceiptLine &line : b)
+        if (line.isLine())
+            right.append(line);
+    if (left.size() != right.size())
+        return false;
+    for (qsizetype i = 0; i < left.size(); ++i) {
+        const ReceiptLine &x = left[i];
+        const ReceiptLine &y = right[i];
+        if (x.code != y.code || x.name != y.name || x.model != y.model || x.unit != y.unit ||
+            x.quantity != y.quantity || x.price != y.price || x.amount != y.amount || x.remark != y.remark)
+            return false;
+    }
+    return true;
+}
+
+// Whether two loads of a receipt read the same header and lines.
+bool sameReceipt(const ReceiptDraft &a, const ReceiptDraft &b) {
+    return DateText(a.billDate) == DateText(b.billDate) && a.billCode == b.billCode && a.opName == b.opName &&
+           a.companyName == b.companyName && a.linkman == b.linkman && a.phone == b.phone && a.adr == b.adr &&
+           a.zgName == b.zgName && a.kjName == b.kjName && a.skrName == b.skrName &&
+           a.skfsName == b.skfsName && a.remark == b.remark && sameLines(a.lines, b.lines);
+}
+
+} // namespace
+
+void CheckReceiptUnchanged(int saleId, const ReceiptDraft &loaded) {
+    // The row lock keeps another seat's save of this receipt out until this transaction ends
+    // (on the file the transaction holds the whole file already).
+    ExecuteStatement(QStringLiteral("update ss_sale set saleid=saleid where saleid=") +
+                     QString::number(saleId));
+    const std::optional<ReceiptDraft> now = LoadReceipt(saleId);
+    // A receipt deleted elsewhere since it was loaded: its lines would be stored under a key
+    // that no receipt has any more.
+    if (!now)
+        throw DbError(QStringLiteral("要修改的单据已被删除"));
+    if (!sameReceipt(*now, loaded))
+        throw DbError(ReceiptChangedText);
+}
+
 void SaveEditedReceipt(int saleId, const ReceiptDraft &stored, const ReceiptDraft &edited) {
     DbTransaction transaction(ShareDM1->ShareConn);
     const QString key = QString::number(saleId);
-    // A receipt deleted elsewhere since it was loaded: its lines would be stored under a key
-    // that no receipt has any more.
-    if (!ReceiptExists(saleId))
-        throw DbError(QStringLiteral("要修改的单据已被删除"));
+    CheckReceiptUnchanged(saleId, stored);
     CheckBillCodeFree(edited.billCode, saleId);
     WriteLog(LogChangedReceipt, edited.billCode, saleId, 1);
     ExecuteStatement(QStringLiteral("update ss_sale set ") + EditAssignments(stored, edited) +

@@ -11,6 +11,8 @@ namespace {
 
 const QString EmptyCodeText = QStringLiteral("编号不能为空！");
 const QString SaveFailedText = QStringLiteral("保存失败！");
+const QString RecordChangedText =
+    QStringLiteral("保存失败！\r\n原因：该记录已被其他操作员修改或删除，请关闭后重新打开。");
 
 QString valueText(const EditField &field, const QString &text) {
     return field.numeric ? text : u'\'' + QuoteSql(text) + u'\'';
@@ -28,6 +30,27 @@ int countOf(const EditEntity &entity, const QString &column, const QString &valu
         query.close();
         return -1;
     }
+}
+
+// Whether the stored row still holds what the dialog loaded into its fields; numbers compare
+// by value (a list may show 25.50 for 25.5). Raises DbError when the row cannot be read; false
+// when it is gone.
+bool storedAsLoaded(const EditEntity &entity, const QStringList &loaded, int recordId) {
+    QString columns;
+    for (const EditField &field : entity.fields)
+        columns += field.column + u',';
+    columns.chop(1);
+    DbQuery &query = ShareDM1->ShareQuery1;
+    query.open(QStringLiteral("select ") + columns + QStringLiteral(" from ") + entity.table +
+               QStringLiteral(" where ") + entity.key + u'=' + QString::number(recordId));
+    bool same = !query.eof();
+    for (int i = 0; same && i < static_cast<int>(entity.fields.size()); ++i) {
+        const QString stored = query.textAt(i);
+        const QString shown = loaded.value(i);
+        same = entity.fields[i].numeric ? stored.toDouble() == shown.toDouble() : stored == shown;
+    }
+    query.close();
+    return same;
 }
 
 SaveOutcome failure(const QString &message, int focus) {
@@ -130,8 +153,24 @@ SaveOutcome SaveEditRecord(const EditEntity &entity, int mode, const QStringList
             set += entity.fields[i].column + u'=' + valueText(entity.fields[i], values[i]) + u',';
         }
         set.chop(1);
-        if (!UpdateRows(entity.table, set, entity.key + u'=' + QString::number(recordId)))
+        const QString where = QStringLiteral(" where ") + entity.key + u'=' + QString::number(recordId);
+        try {
+            DbTransaction transaction(ShareDM1->ShareConn);
+            // On a server the row lock keeps another seat's save of this row out until the
+            // commit (on the file the transaction holds the whole file already); what another
+            // seat saved since the dialog loaded the row is not overwritten.
+            if (ShareDM1->ShareConn.isServer())
+                ShareDM1->ShareUpdate1.execSql(QStringLiteral("update ") + entity.table +
+                                               QStringLiteral(" set ") + entity.key + u'=' + entity.key +
+                                               where);
+            if (!storedAsLoaded(entity, loaded, recordId))
+                return failure(RecordChangedText, nameField);
+            ShareDM1->ShareUpdate1.execSql(QStringLiteral("update ") + entity.table +
+                                           QStringLiteral(" set ") + set + where);
+            transaction.commit();
+        } catch (const std::exception &) {
             return failure(SaveFailedText, nameField);
+        }
         outcome.ok = outcome.wrote = true;
         return outcome;
     }

@@ -1,0 +1,12 @@
+#pragma once
+
+// Several seats share one book on a server. Taking a key (xt_tablekey) or a receipt number
+// reads the highest value, then writes the next one; two seats doing that at once would take
+// the same. Every write transaction that takes a key or a number therefore first takes the
+// book's write lock: a transaction-scoped advisory lock of the server database, released by
+// the commit or rollback. The next seat waits for it and then reads what the first committed,
+// so keys stay unique and numbers follow one another without gaps.
+// On the file nothing is done: a write transaction there holds the whole file already.
+// Outside a transaction nothing is done either (a number shown before the save is taken again
+// inside the save's transaction).
+void LockBookForWriting();
