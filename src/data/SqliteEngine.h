@@ -1,6 +1,12 @@
 #pragma once
 
+#include "data/ConnectionSchema.h"
 #include "data/DbEngine.h"
+
+#include <QByteArray>
+#include <QHash>
+
+struct sqlite3_stmt;
 
 // The encrypted database file: SQLCipher keyed with the book's password, with the Jet
 // functions registered on it. What only the file has (keying, the cipher pragmas, the online
@@ -24,9 +30,29 @@ public:
     QString lastMessage() const override;
     sqlite3 *sqliteHandle() const override { return m_db; }
 
+    // How many statements the engine has prepared since it opened. A statement text that
+    // comes again is taken from the cache of prepared statements, not prepared anew.
+    qint64 statementsPrepared() const { return m_prepared; }
+
 private:
+    friend class SqliteCursor;
+    // A prepared statement of the text from the cache, or null; the cache is emptied first
+    // when the schema has changed since its statements were prepared.
+    sqlite3_stmt *takeCached(const QByteArray &statement);
+    sqlite3_stmt *prepareNew(const char *text, qsizetype size, const char **tail,
+                             const QString &jetStatement);
+    // Gives a statement back to the cache once its cursor is done with it.
+    void giveBack(const QByteArray &statement, sqlite3_stmt *stmt);
+    void emptyCache();
+    int schemaVersion();
     void runPlain(const char *sql);
 
     sqlite3 *m_db = nullptr;
+    ConnectionSchema m_schema{nullptr};
+    // Prepared statements not in use, by their text; reset, holding no lock.
+    QHash<QByteArray, sqlite3_stmt *> m_idle;
+    sqlite3_stmt *m_schemaVersionStmt = nullptr;
+    int m_cachedSchemaVersion = -1;
+    qint64 m_prepared = 0;
     mutable int m_lastFailure = 0; // the last engine failure's code
 };
