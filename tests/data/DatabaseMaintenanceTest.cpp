@@ -46,6 +46,8 @@ private slots:
     void startUpRepairsAnInterruptedSwap();
     void killedMidwayLeavesAUsableDatabase_data();
     void killedMidwayLeavesAUsableDatabase();
+    void killedBackupKeepsTheEarlierOne_data();
+    void killedBackupKeepsTheEarlierOne();
     void fullDiskKeepsTheDatabase();
     void compactionRacingSavesOfAnotherProcessLosesNothing();
     void fullDiskIsSaidInChineseNamingTheChosenFile_data();
@@ -353,6 +355,48 @@ void DatabaseMaintenanceTest::killedMidwayLeavesAUsableDatabase() {
     QCOMPARE(contentOf(m_app->databasePath()), newContent ? backedUp : current);
     QVERIFY(!QFileInfo::exists(file("bak")));
     QVERIFY(!QFileInfo::exists(file("temp.mdb")));
+}
+
+void DatabaseMaintenanceTest::killedBackupKeepsTheEarlierOne_data() {
+    QTest::addColumn<int>("step");
+    QTest::newRow("copy begun") << int(StepCopyStarted);
+    QTest::newRow("copy written") << int(StepCopyWritten);
+    QTest::newRow("copy checked") << int(StepCopyChecked);
+}
+
+// A backup killed at any point before its rename leaves the earlier backup under the target's
+// name as it was, and the database untouched; the next backup goes through.
+void DatabaseMaintenanceTest::killedBackupKeepsTheEarlierOne() {
+    QFETCH(int, step);
+    addRows(600, "多"); // over a megabyte, so that the copy has a middle
+    const QString target = makeBackup("x.bak");
+    const QByteArray before = hashOf(target);
+    const QString backedUp = sharedContent();
+    addRows(20, "后");
+    const QString current = sharedContent();
+    DisconnectDatabase();
+
+    QProcess child;
+    child.start(QStringLiteral(MAINTENANCE_CHILD),
+                {"backup", m_app->databasePath(), TestAppDir::password(), QString::number(step), target});
+    QVERIFY(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains("STOP") && !said.contains("DONE") && !said.contains("FAILED") &&
+           child.waitForReadyRead(30000))
+        said += child.readAllStandardOutput();
+    QVERIFY2(said.startsWith("STOP " + QByteArray::number(step)), said.constData());
+    child.kill();
+    QVERIFY(child.waitForFinished());
+
+    QCOMPARE(hashOf(target), before);
+    QCOMPARE(contentOf(target), backedUp);
+    RecoverDatabaseFiles(m_app->databasePath(), TestAppDir::password());
+    CheckDatabaseFile(m_app->databasePath(), TestAppDir::password(), CheckDepth::Full);
+    QCOMPARE(contentOf(m_app->databasePath()), current);
+    ConnectDatabase();
+    makeBackup("x.bak");
+    QCOMPARE(contentOf(target), current);
+    QVERIFY(!QFileInfo::exists(target + ".part"));
 }
 
 void DatabaseMaintenanceTest::fullDiskKeepsTheDatabase() {
