@@ -19,8 +19,9 @@ public:
         : m_stmt(stmt)
         , m_engine(engine)
         , m_statement(statement)
-        , m_jet(jet) {}
-    ~SqliteCursor() override { m_engine.giveBack(m_statement, m_stmt); }
+        , m_jet(jet)
+        , m_generation(engine.m_cacheGeneration) {}
+    ~SqliteCursor() override { m_engine.giveBack(m_statement, m_stmt, m_generation); }
 
     int columnCount() const override { return sqlite3_column_count(m_stmt); }
     QString columnName(int index) const override {
@@ -58,12 +59,21 @@ private:
     SqliteEngine &m_engine;
     QByteArray m_statement;
     QString m_jet;
+    quint64 m_generation;
 };
 
 namespace {
 
 // The cache keeps at most this many idle statements; a full cache starts afresh.
 constexpr qsizetype CachedStatements = 256;
+
+// Whether a statement text begins by changing the schema.
+bool changesSchema(const QString &statement) {
+    const QString start = statement.trimmed().left(6);
+    return start.startsWith(QLatin1StringView("create"), Qt::CaseInsensitive) ||
+           start.startsWith(QLatin1StringView("alter"), Qt::CaseInsensitive) ||
+           start.startsWith(QLatin1StringView("drop"), Qt::CaseInsensitive);
+}
 
 bool onlyBlank(const char *from, const char *end) {
     for (; from < end; ++from)
@@ -116,6 +126,7 @@ SqliteEngine::SqliteEngine(const QString &path, const QString &password, bool cr
         runPlain("PRAGMA foreign_keys = OFF");
         JetDialect::registerFunctions(m_db);
         m_schema = ConnectionSchema(m_db);
+        m_cachedSchemaVersion = schemaVersion();
     } catch (...) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -150,18 +161,25 @@ void SqliteEngine::emptyCache() {
     for (sqlite3_stmt *stmt : std::as_const(m_idle))
         sqlite3_finalize(stmt);
     m_idle.clear();
+    ++m_cacheGeneration;
 }
 
 sqlite3_stmt *SqliteEngine::takeCached(const QByteArray &statement) {
+    const auto found = m_idle.constFind(statement);
+    if (found == m_idle.cend())
+        return nullptr;
     // A statement prepared before the schema changed may name columns that are gone or miss
-    // new ones (its column list is only renewed at its next step).
+    // new ones (its column list is only renewed at its next step). Every kept statement was
+    // prepared at the version last seen here or later, so an unchanged version proves them all.
     const int version = schemaVersion();
     if (version < 0 || version != m_cachedSchemaVersion) {
         emptyCache();
         m_cachedSchemaVersion = version;
         return nullptr;
     }
-    return m_idle.take(statement);
+    sqlite3_stmt *stmt = *found;
+    m_idle.erase(found);
+    return stmt;
 }
 
 sqlite3_stmt *SqliteEngine::prepareNew(const char *text, qsizetype size, const char **tail,
@@ -172,13 +190,14 @@ sqlite3_stmt *SqliteEngine::prepareNew(const char *text, qsizetype size, const c
         sqlite3_finalize(stmt);
         throw error;
     }
-    ++m_prepared;
     return stmt;
 }
 
-void SqliteEngine::giveBack(const QByteArray &statement, sqlite3_stmt *stmt) {
+void SqliteEngine::giveBack(const QByteArray &statement, sqlite3_stmt *stmt, quint64 generation) {
     sqlite3_reset(stmt);
-    if (statement.isEmpty() || m_cachedSchemaVersion < 0 || m_idle.contains(statement)) {
+    // A statement prepared before the cache was last emptied may be older than the version
+    // seen then: it is not kept.
+    if (statement.isEmpty() || generation != m_cacheGeneration || m_idle.contains(statement)) {
         sqlite3_finalize(stmt);
         return;
     }
@@ -239,6 +258,7 @@ void SqliteEngine::run(const QString &statements, const QString &jetStatement) {
     const char *tail = text.constData();
     const char *end = tail + text.size();
     sqlite3_stmt *stmt = takeCached(text);
+    const quint64 generation = m_cacheGeneration;
     bool single = stmt != nullptr;
     if (single)
         tail = end;
@@ -259,9 +279,15 @@ void SqliteEngine::run(const QString &statements, const QString &jetStatement) {
             throw error;
         }
         if (single)
-            giveBack(text, stmt);
+            giveBack(text, stmt, generation);
         else
             sqlite3_finalize(stmt);
         stmt = nullptr;
+    }
+    // The program's own schema changes renew the cache at once; those of other connections
+    // are found when a kept statement is taken.
+    if (changesSchema(statements)) {
+        emptyCache();
+        m_cachedSchemaVersion = schemaVersion();
     }
 }

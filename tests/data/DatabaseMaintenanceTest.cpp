@@ -57,6 +57,9 @@ private:
     QString file(const QString &name) const { return QDir(m_app->path()).filePath(name); }
     void writeFile(const QString &name, const QByteArray &bytes) const;
     QString makeBackup(const QString &name) const;
+    // Runs the maintenance child's operation on the test's database and kills it (SIGKILL: no
+    // clean-up of any kind) once it has stopped at the step.
+    void killChildAt(const QString &op, int step, const QString &chosen) const;
 
     std::unique_ptr<TestAppDir> m_app;
 };
@@ -80,6 +83,20 @@ QString DatabaseMaintenanceTest::makeBackup(const QString &name) const {
     const QString target = file(name);
     BackupDatabase(ShareDM1->ShareConn, target, TestAppDir::password());
     return target;
+}
+
+void DatabaseMaintenanceTest::killChildAt(const QString &op, int step, const QString &chosen) const {
+    QProcess child;
+    child.start(QStringLiteral(MAINTENANCE_CHILD),
+                {op, m_app->databasePath(), TestAppDir::password(), QString::number(step), chosen});
+    QVERIFY(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains("STOP") && !said.contains("DONE") && !said.contains("FAILED") &&
+           child.waitForReadyRead(30000))
+        said += child.readAllStandardOutput();
+    QVERIFY2(said.startsWith("STOP " + QByteArray::number(step)), said.constData());
+    child.kill();
+    QVERIFY(child.waitForFinished());
 }
 
 void DatabaseMaintenanceTest::backupIsAKeyedCheckedCopy() {
@@ -337,17 +354,9 @@ void DatabaseMaintenanceTest::killedMidwayLeavesAUsableDatabase() {
     const QString current = sharedContent();
     DisconnectDatabase();
 
-    QProcess child;
-    child.start(QStringLiteral(MAINTENANCE_CHILD),
-                {op, m_app->databasePath(), TestAppDir::password(), QString::number(step), backup});
-    QVERIFY(child.waitForStarted());
-    QByteArray said;
-    while (!said.contains("STOP") && !said.contains("DONE") && !said.contains("FAILED") &&
-           child.waitForReadyRead(30000))
-        said += child.readAllStandardOutput();
-    QVERIFY2(said.startsWith("STOP " + QByteArray::number(step)), said.constData());
-    child.kill(); // SIGKILL: no clean-up of any kind
-    QVERIFY(child.waitForFinished());
+    killChildAt(op, step, backup);
+    if (QTest::currentTestFailed())
+        return;
 
     // What the next start of the program does before it connects.
     RecoverDatabaseFiles(m_app->databasePath(), TestAppDir::password());
@@ -376,17 +385,9 @@ void DatabaseMaintenanceTest::killedBackupKeepsTheEarlierOne() {
     const QString current = sharedContent();
     DisconnectDatabase();
 
-    QProcess child;
-    child.start(QStringLiteral(MAINTENANCE_CHILD),
-                {"backup", m_app->databasePath(), TestAppDir::password(), QString::number(step), target});
-    QVERIFY(child.waitForStarted());
-    QByteArray said;
-    while (!said.contains("STOP") && !said.contains("DONE") && !said.contains("FAILED") &&
-           child.waitForReadyRead(30000))
-        said += child.readAllStandardOutput();
-    QVERIFY2(said.startsWith("STOP " + QByteArray::number(step)), said.constData());
-    child.kill();
-    QVERIFY(child.waitForFinished());
+    killChildAt("backup", step, target);
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(hashOf(target), before);
     QCOMPARE(contentOf(target), backedUp);

@@ -23,6 +23,7 @@ private slots:
     void cleanup();
     void repeatedStatementIsPreparedOnce_data();
     void repeatedStatementIsPreparedOnce();
+    void changedSchemaEmptiesTheCache_data();
     void changedSchemaEmptiesTheCache();
     void failedStatementLeavesTheCacheUsable();
     void translations_data();
@@ -102,15 +103,30 @@ void StatementCacheTest::repeatedStatementIsPreparedOnce() {
     QVERIFY(JetDialect::translationsMade() - translated <= 1);
 }
 
+void StatementCacheTest::changedSchemaEmptiesTheCache_data() {
+    QTest::addColumn<bool>("elsewhere");
+    QTest::newRow("by this connection") << false;
+    QTest::newRow("by another connection on the file") << true;
+}
+
 // A statement prepared before the schema changed would read the old columns: after a column
 // is added (or the table made anew) the same text reads the new ones.
 void StatementCacheTest::changedSchemaEmptiesTheCache() {
+    QFETCH(bool, elsewhere);
     DbQuery q(m_conn);
     q.open("select * from t where id=1");
     QCOMPARE(q.fieldCount(), 2);
     q.close();
-    q.execSql("alter table t add column price double");
-    q.execSql("update t set price=2.5");
+    if (elsewhere) {
+        DbConnection other;
+        other.openFile(m_dir.filePath(QStringLiteral("cache.mdb")), QStringLiteral("pw"));
+        DbQuery change(other);
+        change.execSql("alter table t add column price double");
+        change.execSql("update t set price=2.5");
+    } else {
+        q.execSql("alter table t add column price double");
+        q.execSql("update t set price=2.5");
+    }
     q.open("select * from t where id=1");
     QCOMPARE(q.fieldCount(), 3);
     QCOMPARE(q.fieldName(2), QString("price"));
