@@ -1244,7 +1244,7 @@ private:
 // The translations made on this thread, by target and statement text. Loops run the same
 // texts again and again; a cache that grows past its bound starts afresh.
 struct TranslationCache {
-    static constexpr qsizetype Bound = 4096;
+    static constexpr qsizetype Bound = 1024;
     QHash<QString, QString> texts[2];
     qint64 made = 0;
 };

@@ -64,8 +64,10 @@ private:
 
 namespace {
 
-// The cache keeps at most this many idle statements; a full cache starts afresh.
-constexpr qsizetype CachedStatements = 256;
+// The cache keeps at most this many idle statements; a full cache starts afresh. Loops repeat
+// a few texts; many kept statements would only hold the engine's memory (texts with their
+// values written in, as the import's, never come again).
+constexpr qsizetype CachedStatements = 32;
 
 // Whether a statement text begins by changing the schema.
 bool changesSchema(const QString &statement) {
