@@ -89,7 +89,7 @@ int main(int argc, char *argv[]) {
     out << "database: " << QFileInfo(source).size() / (1024 * 1024) << " MB (a copy of " << source << ")\n";
 
     ui.backupTarget = QDir(copy.path()).filePath(QStringLiteral("手工备份_data.bak"));
-    timeIt(QStringLiteral("备份数据库 (online backup + integrity check)"), rounds, 3000, ui,
+    timeIt(QStringLiteral("备份数据库 (file copy in a transaction + quick check)"), rounds, 3000, ui,
            [] { BackupDatabaseCommand(); });
     timeIt(QStringLiteral("压缩数据库 (export + quick check + swap + reconnect)"), rounds, 3000, ui,
            [] { CompactDatabaseCommand(); });

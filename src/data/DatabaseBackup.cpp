@@ -1,6 +1,7 @@
 #include "data/DatabaseBackup.h"
 
 #include "data/DatabaseCheck.h"
+#include "data/DatabaseSwap.h"
 #include "data/DbConnection.h"
 #include "data/DbError.h"
 #include "data/DbFailureReason.h"
@@ -9,9 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
 
 namespace {
 bool sameFile(const QString &a, const QString &b) {
@@ -28,6 +26,8 @@ void replaceWithCheckedCopy(DbConnection &source, const QString &target, const Q
                             CheckDepth depth, Write write) {
     if (!source.isOpen())
         throw DbError(QStringLiteral("数据库未连接。"));
+    if (source.isServer())
+        throw DbError(QStringLiteral("服务器上的数据库不能备份成文件。"));
     if (sameFile(source.fileName(), target))
         throw DbError(QStringLiteral("不能把数据库备份到它自己的文件上。"));
     const QString part = PartialNameOf(target);
@@ -35,11 +35,13 @@ void replaceWithCheckedCopy(DbConnection &source, const QString &target, const Q
         RemoveIfExists(part);
         write(part);
         SyncFile(part);
+        ReachMaintenanceStep(StepCopyWritten);
         try {
             CheckDatabaseFile(part, password, depth);
         } catch (const DbError &error) {
             throw DbError(QStringLiteral("备份文件检查未通过：%1").arg(error.message()));
         }
+        ReachMaintenanceStep(StepCopyChecked);
         RenameDurably(part, target);
     } catch (const std::exception &error) {
         try {
@@ -53,39 +55,23 @@ void replaceWithCheckedCopy(DbConnection &source, const QString &target, const Q
 } // namespace
 
 void BackupDatabase(DbConnection &source, const QString &target, const QString &password) {
-    replaceWithCheckedCopy(source, target, password, CheckDepth::Full, [&](const QString &part) {
-        DbConnection copy;
-        copy.openFile(part, password, /*create=*/true);
-        sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
-        if (!backup)
-            throw DbError(
-                QStringLiteral("无法开始备份：%1")
-                    .arg(EngineFailureReason(sqlite3_extended_errcode(copy.handle()), copy.engineMessage())));
-        int rc;
-        int waits = 0;
-        do {
-            rc = sqlite3_backup_step(backup, 4096);
-            // Another program holding the file: wait for it a few seconds.
-            if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 250)
-                sqlite3_sleep(20);
-            else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                break;
-        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE)
-            throw DbError(QStringLiteral("备份中断：%1")
-                              .arg(EngineFailureReason(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
-        copy.close();
+    replaceWithCheckedCopy(source, target, password, CheckDepth::Quick, [&](const QString &part) {
+        // While the transaction runs no writer can change the file, and everything committed
+        // is in it (the rollback journal is gone after each commit). The copy keeps the
+        // file's pages as they are, encrypted with the same key: nothing is decrypted.
+        DbTransaction transaction(source);
+        bool started = false;
+        CopyFileSynced(source.fileName(), part, [&started](qint64) {
+            if (!started) {
+                started = true;
+                ReachMaintenanceStep(StepCopyStarted);
+            }
+        });
     });
 }
 
 void CopyDatabaseFile(DbConnection &source, const QString &target, const QString &password) {
-    replaceWithCheckedCopy(source, target, password, CheckDepth::Quick, [&](const QString &part) {
-        // While the transaction runs no writer can change the file, and everything committed
-        // is in it (the rollback journal is gone after each commit).
-        DbTransaction transaction(source);
-        CopyFileSynced(source.fileName(), part);
-    });
+    BackupDatabase(source, target, password);
 }
 
 QString BackupFileName(const QDate &day) {

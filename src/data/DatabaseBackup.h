@@ -10,12 +10,13 @@ class DbConnection;
 // a failure or a crash at any moment leaves an existing target as it was. Raise DbError
 // with the reason; nothing is left behind then.
 
-// "备份数据库": a consistent copy through the engine's online backup, keyed with the same
-// password, checked in full (opens with the password, the program's tables, integrity).
+// "备份数据库": the encrypted database file copied byte for byte while a transaction keeps
+// writers out (nothing is decrypted), then checked on the copy: it opens with the password,
+// holds the program's tables and passes the engine's quick check, which reads every page
+// once. A database on a server is refused.
 void BackupDatabase(DbConnection &source, const QString &target, const QString &password);
 
-// The automatic backup at the end of the program: the database file copied byte for byte
-// while a transaction keeps writers out, checked quickly (opens, tables, quick check).
+// The automatic backup at the end of the program: the same copy as the backup.
 void CopyDatabaseFile(DbConnection &source, const QString &target, const QString &password);
 
 // AppDir/自动备份数据/yyyy-mm-dd_data.bak, and the day's backup written there (the folder is

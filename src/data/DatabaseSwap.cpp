@@ -64,6 +64,10 @@ void SetMaintenanceHook(MaintenanceHook hook) {
     stepHook = hook;
 }
 
+void ReachMaintenanceStep(MaintenanceStep step) {
+    reached(step);
+}
+
 QString CompactCopyPathOf(const QString &database) {
     return besideDatabase(database, QStringLiteral("temp.mdb"));
 }

@@ -34,10 +34,10 @@ QString PrepareRestore(const QString &chosen, const QString &database, const QSt
 // not open, the old database is put back and the error raised.
 void SwapInDatabase(const QString &newFile, const QString &database, const QString &password);
 
-// The points of a compaction or restore a test may stop at, in their order. The hook, when
-// set, runs at each of them with its number.
+// The points of a compaction, restore or backup a test may stop at, in their order. The hook,
+// when set, runs at each of them with its number (a backup reaches the first three).
 enum MaintenanceStep {
-    StepCopyStarted = 1, // the first megabyte of a restore's copy is written
+    StepCopyStarted = 1, // the first chunk of a restore's or backup's copy is written
     StepCopyWritten,     // temp.mdb complete
     StepCopyChecked,     // temp.mdb checked
     StepDatabaseToBak,   // the database renamed to bak
@@ -47,3 +47,5 @@ enum MaintenanceStep {
 };
 using MaintenanceHook = void (*)(int step);
 void SetMaintenanceHook(MaintenanceHook hook);
+// Runs the hook, when one is set, at a step.
+void ReachMaintenanceStep(MaintenanceStep step);

@@ -66,12 +66,14 @@ void DbQuery::open() {
         fail(QStringLiteral("查询语句为空。"));
     m_stmt = engine.prepare(sql, jet);
     m_inTransaction = conn.m_transactionOpen;
+    m_eof = false;
+    step();
+    // The columns are read after the first step: a statement whose tables another connection
+    // has changed is prepared again by that step, and only then names the columns it reads.
     const int columns = m_stmt->columnCount();
     m_names.reserve(columns);
     for (int i = 0; i < columns; ++i)
         m_names.append(jetColumnName(m_stmt->columnName(i)));
-    m_eof = false;
-    step();
 }
 
 void DbQuery::execSql() {

@@ -15,6 +15,12 @@
 #include <sqlcipher/sqlite3.h>
 
 namespace {
+// Set when a translation writes the clock's moment into the text: such a text holds only for
+// the moment it was made, and is not kept.
+thread_local bool momentWritten = false;
+} // namespace
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Tokens
@@ -1180,6 +1186,7 @@ void rewriteServerWords(Tokens &tokens) {
                     lower == u"jet_now" ? DateTimeText(Clock::now()) : DateText(Clock::today());
                 tokens.remove(i + 1, close - i);
                 tokens[i] = {Token::String, singleQuoted(moment)};
+                momentWritten = true;
             }
         } else if (lower == u"jet_iif") {
             QList<std::pair<qsizetype, qsizetype>> args;
@@ -1212,7 +1219,67 @@ void rewriteServerWords(Tokens &tokens) {
 
 } // namespace
 
+namespace {
+
+// Notes whether the translation asked the schema: only an answer that did not depend on it
+// may be kept for the next time the same text comes.
+class AskedSchema final : public JetSchema {
+public:
+    explicit AskedSchema(const JetSchema &schema)
+        : m_schema(schema) {}
+    bool hasTable(const QString &table) const override {
+        asked = true;
+        return m_schema.hasTable(table);
+    }
+    bool hasColumn(const QString &table, const QString &column) const override {
+        asked = true;
+        return m_schema.hasColumn(table, column);
+    }
+    mutable bool asked = false;
+
+private:
+    const JetSchema &m_schema;
+};
+
+// The translations made on this thread, by target and statement text. Loops run the same
+// texts again and again; a cache that grows past its bound starts afresh.
+struct TranslationCache {
+    static constexpr qsizetype Bound = 1024;
+    QHash<QString, QString> texts[2];
+    qint64 made = 0;
+};
+
+TranslationCache &translationCache() {
+    thread_local TranslationCache cache;
+    return cache;
+}
+
+} // namespace
+
+qint64 JetDialect::translationsMade() {
+    return translationCache().made;
+}
+
 QString JetDialect::translate(const QString &jetStatement, const JetSchema *schema, Target target) {
+    TranslationCache &cache = translationCache();
+    QHash<QString, QString> &texts = cache.texts[target == Target::PostgreSql ? 1 : 0];
+    if (const auto found = texts.constFind(jetStatement); found != texts.cend())
+        return *found;
+    std::optional<AskedSchema> asked;
+    if (schema)
+        asked.emplace(*schema);
+    momentWritten = false;
+    QString sql = translateNow(jetStatement, asked ? &*asked : nullptr, target);
+    ++cache.made;
+    if ((!asked || !asked->asked) && !momentWritten) {
+        if (texts.size() >= TranslationCache::Bound)
+            texts.clear();
+        texts.insert(jetStatement, sql);
+    }
+    return sql;
+}
+
+QString JetDialect::translateNow(const QString &jetStatement, const JetSchema *schema, Target target) {
     Tokens tokens = tokenize(jetStatement);
     const QList<qsizetype> sig = significant(tokens);
     if (sig.isEmpty())

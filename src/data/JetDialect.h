@@ -36,8 +36,14 @@ public:
     // program clock's moment as text, sum() adds exactly (through numeric), "&" is "||", and
     // "autoincrement" is serial. The Jet functions are jet_* functions that the schema step
     // creates in the server database (ServerFunctionsSql()).
+    //
+    // A translation that did not ask the schema is kept and given again for the same text and
+    // target (loops run the same statements many times); one that asked is made afresh each
+    // time, so that a changed schema is always seen.
     static QString translate(const QString &jetStatement, const JetSchema *schema = nullptr,
                              Target target = Target::Sqlite);
+    // How many translations this thread has made (not counting those given from the cache).
+    static qint64 translationsMade();
 
     // The statements that create the Jet functions (and the citext type) in a server database.
     static QStringList serverFunctionsSql();
@@ -46,4 +52,7 @@ public:
     // Len, Mid, Trim) on a connection, under the names the translator gives them, and a sum()
     // whose total of doubles does not drift with the number and order of the rows.
     static void registerFunctions(sqlite3 *db);
+
+private:
+    static QString translateNow(const QString &jetStatement, const JetSchema *schema, Target target);
 };

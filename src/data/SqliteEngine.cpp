@@ -12,15 +12,16 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
-namespace {
-
+// A statement stepped for its rows; when done with, it goes back to the engine's cache.
 class SqliteCursor final : public DbCursor {
 public:
-    SqliteCursor(sqlite3_stmt *stmt, const SqliteEngine &engine, const QString &jet)
+    SqliteCursor(sqlite3_stmt *stmt, SqliteEngine &engine, const QByteArray &statement, const QString &jet)
         : m_stmt(stmt)
         , m_engine(engine)
-        , m_jet(jet) {}
-    ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
+        , m_statement(statement)
+        , m_jet(jet)
+        , m_generation(engine.m_cacheGeneration) {}
+    ~SqliteCursor() override { m_engine.giveBack(m_statement, m_stmt, m_generation); }
 
     int columnCount() const override { return sqlite3_column_count(m_stmt); }
     QString columnName(int index) const override {
@@ -55,9 +56,33 @@ public:
 
 private:
     sqlite3_stmt *m_stmt;
-    const SqliteEngine &m_engine;
+    SqliteEngine &m_engine;
+    QByteArray m_statement;
     QString m_jet;
+    quint64 m_generation;
 };
+
+namespace {
+
+// The cache keeps at most this many idle statements; a full cache starts afresh. Loops repeat
+// a few texts; many kept statements would only hold the engine's memory (texts with their
+// values written in, as the import's, never come again).
+constexpr qsizetype CachedStatements = 32;
+
+// Whether a statement text begins by changing the schema.
+bool changesSchema(const QString &statement) {
+    const QString start = statement.trimmed().left(6);
+    return start.startsWith(QLatin1StringView("create"), Qt::CaseInsensitive) ||
+           start.startsWith(QLatin1StringView("alter"), Qt::CaseInsensitive) ||
+           start.startsWith(QLatin1StringView("drop"), Qt::CaseInsensitive);
+}
+
+bool onlyBlank(const char *from, const char *end) {
+    for (; from < end; ++from)
+        if (!(*from == ' ' || *from == '\n' || *from == '\r' || *from == '\t' || *from == ';'))
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -102,6 +127,8 @@ SqliteEngine::SqliteEngine(const QString &path, const QString &password, bool cr
                      .constData());
         runPlain("PRAGMA foreign_keys = OFF");
         JetDialect::registerFunctions(m_db);
+        m_schema = ConnectionSchema(m_db);
+        m_cachedSchemaVersion = schemaVersion();
     } catch (...) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -110,12 +137,75 @@ SqliteEngine::SqliteEngine(const QString &path, const QString &password, bool cr
 }
 
 SqliteEngine::~SqliteEngine() {
+    emptyCache();
+    sqlite3_finalize(m_schemaVersionStmt);
     sqlite3_close_v2(m_db);
 }
 
 QString SqliteEngine::translate(const QString &jetStatement) const {
-    const ConnectionSchema schema(m_db);
-    return JetDialect::translate(jetStatement, &schema);
+    return JetDialect::translate(jetStatement, &m_schema);
+}
+
+int SqliteEngine::schemaVersion() {
+    if (!m_schemaVersionStmt &&
+        sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &m_schemaVersionStmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(m_schemaVersionStmt);
+        m_schemaVersionStmt = nullptr;
+        return -1;
+    }
+    const int version =
+        sqlite3_step(m_schemaVersionStmt) == SQLITE_ROW ? sqlite3_column_int(m_schemaVersionStmt, 0) : -1;
+    sqlite3_reset(m_schemaVersionStmt);
+    return version;
+}
+
+void SqliteEngine::emptyCache() {
+    for (sqlite3_stmt *stmt : std::as_const(m_idle))
+        sqlite3_finalize(stmt);
+    m_idle.clear();
+    ++m_cacheGeneration;
+}
+
+sqlite3_stmt *SqliteEngine::takeCached(const QByteArray &statement) {
+    const auto found = m_idle.constFind(statement);
+    if (found == m_idle.cend())
+        return nullptr;
+    // A statement prepared before the schema changed may name columns that are gone or miss
+    // new ones (its column list is only renewed at its next step). Every kept statement was
+    // prepared at the version last seen here or later, so an unchanged version proves them all.
+    const int version = schemaVersion();
+    if (version < 0 || version != m_cachedSchemaVersion) {
+        emptyCache();
+        m_cachedSchemaVersion = version;
+        return nullptr;
+    }
+    sqlite3_stmt *stmt = *found;
+    m_idle.erase(found);
+    return stmt;
+}
+
+sqlite3_stmt *SqliteEngine::prepareNew(const char *text, qsizetype size, const char **tail,
+                                       const QString &jetStatement) {
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, text, static_cast<int>(size), &stmt, tail) != SQLITE_OK) {
+        const DbError error = lastError(jetStatement);
+        sqlite3_finalize(stmt);
+        throw error;
+    }
+    return stmt;
+}
+
+void SqliteEngine::giveBack(const QByteArray &statement, sqlite3_stmt *stmt, quint64 generation) {
+    sqlite3_reset(stmt);
+    // A statement prepared before the cache was last emptied may be older than the version
+    // seen then: it is not kept.
+    if (statement.isEmpty() || generation != m_cacheGeneration || m_idle.contains(statement)) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    if (m_idle.size() >= CachedStatements)
+        emptyCache();
+    m_idle.insert(statement, stmt);
 }
 
 void SqliteEngine::runPlain(const char *sql) {
@@ -157,30 +247,31 @@ void SqliteEngine::rollback() noexcept {
 
 std::unique_ptr<DbCursor> SqliteEngine::prepare(const QString &statement, const QString &jetStatement) {
     const QByteArray utf8 = statement.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) !=
-        SQLITE_OK) {
-        const DbError error = lastError(jetStatement);
-        sqlite3_finalize(stmt);
-        throw error;
-    }
-    return std::make_unique<SqliteCursor>(stmt, *this, jetStatement);
+    sqlite3_stmt *stmt = takeCached(utf8);
+    if (!stmt)
+        stmt = prepareNew(utf8.constData(), utf8.size(), nullptr, jetStatement);
+    return std::make_unique<SqliteCursor>(stmt, *this, utf8, jetStatement);
 }
 
 void SqliteEngine::run(const QString &statements, const QString &jetStatement) {
-    const QByteArray rest = statements.toUtf8();
-    // A text may hold several statements; each runs in turn.
-    const char *tail = rest.constData();
-    const char *end = tail + rest.size();
-    while (tail < end) {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, tail, static_cast<int>(end - tail), &stmt, &tail) != SQLITE_OK) {
-            const DbError error = lastError(jetStatement);
-            sqlite3_finalize(stmt);
-            throw error;
+    const QByteArray text = statements.toUtf8();
+    // A text may hold several statements; each runs in turn. A text of one statement is kept
+    // prepared for the next time it comes.
+    const char *tail = text.constData();
+    const char *end = tail + text.size();
+    sqlite3_stmt *stmt = takeCached(text);
+    const quint64 generation = m_cacheGeneration;
+    bool single = stmt != nullptr;
+    if (single)
+        tail = end;
+    while (stmt || tail < end) {
+        if (!stmt) {
+            const bool first = tail == text.constData();
+            stmt = prepareNew(tail, end - tail, &tail, jetStatement);
+            if (!stmt)
+                break; // only white space or a comment was left
+            single = first && onlyBlank(tail, end);
         }
-        if (!stmt)
-            break; // only white space or a comment was left
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
@@ -189,6 +280,16 @@ void SqliteEngine::run(const QString &statements, const QString &jetStatement) {
             sqlite3_finalize(stmt);
             throw error;
         }
-        sqlite3_finalize(stmt);
+        if (single)
+            giveBack(text, stmt, generation);
+        else
+            sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+    // The program's own schema changes renew the cache at once; those of other connections
+    // are found when a kept statement is taken.
+    if (changesSchema(statements)) {
+        emptyCache();
+        m_cachedSchemaVersion = schemaVersion();
     }
 }

@@ -46,6 +46,8 @@ private slots:
     void startUpRepairsAnInterruptedSwap();
     void killedMidwayLeavesAUsableDatabase_data();
     void killedMidwayLeavesAUsableDatabase();
+    void killedBackupKeepsTheEarlierOne_data();
+    void killedBackupKeepsTheEarlierOne();
     void fullDiskKeepsTheDatabase();
     void compactionRacingSavesOfAnotherProcessLosesNothing();
     void fullDiskIsSaidInChineseNamingTheChosenFile_data();
@@ -55,6 +57,9 @@ private:
     QString file(const QString &name) const { return QDir(m_app->path()).filePath(name); }
     void writeFile(const QString &name, const QByteArray &bytes) const;
     QString makeBackup(const QString &name) const;
+    // Runs the maintenance child's operation on the test's database and kills it (SIGKILL: no
+    // clean-up of any kind) once it has stopped at the step.
+    void killChildAt(const QString &op, int step, const QString &chosen) const;
 
     std::unique_ptr<TestAppDir> m_app;
 };
@@ -78,6 +83,20 @@ QString DatabaseMaintenanceTest::makeBackup(const QString &name) const {
     const QString target = file(name);
     BackupDatabase(ShareDM1->ShareConn, target, TestAppDir::password());
     return target;
+}
+
+void DatabaseMaintenanceTest::killChildAt(const QString &op, int step, const QString &chosen) const {
+    QProcess child;
+    child.start(QStringLiteral(MAINTENANCE_CHILD),
+                {op, m_app->databasePath(), TestAppDir::password(), QString::number(step), chosen});
+    QVERIFY(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains("STOP") && !said.contains("DONE") && !said.contains("FAILED") &&
+           child.waitForReadyRead(30000))
+        said += child.readAllStandardOutput();
+    QVERIFY2(said.startsWith("STOP " + QByteArray::number(step)), said.constData());
+    child.kill();
+    QVERIFY(child.waitForFinished());
 }
 
 void DatabaseMaintenanceTest::backupIsAKeyedCheckedCopy() {
@@ -335,17 +354,9 @@ void DatabaseMaintenanceTest::killedMidwayLeavesAUsableDatabase() {
     const QString current = sharedContent();
     DisconnectDatabase();
 
-    QProcess child;
-    child.start(QStringLiteral(MAINTENANCE_CHILD),
-                {op, m_app->databasePath(), TestAppDir::password(), QString::number(step), backup});
-    QVERIFY(child.waitForStarted());
-    QByteArray said;
-    while (!said.contains("STOP") && !said.contains("DONE") && !said.contains("FAILED") &&
-           child.waitForReadyRead(30000))
-        said += child.readAllStandardOutput();
-    QVERIFY2(said.startsWith("STOP " + QByteArray::number(step)), said.constData());
-    child.kill(); // SIGKILL: no clean-up of any kind
-    QVERIFY(child.waitForFinished());
+    killChildAt(op, step, backup);
+    if (QTest::currentTestFailed())
+        return;
 
     // What the next start of the program does before it connects.
     RecoverDatabaseFiles(m_app->databasePath(), TestAppDir::password());
@@ -353,6 +364,40 @@ void DatabaseMaintenanceTest::killedMidwayLeavesAUsableDatabase() {
     QCOMPARE(contentOf(m_app->databasePath()), newContent ? backedUp : current);
     QVERIFY(!QFileInfo::exists(file("bak")));
     QVERIFY(!QFileInfo::exists(file("temp.mdb")));
+}
+
+void DatabaseMaintenanceTest::killedBackupKeepsTheEarlierOne_data() {
+    QTest::addColumn<int>("step");
+    QTest::newRow("copy begun") << int(StepCopyStarted);
+    QTest::newRow("copy written") << int(StepCopyWritten);
+    QTest::newRow("copy checked") << int(StepCopyChecked);
+}
+
+// A backup killed at any point before its rename leaves the earlier backup under the target's
+// name as it was, and the database untouched; the next backup goes through.
+void DatabaseMaintenanceTest::killedBackupKeepsTheEarlierOne() {
+    QFETCH(int, step);
+    addRows(600, "多"); // over a megabyte, so that the copy has a middle
+    const QString target = makeBackup("x.bak");
+    const QByteArray before = hashOf(target);
+    const QString backedUp = sharedContent();
+    addRows(20, "后");
+    const QString current = sharedContent();
+    DisconnectDatabase();
+
+    killChildAt("backup", step, target);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(hashOf(target), before);
+    QCOMPARE(contentOf(target), backedUp);
+    RecoverDatabaseFiles(m_app->databasePath(), TestAppDir::password());
+    CheckDatabaseFile(m_app->databasePath(), TestAppDir::password(), CheckDepth::Full);
+    QCOMPARE(contentOf(m_app->databasePath()), current);
+    ConnectDatabase();
+    makeBackup("x.bak");
+    QCOMPARE(contentOf(target), current);
+    QVERIFY(!QFileInfo::exists(target + ".part"));
 }
 
 void DatabaseMaintenanceTest::fullDiskKeepsTheDatabase() {

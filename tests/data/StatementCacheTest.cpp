@@ -1,0 +1,206 @@
+// Statements that come again are translated and prepared once: the prepared statement is
+// kept by its text and run again, a changed schema empties the cache, and a translation that
+// depends on the schema or on the clock is made afresh. On a server (QUILLO_TEST_SERVER) the
+// translations are kept alike.
+#include "TestServer.h"
+
+#include "data/Clock.h"
+#include "data/DbConnection.h"
+#include "data/DbError.h"
+#include "data/DbQuery.h"
+#include "data/JetDialect.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+class StatementCacheTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void repeatedStatementIsPreparedOnce_data();
+    void repeatedStatementIsPreparedOnce();
+    void changedSchemaEmptiesTheCache_data();
+    void changedSchemaEmptiesTheCache();
+    void failedStatementLeavesTheCacheUsable();
+    void translations_data();
+    void translations();
+    void serverTranslatesRepeatedStatementOnce();
+
+private:
+    // The engine's steps over all runs of the live statement of the connection with this
+    // text (they add up while the statement is kept); 0 when none is kept.
+    int stepsOf(const QString &jet) const;
+
+    QTemporaryDir m_dir;
+    DbConnection m_conn;
+};
+
+void StatementCacheTest::init() {
+    m_conn.openFile(m_dir.filePath(QStringLiteral("cache.mdb")), QStringLiteral("pw"), /*create=*/true);
+    DbQuery q(m_conn);
+    q.execSql("create table t (id integer, name varchar(20))");
+    q.execSql("insert into t(id,name)values(1,'甲')");
+    q.execSql("insert into t(id,name)values(2,'乙')");
+}
+
+void StatementCacheTest::cleanup() {
+    m_conn.close();
+    QFile::remove(m_dir.filePath(QStringLiteral("cache.mdb")));
+    Clock::reset();
+}
+
+int StatementCacheTest::stepsOf(const QString &jet) const {
+    const QByteArray sql = m_conn.translate(jet).toUtf8();
+    int steps = 0;
+    for (sqlite3_stmt *s = sqlite3_next_stmt(m_conn.handle(), nullptr); s;
+         s = sqlite3_next_stmt(m_conn.handle(), s))
+        if (sql == sqlite3_sql(s))
+            steps += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 0);
+    return steps;
+}
+
+// Run five times, a statement of one text is one prepared statement that ran five times: its
+// steps add up to five times those of the first run. A text of several statements is not kept.
+void StatementCacheTest::repeatedStatementIsPreparedOnce_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("select read to its end") << "select name from t where id=1" << true << true;
+    QTest::newRow("select of a Jet form")
+        << "select top 1 name from t where name<>'' order by id" << true << true;
+    QTest::newRow("update") << "update t set name='丙' where id=2" << false << true;
+    QTest::newRow("two statements in one text")
+        << "update t set name='丁' where id=2;update t set name='戊' where id=1" << false << false;
+}
+
+void StatementCacheTest::repeatedStatementIsPreparedOnce() {
+    QFETCH(QString, statement);
+    QFETCH(bool, rows);
+    QFETCH(bool, kept);
+    const qint64 translated = JetDialect::translationsMade();
+    DbQuery q(m_conn);
+    int firstSteps = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (rows) {
+            q.open(statement);
+            QVERIFY(!q.eof());
+            while (!q.eof())
+                q.next();
+        } else {
+            q.execSql(statement);
+        }
+        q.close();
+        if (i == 0)
+            firstSteps = stepsOf(statement);
+    }
+    QCOMPARE(firstSteps > 0, kept);
+    QCOMPARE(stepsOf(statement), 5 * firstSteps);
+    // Once for the test's own look-up above at most: the loop's translations came from the cache.
+    QVERIFY(JetDialect::translationsMade() - translated <= 1);
+}
+
+void StatementCacheTest::changedSchemaEmptiesTheCache_data() {
+    QTest::addColumn<bool>("elsewhere");
+    QTest::newRow("by this connection") << false;
+    QTest::newRow("by another connection on the file") << true;
+}
+
+// A statement prepared before the schema changed would read the old columns: after a column
+// is added (or the table made anew) the same text reads the new ones.
+void StatementCacheTest::changedSchemaEmptiesTheCache() {
+    QFETCH(bool, elsewhere);
+    DbQuery q(m_conn);
+    q.open("select * from t where id=1");
+    QCOMPARE(q.fieldCount(), 2);
+    q.close();
+    if (elsewhere) {
+        DbConnection other;
+        other.openFile(m_dir.filePath(QStringLiteral("cache.mdb")), QStringLiteral("pw"));
+        DbQuery change(other);
+        change.execSql("alter table t add column price double");
+        change.execSql("update t set price=2.5");
+    } else {
+        q.execSql("alter table t add column price double");
+        q.execSql("update t set price=2.5");
+    }
+    q.open("select * from t where id=1");
+    QCOMPARE(q.fieldCount(), 3);
+    QCOMPARE(q.fieldName(2), QString("price"));
+    QCOMPARE(q.asText("price"), QString("2.5"));
+    q.close();
+    q.execSql("drop table t");
+    q.execSql("create table t (code varchar(5))");
+    q.execSql("insert into t(code)values('X')");
+    QVERIFY_THROWS_EXCEPTION(DbError, q.open("select * from t where id=1"));
+    q.open("select * from t");
+    QCOMPARE(q.fieldCount(), 1);
+    QCOMPARE(q.asText("code"), QString("X"));
+}
+
+// A statement that fails while it runs is not kept half-run: the same text runs again and
+// the other cached statements still work.
+void StatementCacheTest::failedStatementLeavesTheCacheUsable() {
+    DbQuery q(m_conn);
+    q.execSql("create unique index t_id on t(id)");
+    const QString insert = "insert into t(id,name)values(1,'重')";
+    QVERIFY_THROWS_EXCEPTION(DbError, q.execSql(insert));
+    QVERIFY_THROWS_EXCEPTION(DbError, q.execSql(insert));
+    q.execSql("delete from t where id=1");
+    q.execSql(insert);
+    q.open("select count(*) as n from t");
+    QCOMPARE(q.asInteger("n"), 2);
+}
+
+// What the translator keeps: texts that depend on neither schema nor clock.
+void StatementCacheTest::translations_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("file, plain select") << "select top 3 name from t" << 0 << true;
+    QTest::newRow("server, plain select") << "select top 3 name from t" << 1 << true;
+    QTest::newRow("server, Now() written as text") << "select Now() as n from t" << 1 << false;
+    QTest::newRow("server, Date() written as text") << "select name from t where d=Date()" << 1 << false;
+}
+
+void StatementCacheTest::translations() {
+    QFETCH(QString, statement);
+    QFETCH(int, target);
+    QFETCH(bool, kept);
+    const auto to = target == 1 ? JetDialect::Target::PostgreSql : JetDialect::Target::Sqlite;
+    Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    const QString first = JetDialect::translate(statement, nullptr, to);
+    const qint64 made = JetDialect::translationsMade();
+    Clock::setFixed(QDateTime(QDate(2025, 4, 2), QTime(10, 0)));
+    const QString second = JetDialect::translate(statement, nullptr, to);
+    QCOMPARE(JetDialect::translationsMade() - made, kept ? 0 : 1);
+    if (!kept) {
+        QVERIFY(!second.contains("2024"));
+        QVERIFY(second.contains("2025"));
+    } else {
+        QCOMPARE(second, first);
+    }
+}
+
+void StatementCacheTest::serverTranslatesRepeatedStatementOnce() {
+    if (!TestServer::isAvailable())
+        QSKIP("QUILLO_TEST_SERVER names no server");
+    TestServer server;
+    DbConnection conn;
+    conn.setConnectionString(server.connString());
+    conn.open();
+    DbQuery q(conn);
+    q.execSql("create table t (id integer, name varchar(20))");
+    const qint64 made = JetDialect::translationsMade();
+    for (int i = 0; i < 5; ++i)
+        q.execSql(QStringLiteral("insert into t(id,name)values(7,'甲')"));
+    QCOMPARE(JetDialect::translationsMade() - made, 1);
+    q.open("select count(*) as n from t where id=7");
+    QCOMPARE(q.asInteger("n"), 5);
+}
+
+QTEST_GUILESS_MAIN(StatementCacheTest)
+#include "StatementCacheTest.moc"
