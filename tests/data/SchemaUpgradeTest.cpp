@@ -183,8 +183,12 @@ void SchemaUpgradeTest::freshDatabaseReachesTheCurrentLayout() {
     // An empty log needs no start row: its first row starts the chain.
     QCOMPARE(TestAppDir::value("select count(*) from xt_log"), QString("0"));
     // The lookups by the columns the upgrade adds have their indexes.
-    QCOMPARE(TestAppDir::rows("select tbl_name,name from sqlite_master where type='index' and name in "
-                              "('ix_aa_company_tablecode','ix_aa_goods_goodstypeid') order by name"),
+    const QString indexes = m_app->onServer()
+                                ? "select tablename,indexname from pg_indexes where indexname in "
+                                  "('ix_aa_company_tablecode','ix_aa_goods_goodstypeid') order by indexname"
+                                : "select tbl_name,name from sqlite_master where type='index' and name in "
+                                  "('ix_aa_company_tablecode','ix_aa_goods_goodstypeid') order by name";
+    QCOMPARE(TestAppDir::rows(indexes),
              QString("aa_company|ix_aa_company_tablecode;aa_goods|ix_aa_goods_goodstypeid"));
 
     // Defaults of the added columns: no category, yes/no as -1/0.

@@ -1,6 +1,7 @@
 // The four settings windows through their widgets: the system settings' corrections, its
 // window-long transaction and the reload after a save; the grid configuration's messages and
 // the layout reaching the entry form; my settings; the system log viewer.
+#include "ForcedFailure.h"
 #include "GuiFixture.h"
 
 #include "app/Main.h"
@@ -405,8 +406,8 @@ void SettingsFormTest::sysLogListsSearchesAndDeletes() {
 
     // A row that cannot be deleted stays, ticked, and is named in the failure list; the
     // other goes.
-    ShareDM1->ShareConn.executeNative("create trigger keep_sk003 before delete on xt_log when "
-                                      "old.billcode='SK003' begin select raise(abort, 'locked'); end");
+    ForcedFailure::refuse(ShareDM1->ShareConn, "keep_sk003", "xt_log", "delete", "old.billcode='SK003'",
+                          "locked");
     model->setTicked(0, true);
     model->setTicked(1, true);
     QString failures;
