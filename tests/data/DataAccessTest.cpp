@@ -198,6 +198,8 @@ void DataAccessTest::connectFailures() {
 
 void DataAccessTest::fileIsUnreadableWithoutItsPassword() {
     TestAppDir app(false);
+    if (app.onServer())
+        QSKIP("the file's encryption; a server database is no file");
     QFile f(app.databasePath());
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -253,6 +255,8 @@ void DataAccessTest::freshDatabaseHoldsTheStartingRows() {
 
 void DataAccessTest::freshDatabaseRefusesToOverwrite() {
     TestAppDir app(false);
+    if (app.onServer())
+        QSKIP("creating the database file; the server's refusal is tested with the server engine");
     QFile f(app.databasePath());
     const qint64 size = f.size();
     QVERIFY_THROWS_EXCEPTION(DbError, CreateDatabase(app.databasePath(), TestAppDir::password()));
@@ -578,7 +582,8 @@ void DataAccessTest::queryOutlivesItsConnection() {
     // under it) refuses to run, and its end touches nothing of the connection.
     TestAppDir app;
     auto conn = std::make_unique<DbConnection>();
-    conn->openFile(app.databasePath(), TestAppDir::password());
+    conn->setConnectionString(ConnString);
+    conn->open();
     DbQuery query(*conn);
     query.open(QStringLiteral("select count(*) as n from aa_staff"));
     QCOMPARE(query.asInteger("n"), 1);

@@ -68,7 +68,7 @@ void StatementRoutinesTest::quoteSql() {
 
 void StatementRoutinesTest::quotedTextsStoredAndFound_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("part"); // a piece of the text that a like search looks for
+    QTest::addColumn<QString>("part"); // a piece of the text that a like search finds between two %
     QTest::newRow("quotes") << "O'Brien''s \"甲\""
                             << "'Brien''";
     QTest::newRow("percent") << "100% 付清"
@@ -92,7 +92,7 @@ void StatementRoutinesTest::quotedTextsStoredAndFound() {
              QString::number(text.size()));
     QCOMPARE(TestAppDir::rows("select remarkid from aa_remark where name='" + QuoteSql(text) + "'"),
              QString("1"));
-    QCOMPARE(TestAppDir::rows("select remarkid from aa_remark where name like '*" + QuoteSql(part) + "*'"),
+    QCOMPARE(TestAppDir::rows("select remarkid from aa_remark where name like '%" + QuoteSql(part) + "%'"),
              QString("1"));
     QCOMPARE(TestAppDir::rows("select remarkid from aa_remark where name like '" + QuoteSql(part) + "'"),
              QString());

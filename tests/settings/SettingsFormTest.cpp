@@ -154,7 +154,8 @@ void SettingsFormTest::settingsStayUnsavedOutsideTheWindow() {
     // What another connection sees of the file is what a crash would leave: the posted rows
     // are not in it until "保存(&S)".
     DbConnection other;
-    other.openFile(m_fx->app.databasePath(), TestAppDir::password());
+    other.setConnectionString(ConnString);
+    other.open();
     const QString before = TestAppDir::rows(other, SettingsRows);
     auto form = std::make_unique<TForm_XT_Billconfig>();
     form->show();
