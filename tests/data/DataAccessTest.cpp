@@ -479,6 +479,8 @@ void DataAccessTest::failureReasons() {
     QFETCH(QString, fault);
     QFETCH(QString, reason);
     TestAppDir app;
+    if (app.onServer())
+        QSKIP("faults of the database file; the server's are tested with the server engine");
     DbConnection &conn = ShareDM1->ShareConn;
     DbConnection other;
     QString statement = "insert into aa_unit(name,namecode,unitid)values('个','G',1)";
@@ -526,6 +528,8 @@ void DataAccessTest::failureReasons() {
 // A file that takes no changes is refused when the program connects, with the reason.
 void DataAccessTest::unwritableFileIsRefusedAtConnect() {
     TestAppDir app(false);
+    if (app.onServer())
+        QSKIP("a file opened read-only; a server has no such mode of opening");
     ConnString += ";Mode=Read";
     try {
         ConnectDatabase();
@@ -547,6 +551,9 @@ void DataAccessTest::unwritableFileIsRefusedAtConnect() {
 // must not then be written one by one as if no transaction were open.
 void DataAccessTest::transactionTheEngineUndidStaysUndone() {
     TestAppDir app;
+    if (app.onServer())
+        QSKIP(
+            "the file's page limit fills it; the server's lost transaction is tested with the server engine");
     DbConnection &conn = ShareDM1->ShareConn;
     TestAppDir::exec("PRAGMA max_page_count = " + TestAppDir::value("PRAGMA page_count"));
     try {

@@ -249,9 +249,11 @@ void SchemaUpgradeTest::secondCallChangesNothing_data() {
 
 void SchemaUpgradeTest::secondCallChangesNothing() {
     QFETCH(bool, fresh);
-    if (fresh)
+    if (fresh) {
         m_app = std::make_unique<TestAppDir>();
-    else
+        if (m_app->onServer())
+            QSKIP("the schema's text and the count of changed rows come from the file's own catalogue");
+    } else
         openOldDatabase(oldestTables + "insert into aa_company values(1,'甲公司','JGS');");
     UpgradeSchema();
     const QString before = snapshot();
@@ -336,6 +338,8 @@ void SchemaUpgradeTest::failingRepairRaisesAndUndoesItsStep() {
 // raises the engine's error for the probe, and starts no repair.
 void SchemaUpgradeTest::probeFailingForAnotherReasonRaises() {
     m_app = std::make_unique<TestAppDir>();
+    if (m_app->onServer())
+        QSKIP("damages a page of the database file");
     UpgradeSchema();
     const qint64 page =
         TestAppDir::value("select rootpage from sqlite_master where name='aa_goodstype'").toLongLong();

@@ -135,7 +135,7 @@ void SettingsFormTest::killedWhileOpenLeavesBothTables() {
     const QString rulesBefore = TestAppDir::rows(RuleRows);
     DisconnectDatabase();
     QProcess child;
-    child.start(QStringLiteral(SETTINGS_CHILD), {m_fx->app.path()});
+    child.start(QStringLiteral(SETTINGS_CHILD), {m_fx->app.path(), ConnString});
     QVERIFY(child.waitForStarted());
     QByteArray said;
     while (!said.contains("posted") && child.state() == QProcess::Running) {
