@@ -56,10 +56,33 @@ QString EngineFailureReason(int engineCode, const QString &engineMessage) {
     }
 }
 
+namespace {
+
+// The server's failures in the words the file's have (SQLSTATE classes of PostgreSQL); the
+// data layer's own server errors already carry operator words and go unchanged.
+QString ServerFailureReason(const QString &sqlState, const QString &engineText) {
+    if (sqlState == QLatin1StringView("23505"))
+        return QStringLiteral("要保存的编号或关键字已经存在。");
+    if (sqlState.startsWith(QLatin1StringView("23")))
+        return QStringLiteral("数据不符合数据库的约束条件（%1）").arg(engineText);
+    if (sqlState == QLatin1StringView("53100"))
+        return QStringLiteral("服务器的磁盘空间已满，数据库无法写入。");
+    if (sqlState == QLatin1StringView("53200"))
+        return QStringLiteral("内存不足。");
+    return QString();
+}
+
+} // namespace
+
 QString FailureReason(const std::exception &error) {
     if (const auto *dbError = dynamic_cast<const DbError *>(&error)) {
         if (dbError->engineCode() != 0)
             return EngineFailureReason(dbError->engineCode(), dbError->message());
+        if (!dbError->sqlState().isEmpty()) {
+            const QString reason = ServerFailureReason(dbError->sqlState(), dbError->engineText());
+            if (!reason.isEmpty())
+                return reason;
+        }
         return dbError->message();
     }
     return QString::fromUtf8(error.what());

@@ -306,6 +306,8 @@ void BillNumberingTest::costDoesNotGrowWithTheTable_data() {
 }
 
 void BillNumberingTest::costDoesNotGrowWithTheTable() {
+    if (m_app->onServer())
+        QSKIP("the engine's steps are counted by the file's progress handler");
     QFETCH(QString, ruleChange);
     QFETCH(QString, prefix);
     QFETCH(QString, expectedPrefix);

@@ -198,6 +198,8 @@ void DataAccessTest::connectFailures() {
 
 void DataAccessTest::fileIsUnreadableWithoutItsPassword() {
     TestAppDir app(false);
+    if (app.onServer())
+        QSKIP("the file's encryption; a server database is no file");
     QFile f(app.databasePath());
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -253,6 +255,8 @@ void DataAccessTest::freshDatabaseHoldsTheStartingRows() {
 
 void DataAccessTest::freshDatabaseRefusesToOverwrite() {
     TestAppDir app(false);
+    if (app.onServer())
+        QSKIP("creating the database file; the server's refusal is tested with the server engine");
     QFile f(app.databasePath());
     const qint64 size = f.size();
     QVERIFY_THROWS_EXCEPTION(DbError, CreateDatabase(app.databasePath(), TestAppDir::password()));
@@ -475,6 +479,8 @@ void DataAccessTest::failureReasons() {
     QFETCH(QString, fault);
     QFETCH(QString, reason);
     TestAppDir app;
+    if (app.onServer())
+        QSKIP("faults of the database file; the server's are tested with the server engine");
     DbConnection &conn = ShareDM1->ShareConn;
     DbConnection other;
     QString statement = "insert into aa_unit(name,namecode,unitid)values('个','G',1)";
@@ -522,6 +528,8 @@ void DataAccessTest::failureReasons() {
 // A file that takes no changes is refused when the program connects, with the reason.
 void DataAccessTest::unwritableFileIsRefusedAtConnect() {
     TestAppDir app(false);
+    if (app.onServer())
+        QSKIP("a file opened read-only; a server has no such mode of opening");
     ConnString += ";Mode=Read";
     try {
         ConnectDatabase();
@@ -543,6 +551,9 @@ void DataAccessTest::unwritableFileIsRefusedAtConnect() {
 // must not then be written one by one as if no transaction were open.
 void DataAccessTest::transactionTheEngineUndidStaysUndone() {
     TestAppDir app;
+    if (app.onServer())
+        QSKIP(
+            "the file's page limit fills it; the server's lost transaction is tested with the server engine");
     DbConnection &conn = ShareDM1->ShareConn;
     TestAppDir::exec("PRAGMA max_page_count = " + TestAppDir::value("PRAGMA page_count"));
     try {
@@ -578,7 +589,8 @@ void DataAccessTest::queryOutlivesItsConnection() {
     // under it) refuses to run, and its end touches nothing of the connection.
     TestAppDir app;
     auto conn = std::make_unique<DbConnection>();
-    conn->openFile(app.databasePath(), TestAppDir::password());
+    conn->setConnectionString(ConnString);
+    conn->open();
     DbQuery query(*conn);
     query.open(QStringLiteral("select count(*) as n from aa_staff"));
     QCOMPARE(query.asInteger("n"), 1);

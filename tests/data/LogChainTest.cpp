@@ -198,9 +198,13 @@ void LogChainTest::progressIsReported() {
 }
 
 void LogChainTest::fiftyThousandRows() {
+    // On the server every log row costs its own round trips (the chain's head is read, then
+    // the row written), so there the chain is a tenth as long; the check itself reads the
+    // chain in one pass on either engine.
+    const int count = m_app->onServer() ? 5000 : 50000;
     {
         DbTransaction transaction(ShareDM1->ShareConn);
-        for (int i = 0; i < 50000; ++i)
+        for (int i = 0; i < count; ++i)
             WriteLog(LogPrintedReceipt, QString::number(i), i, 1);
         transaction.commit();
     }
@@ -208,9 +212,9 @@ void LogChainTest::fiftyThousandRows() {
     timer.start();
     const LogChainState state = VerifyLogChain();
     const qint64 ms = timer.elapsed();
-    qInfo("VerifyLogChain over 50000 rows: %lld ms", ms);
+    qInfo("VerifyLogChain over %d rows: %lld ms", count, ms);
     QVERIFY(state.intact);
-    QCOMPARE(state.rows, 50000);
+    QCOMPARE(state.rows, count);
 }
 
 QTEST_GUILESS_MAIN(LogChainTest)

@@ -183,8 +183,12 @@ void SchemaUpgradeTest::freshDatabaseReachesTheCurrentLayout() {
     // An empty log needs no start row: its first row starts the chain.
     QCOMPARE(TestAppDir::value("select count(*) from xt_log"), QString("0"));
     // The lookups by the columns the upgrade adds have their indexes.
-    QCOMPARE(TestAppDir::rows("select tbl_name,name from sqlite_master where type='index' and name in "
-                              "('ix_aa_company_tablecode','ix_aa_goods_goodstypeid') order by name"),
+    const QString indexes = m_app->onServer()
+                                ? "select tablename,indexname from pg_indexes where indexname in "
+                                  "('ix_aa_company_tablecode','ix_aa_goods_goodstypeid') order by indexname"
+                                : "select tbl_name,name from sqlite_master where type='index' and name in "
+                                  "('ix_aa_company_tablecode','ix_aa_goods_goodstypeid') order by name";
+    QCOMPARE(TestAppDir::rows(indexes),
              QString("aa_company|ix_aa_company_tablecode;aa_goods|ix_aa_goods_goodstypeid"));
 
     // Defaults of the added columns: no category, yes/no as -1/0.
@@ -245,9 +249,11 @@ void SchemaUpgradeTest::secondCallChangesNothing_data() {
 
 void SchemaUpgradeTest::secondCallChangesNothing() {
     QFETCH(bool, fresh);
-    if (fresh)
+    if (fresh) {
         m_app = std::make_unique<TestAppDir>();
-    else
+        if (m_app->onServer())
+            QSKIP("the schema's text and the count of changed rows come from the file's own catalogue");
+    } else
         openOldDatabase(oldestTables + "insert into aa_company values(1,'甲公司','JGS');");
     UpgradeSchema();
     const QString before = snapshot();
@@ -332,6 +338,8 @@ void SchemaUpgradeTest::failingRepairRaisesAndUndoesItsStep() {
 // raises the engine's error for the probe, and starts no repair.
 void SchemaUpgradeTest::probeFailingForAnotherReasonRaises() {
     m_app = std::make_unique<TestAppDir>();
+    if (m_app->onServer())
+        QSKIP("damages a page of the database file");
     UpgradeSchema();
     const qint64 page =
         TestAppDir::value("select rootpage from sqlite_master where name='aa_goodstype'").toLongLong();

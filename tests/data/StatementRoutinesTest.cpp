@@ -20,6 +20,9 @@ private slots:
 
     void quoteSql_data();
     void quoteSql();
+    void quotedTextsStoredAndFound_data();
+    void quotedTextsStoredAndFound();
+    void nulInAStatementIsRefused();
     void nextKeyStartsAtOneAndCounts();
     void nextKeyRollsBackWithItsTransaction();
     void insertRowAppendsTheKey();
@@ -61,6 +64,51 @@ void StatementRoutinesTest::quoteSql() {
     // Whatever the text, quoted it reaches the database unchanged.
     TestAppDir::exec("insert into aa_unit(name,namecode,unitid)values('" + QuoteSql(text) + "','',1)");
     QCOMPARE(TestAppDir::value("select name from aa_unit where unitid=1"), text);
+}
+
+void StatementRoutinesTest::quotedTextsStoredAndFound_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("part"); // a piece of the text that a like search finds between two %
+    QTest::newRow("quotes") << "O'Brien''s \"甲\""
+                            << "'Brien''";
+    QTest::newRow("percent") << "100% 付清"
+                             << "0% 付";
+    QTest::newRow("underscore") << "a_b_c"
+                                << "_b_";
+    QTest::newRow("backslash") << "C:\\账\\"
+                               << "\\账\\";
+    QTest::newRow("10,000 characters") << QString("收'%_").repeated(2500) << QString("_收'%").repeated(100);
+}
+
+void StatementRoutinesTest::quotedTextsStoredAndFound() {
+    // The same rows are stored and found on either engine, the like wildcards of the text
+    // itself taken literally.
+    QFETCH(QString, text);
+    QFETCH(QString, part);
+    TestAppDir::exec("insert into aa_remark(remarkid,name,namecode)values(1,'" + QuoteSql(text) + "','')");
+    TestAppDir::exec("insert into aa_remark(remarkid,name,namecode)values(2,'x','')");
+    QCOMPARE(TestAppDir::value("select name from aa_remark where remarkid=1"), text);
+    QCOMPARE(TestAppDir::value("select len(name) from aa_remark where remarkid=1"),
+             QString::number(text.size()));
+    QCOMPARE(TestAppDir::rows("select remarkid from aa_remark where name='" + QuoteSql(text) + "'"),
+             QString("1"));
+    QCOMPARE(TestAppDir::rows("select remarkid from aa_remark where name like '%" + QuoteSql(part) + "%'"),
+             QString("1"));
+    QCOMPARE(TestAppDir::rows("select remarkid from aa_remark where name like '" + QuoteSql(part) + "'"),
+             QString());
+}
+
+void StatementRoutinesTest::nulInAStatementIsRefused() {
+    // Neither engine can hold a NUL in a statement's text: it raises instead of cutting the
+    // statement short at the NUL (which would drop its where clause here).
+    TestAppDir::exec("insert into aa_remark(remarkid,name,namecode)values(1,'kg','')");
+    TestAppDir::exec("insert into aa_remark(remarkid,name,namecode)values(2,'lb','')");
+    const QString statement =
+        "update aa_remark set name='x' where name='kg" + QString(QChar(0)) + "' and remarkid=2";
+    QVERIFY_THROWS_EXCEPTION(DbError, ShareDM1->ShareUpdate1.execSql(statement));
+    QCOMPARE(TestAppDir::rows("select name from aa_remark order by remarkid"), QString("kg;lb"));
+    QVERIFY_THROWS_EXCEPTION(DbError, TestAppDir::rows("select name from aa_remark where name='kg" +
+                                                       QString(QChar(0)) + "' or remarkid=2"));
 }
 
 void StatementRoutinesTest::nextKeyStartsAtOneAndCounts() {

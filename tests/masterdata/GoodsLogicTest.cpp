@@ -1,6 +1,7 @@
 // The goods logic under the catalogue: the price as it reaches a statement, the list of a
 // category and everything below it (also with a search), "更新商品类别" and "复制商品".
 #include "CategoryRows.h"
+#include "ForcedFailure.h"
 #include "GuiFixture.h"
 
 #include "data/Sharedm2.h"
@@ -170,9 +171,7 @@ private slots:
     void updateCategoryToRootWithFailingRow() {
         GuiFixture fx;
         fillCatalogue();
-        ShareDM1->ShareConn.executeNative(
-            "create trigger refuse before update on aa_goods when old.goodsid=3 "
-            "begin select raise(abort, 'refused'); end");
+        ForcedFailure::refuse(ShareDM1->ShareConn, "refuse", "aa_goods", "update", "old.goodsid=3");
         ListView list(GoodsCatalogue().entity.columns);
         list.setCheckable(true);
         QAbstractItemModelTester tester(list.listModel(),

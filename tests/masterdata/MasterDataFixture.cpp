@@ -1,5 +1,6 @@
 #include "MasterDataFixture.h"
 
+#include "ForcedFailure.h"
 #include "data/Sharedm2.h"
 #include "ui/list/ListModel.h"
 #include "ui/list/ListView.h"
@@ -12,12 +13,11 @@
 namespace MasterDataTest {
 
 void countWrites(const QString &table) {
-    QString sql = QStringLiteral("create table if not exists writes(what text);");
+    ShareDM1->ShareConn.executeNative(QStringLiteral("create table if not exists writes(what text)"));
     for (const char *kind : {"insert", "update", "delete"})
-        sql += QStringLiteral(
-                   "create trigger count_%1_%2 after %2 on %1 begin insert into writes values('%2'); end;")
-                   .arg(table, QString::fromLatin1(kind));
-    ShareDM1->ShareConn.executeNative(sql);
+        ForcedFailure::after(ShareDM1->ShareConn, QStringLiteral("count_%1_%2").arg(table, kind), table,
+                             QString::fromLatin1(kind),
+                             QStringLiteral("insert into writes values('%1')").arg(kind));
 }
 
 QString writes() {
@@ -25,9 +25,8 @@ QString writes() {
 }
 
 void failChanges(const QString &table, const QString &kind, const QString &condition) {
-    ShareDM1->ShareConn.executeNative(QStringLiteral("create trigger fail_%1_%2 before %2 on %1 when %3 "
-                                                     "begin select raise(abort, 'row is locked'); end;")
-                                          .arg(table, kind, condition));
+    ForcedFailure::refuse(ShareDM1->ShareConn, QStringLiteral("fail_%1_%2").arg(table, kind), table, kind,
+                          condition, QStringLiteral("row is locked"));
 }
 
 QStringList column(const ListView *list, int c) {

@@ -1,5 +1,6 @@
 // The receipt query window driven by objectName on the real main window: what it lists, and
 // what its commands leave in the database and show the user.
+#include "ForcedFailure.h"
 #include "GuiFixture.h"
 #include "PdfPrintOutput.h"
 #include "ReceiptSamples.h"
@@ -389,9 +390,7 @@ void HistoryFormTest::printsTheSelectedOneWithoutTicks() {
 
 void HistoryFormTest::failingDeleteKeepsItsReceipt() {
     open();
-    ShareDM1->ShareConn.executeNative(
-        "create trigger refuse before delete on ss_saledetail when old.saleid=3 "
-        "begin select raise(abort, 'refused'); end");
+    ForcedFailure::refuse(ShareDM1->ShareConn, "refuse", "ss_saledetail", "delete", "old.saleid=3");
     tick(1); // SK3: fails
     tick(2); // SK1
     m_fx->answerNext(UiServices::Answer::Yes);
@@ -561,7 +560,7 @@ void HistoryFormTest::sortAndMenuAnswerWhileTheListLoads() {
     ShareDM1->ShareConn.executeNative(
         "with recursive n(i) as (select 1000 union all select i+1 from n where i<300999) "
         "insert into ss_sale(saleid,billdate,billcode,opname,companyname,totalamt,printqty) "
-        "select i,'2024-03-05','SK'||i,'管理员','单位'||((i*7919)%100000),i%1000,0 from n");
+        "select i,'2024-03-05','SK'||i,'管理员','单位'||(((i%100000)*7919)%100000),i%1000,0 from n");
     open(false); // the list model's merging is checked in its own test
     QVERIFY(m_form->isLoading());
     // A click on 交款单位 sorts at once what is there, and the rest keeps coming.

@@ -1,5 +1,6 @@
 // The receipt query without its window: the conditions "查询" builds, what they find in a
 // database, and deleting one receipt.
+#include "ForcedFailure.h"
 #include "ScriptedUiServices.h"
 #include "StoredReceipts.h"
 #include "TestAppDir.h"
@@ -212,9 +213,7 @@ void HistoryLogicTest::deleteReceipt() {
 }
 
 void HistoryLogicTest::failingDeleteChangesNothing() {
-    ShareDM1->ShareConn.executeNative(
-        "create trigger refuse before delete on ss_saledetail when old.saleid=2 "
-        "begin select raise(abort, 'refused'); end");
+    ForcedFailure::refuse(ShareDM1->ShareConn, "refuse", "ss_saledetail", "delete", "old.saleid=2");
     const QString before = TestAppDir::rows("select * from ss_sale order by saleid") + u'\n' +
                            TestAppDir::rows("select * from ss_saledetail order by saledetailid") + u'\n' +
                            TestAppDir::rows("select * from xt_log") + u'\n' +

@@ -1,6 +1,7 @@
 // The receipt edit window driven through its real widgets, modal as its callers open it; then
 // what reached the database and what the user was told.
 #include "EntryPage.h"
+#include "ForcedFailure.h"
 #include "GuiFixture.h"
 #include "StoredReceiptData.h"
 
@@ -277,8 +278,7 @@ void EditFormTest::checksBeforeSaving() {
 void EditFormTest::failedSaveChangesNothing() {
     // The lines' insert fails, after the update of the header, the deletion of the lines and
     // the new paying party have run.
-    ShareDM1->ShareConn.executeNative(
-        "create trigger refuse before insert on ss_saledetail begin select raise(abort,'refused'); end");
+    ForcedFailure::refuse(ShareDM1->ShareConn, "refuse", "ss_saledetail", "insert");
     const QString before = StoredReceiptData();
     const int result = edit([this, &before](TForm_SS_Edit1 *form) {
         const EntryPage page(form);
@@ -296,7 +296,7 @@ void EditFormTest::failedSaveChangesNothing() {
         QVERIFY(form->isVisible());
         QVERIFY(!page.saved());
         QCOMPARE(page.payingParty(), QString("丁公司"));
-        ShareDM1->ShareConn.executeNative("drop trigger refuse");
+        ForcedFailure::remove(ShareDM1->ShareConn, "refuse", "ss_saledetail");
         page.save();
     });
     QCOMPARE(result, int(QDialog::Accepted));

@@ -1,6 +1,7 @@
 // The receipt entry window driven as an operator drives it: from the keyboard, by objectName,
 // on the real main window; then what reached the database and what the user was told.
 #include "EntryPage.h"
+#include "ForcedFailure.h"
 #include "GuiFixture.h"
 #include "PdfPrintOutput.h"
 #include "ReceiptSamples.h"
@@ -622,8 +623,7 @@ void EntryFormTest::failedSaveRollsBackEverything() {
     open();
     typeSmallReceipt();
     m_page->clearBillCode(); // the number would come from the rule, inside the transaction
-    ShareDM1->ShareConn.executeNative(
-        "create trigger refuse before insert on aa_goods begin select raise(abort,'refused'); end");
+    ForcedFailure::refuse(ShareDM1->ShareConn, "refuse", "aa_goods", "insert");
     const QString before = StoredReceiptData();
     m_page->save();
     QCOMPARE(m_fx->ui.texts(), QStringList{"保存新增失败！\r\n原因：数据不符合数据库的约束条件（refused）"});
@@ -631,7 +631,7 @@ void EntryFormTest::failedSaveRollsBackEverything() {
     QVERIFY(m_page->canSave());
     QCOMPARE(m_page->savedSaleId(), 0);
     // The same receipt saves once the fault is gone.
-    ShareDM1->ShareConn.executeNative("drop trigger refuse");
+    ForcedFailure::remove(ShareDM1->ShareConn, "refuse", "aa_goods");
     m_page->save();
     QCOMPARE(m_fx->ui.texts().size(), 1);
     QCOMPARE(TestAppDir::rows("select saleid,billcode,totalamt from ss_sale"), QString("1|0000001|6"));
@@ -642,6 +642,8 @@ void EntryFormTest::failedSaveRollsBackEverything() {
 // The database file stops taking changes after start-up (opened read-only here: the tests
 // run as root, for whom a file's write permission changes nothing).
 void EntryFormTest::failedSaveSaysWhy() {
+    if (m_fx->app.onServer())
+        QSKIP("a read-only database file; a server has no such mode of opening");
     open();
     ShareDM1->ShareConn.setConnectionString(ConnString + ";Mode=Read");
     ShareDM1->ShareConn.open();

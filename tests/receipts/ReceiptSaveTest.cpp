@@ -1,5 +1,6 @@
 // Checking a receipt before it is saved, and saving it: what reaches every table, the master
 // data kept up by the way, quotes, and a save that fails leaving nothing behind.
+#include "ForcedFailure.h"
 #include "ScriptedUiServices.h"
 #include "StoredReceiptData.h"
 #include "TestAppDir.h"
@@ -289,13 +290,13 @@ void ReceiptSaveTest::knownPartyAndMethodAreReused() {
 }
 
 void ReceiptSaveTest::failedSaveLeavesNothing_data() {
-    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("trigger"); // the table whose insert fails
     QTest::addColumn<QString>("badCell");
-    QTest::newRow("line insert fails") << "before insert on ss_saledetail"
+    QTest::newRow("line insert fails") << "ss_saledetail"
                                        << "";
-    QTest::newRow("goods upkeep fails") << "before insert on aa_goods"
+    QTest::newRow("goods upkeep fails") << "aa_goods"
                                         << "";
-    QTest::newRow("remark upkeep fails") << "before insert on aa_remark"
+    QTest::newRow("remark upkeep fails") << "aa_remark"
                                          << "";
     // Numbers go into the statement bare: anything else in a number cell must stop the save
     // before it reaches a statement.
@@ -318,8 +319,7 @@ void ReceiptSaveTest::failedSaveLeavesNothing() {
     d.lines = {line, row("X2|1|1|1")};
     d.total = "7";
     if (!trigger.isEmpty())
-        ShareDM1->ShareConn.executeNative("create trigger refuse " + trigger +
-                                          " begin select raise(abort,'refused'); end");
+        ForcedFailure::refuse(ShareDM1->ShareConn, "refuse", trigger, "insert");
     else if (!badCell.isEmpty())
         d.lines[1].quantity = badCell;
     else

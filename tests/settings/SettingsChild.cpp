@@ -15,13 +15,14 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: settings_child APPDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: settings_child APPDIR [CONNECTION STRING]\n");
         return 2;
     }
     try {
         AppDir = QString::fromLocal8Bit(argv[1]);
-        ConnString = BuildConnString(AppDir);
+        // The book is the directory's file unless a connection string (a server's) is given.
+        ConnString = argc == 3 ? QString::fromLocal8Bit(argv[2]) : BuildConnString(AppDir);
         ConnectDatabase();
         TForm_XT_Billconfig form;
         form.show();

@@ -1,6 +1,7 @@
 // The four settings windows through their widgets: the system settings' corrections, its
 // window-long transaction and the reload after a save; the grid configuration's messages and
 // the layout reaching the entry form; my settings; the system log viewer.
+#include "ForcedFailure.h"
 #include "GuiFixture.h"
 
 #include "app/Main.h"
@@ -134,7 +135,7 @@ void SettingsFormTest::killedWhileOpenLeavesBothTables() {
     const QString rulesBefore = TestAppDir::rows(RuleRows);
     DisconnectDatabase();
     QProcess child;
-    child.start(QStringLiteral(SETTINGS_CHILD), {m_fx->app.path()});
+    child.start(QStringLiteral(SETTINGS_CHILD), {m_fx->app.path(), ConnString});
     QVERIFY(child.waitForStarted());
     QByteArray said;
     while (!said.contains("posted") && child.state() == QProcess::Running) {
@@ -153,7 +154,8 @@ void SettingsFormTest::settingsStayUnsavedOutsideTheWindow() {
     // What another connection sees of the file is what a crash would leave: the posted rows
     // are not in it until "保存(&S)".
     DbConnection other;
-    other.openFile(m_fx->app.databasePath(), TestAppDir::password());
+    other.setConnectionString(ConnString);
+    other.open();
     const QString before = TestAppDir::rows(other, SettingsRows);
     auto form = std::make_unique<TForm_XT_Billconfig>();
     form->show();
@@ -405,8 +407,8 @@ void SettingsFormTest::sysLogListsSearchesAndDeletes() {
 
     // A row that cannot be deleted stays, ticked, and is named in the failure list; the
     // other goes.
-    ShareDM1->ShareConn.executeNative("create trigger keep_sk003 before delete on xt_log when "
-                                      "old.billcode='SK003' begin select raise(abort, 'locked'); end");
+    ForcedFailure::refuse(ShareDM1->ShareConn, "keep_sk003", "xt_log", "delete", "old.billcode='SK003'",
+                          "locked");
     model->setTicked(0, true);
     model->setTicked(1, true);
     QString failures;
