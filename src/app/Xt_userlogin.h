@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FirstShow.h"
+
 #include <QDialog>
 
 class ClickLabel;
@@ -46,7 +48,7 @@ protected:
 
 private:
     void FormShow();
-    bool m_shown = false;
+    FirstShow m_firstShow;
     bool m_leaving = false;
 };
 

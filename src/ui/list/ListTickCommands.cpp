@@ -31,3 +31,13 @@ QList<QAction *> AddTickCommands(QMenu *popup, ListView *list, QWidget *window) 
     popup->addActions(ticks);
     return ticks;
 }
+
+ListPopup MakeListPopup(const QString &name, ListView *list, QWidget *window) {
+    ListPopup popup{new QMenu(window), nullptr, {}};
+    popup.menu->setObjectName(name);
+    popup.refresh = AddRefreshCommand(popup.menu, window);
+    popup.ticks = AddTickCommands(popup.menu, list, window);
+    popup.menu->addSeparator();
+    list->setPopupMenu(popup.menu);
+    return popup;
+}

@@ -5,6 +5,7 @@
 class ListView;
 class QAction;
 class QMenu;
+class QString;
 class QWidget;
 
 // The three tick commands of a checkable list, as actions for its popup menu:
@@ -17,3 +18,13 @@ QAction *AddRefreshCommand(QMenu *popup, QWidget *window);
 
 // The three tick commands at the end of a list's popup menu, named N2, N3 and N4.
 QList<QAction *> AddTickCommands(QMenu *popup, ListView *list, QWidget *window);
+
+// The popup menu of a list window with its objectName, opened by a right click on the list:
+// "刷新" (N1) and, when ticks, the tick commands (N2, N3, N4), with a separator after them.
+// The window adds its own commands below.
+struct ListPopup {
+    QMenu *menu;
+    QAction *refresh;
+    QList<QAction *> ticks; // 全选, 全清, 反选
+};
+ListPopup MakeListPopup(const QString &name, ListView *list, QWidget *window);
