@@ -121,12 +121,8 @@ TForm_SS_History::TForm_SS_History(QWidget *parent)
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->follow(ListView1);
 
-    const ListPopup popup = MakeListPopup(QStringLiteral("AutoResfreshPop1"), ListView1, this);
-    AutoResfreshPop1 = popup.menu;
-    N1 = popup.refresh;
-    N2 = popup.ticks.at(0);
-    N3 = popup.ticks.at(1);
-    N4 = popup.ticks.at(2);
+    std::tie(AutoResfreshPop1, N1, N2, N3, N4) =
+        MakeListPopup(QStringLiteral("AutoResfreshPop1"), ListView1, this);
     N5 = AutoResfreshPop1->addAction(QStringLiteral("修改单据"));
     N6 = AutoResfreshPop1->addAction(QStringLiteral("操作日志"));
     N7 = AutoResfreshPop1->addAction(QStringLiteral("导出PDF"));

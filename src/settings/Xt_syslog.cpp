@@ -80,12 +80,7 @@ TForm_XT_SysLog::TForm_XT_SysLog(QWidget *parent)
     StatusBar1->addPermanentWidget(BtnChainRow);
     StatusBar1->addPermanentWidget(LabelChainHead);
 
-    const ListPopup popup = MakeListPopup(QStringLiteral("PopupMenu1"), ListView1, this);
-    PopupMenu1 = popup.menu;
-    N1 = popup.refresh;
-    N2 = popup.ticks.at(0);
-    N3 = popup.ticks.at(1);
-    N4 = popup.ticks.at(2);
+    std::tie(PopupMenu1, N1, N2, N3, N4) = MakeListPopup(QStringLiteral("PopupMenu1"), ListView1, this);
     N5 = PopupMenu1->addAction(QStringLiteral("删除"));
     PopupMenu1->addSeparator();
     N6 = PopupMenu1->addAction(QStringLiteral("导出Excel"));

@@ -201,7 +201,7 @@ bool WriteLockTest::runPath(const QString &path) {
         const EditEntity &entity = UnitEntity();
         QStringList texts(entity.fields.size());
         texts[entity.fieldOf(EditField::Role::Name)] = QStringLiteral("箱");
-        return !SaveEditRecord(entity, 0, texts, QStringList(texts.size()), 0).ok;
+        return !SaveEditRecord(entity, RecordMode::New, texts, QStringList(texts.size()), 0).ok;
     }
 
     if (path == u"import row") {

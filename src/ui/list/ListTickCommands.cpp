@@ -32,12 +32,13 @@ QList<QAction *> AddTickCommands(QMenu *popup, ListView *list, QWidget *window) 
     return ticks;
 }
 
-ListPopup MakeListPopup(const QString &name, ListView *list, QWidget *window) {
-    ListPopup popup{new QMenu(window), nullptr, {}};
-    popup.menu->setObjectName(name);
-    popup.refresh = AddRefreshCommand(popup.menu, window);
-    popup.ticks = AddTickCommands(popup.menu, list, window);
-    popup.menu->addSeparator();
-    list->setPopupMenu(popup.menu);
-    return popup;
+std::tuple<QMenu *, QAction *, QAction *, QAction *, QAction *>
+MakeListPopup(const QString &name, ListView *list, QWidget *window) {
+    auto *menu = new QMenu(window);
+    menu->setObjectName(name);
+    QAction *refresh = AddRefreshCommand(menu, window);
+    const QList<QAction *> ticks = AddTickCommands(menu, list, window);
+    menu->addSeparator();
+    list->setPopupMenu(menu);
+    return {menu, refresh, ticks.at(0), ticks.at(1), ticks.at(2)};
 }

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <tuple>
+
 class ListView;
 class QAction;
 class QMenu;
@@ -20,11 +22,8 @@ QAction *AddRefreshCommand(QMenu *popup, QWidget *window);
 QList<QAction *> AddTickCommands(QMenu *popup, ListView *list, QWidget *window);
 
 // The popup menu of a list window with its objectName, opened by a right click on the list:
-// "刷新" (N1) and, when ticks, the tick commands (N2, N3, N4), with a separator after them.
-// The window adds its own commands below.
-struct ListPopup {
-    QMenu *menu;
-    QAction *refresh;
-    QList<QAction *> ticks; // 全选, 全清, 反选
-};
-ListPopup MakeListPopup(const QString &name, ListView *list, QWidget *window);
+// "刷新" (N1) and the tick commands "全选", "全清", "反选" (N2, N3, N4), with a separator after
+// them; the window adds its own commands below. Returns the menu and the four actions:
+//   std::tie(PopupMenu1, N1, N2, N3, N4) = MakeListPopup("PopupMenu1", ListView1, this);
+std::tuple<QMenu *, QAction *, QAction *, QAction *, QAction *>
+MakeListPopup(const QString &name, ListView *list, QWidget *window);
