@@ -60,7 +60,7 @@ int main(int argc, char **argv) {
         ConnString = BuildConnString(AppDir);
         ConnectDatabase();
         UpgradeSchema(); // as the login does
-        PrintBill(true, 0, QString(), parser.value(QStringLiteral("style")).toInt());
+        PrintBill(BillOutput::Design, 0, QString(), parser.value(QStringLiteral("style")).toInt());
         return 0;
     }
     QTextStream out(stdout);

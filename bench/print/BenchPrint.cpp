@@ -177,7 +177,7 @@ int main(int argc, char *argv[]) {
     if (parser.isSet(pdfOption)) {
         insertReceipt(1, lines);
         BenchPdfOutput output(parser.value(pdfOption));
-        PrintBill(false, 1, QStringLiteral("SK2024030501"), 1);
+        PrintBill(BillOutput::Print, 1, QStringLiteral("SK2024030501"), 1);
         out << "wrote " << parser.value(pdfOption) << ": " << lines << " lines, " << output.pages()
             << " page(s)\n";
         DisconnectDatabase();
@@ -226,7 +226,7 @@ int main(int argc, char *argv[]) {
     for (int i = 1; i <= count; ++i) {
         QElapsedTimer timer;
         timer.start();
-        PrintBill(false, i, QStringLiteral("SK202403050%1").arg(i), 1);
+        PrintBill(BillOutput::Print, i, QStringLiteral("SK202403050%1").arg(i), 1);
         pipeline.ms << elapsedMs(timer);
     }
     out << QStringLiteral("PrintBill to PDF, %1 receipts: %2 ms in all, median %3 ms, max %4 ms\n")

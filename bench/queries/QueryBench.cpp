@@ -157,13 +157,14 @@ int main(int argc, char *argv[]) {
             Qt::ISODate);
         statement(QStringLiteral("today"), HistoryStatement(RangeCondition(HistoryRange::Today, last)));
         statement(QStringLiteral("lines of one receipt"), HistoryLinesStatement(rows / 2));
-        statement(
-            QStringLiteral("交款单位 like 华兴"),
-            HistoryStatement(BuildHistorySearch(3, QStringLiteral("华兴"), HistoryRange::All, last).filter));
-        statement(
-            QStringLiteral("goods name matching nothing"),
-            HistoryStatement(
-                BuildHistorySearch(14, QStringLiteral("不存在的商品"), HistoryRange::All, last).filter));
+        statement(QStringLiteral("交款单位 like 华兴"),
+                  HistoryStatement(BuildHistorySearch(HistoryField::Company, QStringLiteral("华兴"),
+                                                      HistoryRange::All, last)
+                                       .filter));
+        statement(QStringLiteral("goods name matching nothing"),
+                  HistoryStatement(BuildHistorySearch(HistoryField::GoodsName, QStringLiteral("不存在的商品"),
+                                                      HistoryRange::All, last)
+                                       .filter));
 
         std::unique_ptr<TForm_Main> main = CreateMainForms();
         main->resize(1280, 800);

@@ -165,9 +165,8 @@ TFrm_About::TFrm_About(QWidget *parent)
 
 void TFrm_About::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    if (m_shownOnce)
+    if (!m_firstShow.take(event))
         return;
-    m_shownOnce = true;
     CentreOnScreen(this);
 }
 

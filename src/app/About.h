@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FirstShow.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -39,5 +41,5 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool m_shownOnce = false;
+    FirstShow m_firstShow;
 };

@@ -137,9 +137,8 @@ void TFrm_Company::closeEvent(QCloseEvent *event) {
 
 void TFrm_Company::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    if (m_shownOnce)
+    if (!m_firstShow.take(event))
         return;
-    m_shownOnce = true;
     // Centred on the desktop, whoever owns the form.
     CentreOnScreen(this);
     FormShow();

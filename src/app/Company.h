@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FirstShow.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -55,6 +57,6 @@ private:
 
     bool m_showSavedMessage = false;
     bool m_saved = false;
-    bool m_shownOnce = false;
+    FirstShow m_firstShow;
     bool m_firstRun = false;
 };

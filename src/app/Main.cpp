@@ -387,8 +387,7 @@ void TForm_Main::copyReceiptToEntry(int saleId) {
 
 void TForm_Main::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
-    if (!m_firstShown) {
-        m_firstShown = true;
+    if (m_firstShow.take(event)) {
         FormFirstShow();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "ui/ChildTabHost.h"
+#include "ui/FirstShow.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -104,5 +105,5 @@ private:
     // The open child window of each child-window command.
     QHash<Command, QPointer<QWidget>> m_openChildren;
     LastInput *m_lastInput;
-    bool m_firstShown = false;
+    FirstShow m_firstShow;
 };

@@ -138,8 +138,7 @@ TForm_XT_UserLogin::TForm_XT_UserLogin(QWidget *parent)
 
 void TForm_XT_UserLogin::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
+    if (m_firstShow.take(event)) {
         FormShow();
     }
 }

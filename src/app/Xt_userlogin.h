@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FirstShow.h"
+
 #include <QDialog>
 
 class ClickLabel;
@@ -50,7 +52,7 @@ private:
     void FormShow();
     // Fills the operator list from the open book and restores a remembered login.
     void LoadOperators();
-    bool m_shown = false;
+    FirstShow m_firstShow;
     bool m_leaving = false;
 };
 

@@ -8,5 +8,5 @@ class TForm_AA_Company_Edit1 : public TEditDialog {
     Q_DISABLE_COPY_MOVE(TForm_AA_Company_Edit1)
 
 public:
-    TForm_AA_Company_Edit1(ListView *list, int editMode, QWidget *parent = nullptr);
+    TForm_AA_Company_Edit1(ListView *list, RecordMode editMode, QWidget *parent = nullptr);
 };

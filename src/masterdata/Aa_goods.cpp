@@ -18,7 +18,7 @@
 TForm_AA_Goods::TForm_AA_Goods(QWidget *parent)
     : TCatalogueWindow(
           GoodsCatalogue(),
-          [this](ListView *list, int editMode, QWidget *owner) {
+          [this](ListView *list, RecordMode editMode, QWidget *owner) {
               // A new row starts in the category selected in the tree (none for the root).
               auto dialog = std::make_unique<TForm_AA_Goods_Edit1>(list, editMode, owner);
               const NODEDATA *node = TreeView1->selectedNode();

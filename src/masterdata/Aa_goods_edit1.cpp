@@ -15,7 +15,7 @@
 #include <QEvent>
 #include <QLineEdit>
 
-TForm_AA_Goods_Edit1::TForm_AA_Goods_Edit1(ListView *list, int editMode, QWidget *parent)
+TForm_AA_Goods_Edit1::TForm_AA_Goods_Edit1(ListView *list, RecordMode editMode, QWidget *parent)
     : TEditDialog(GoodsCatalogue().entity, list, editMode, parent) {
     BoxType = qobject_cast<CategoryTreeCombo *>(Fields[GoodsCategory]);
     ComboBox1 = qobject_cast<QComboBox *>(Fields[GoodsUnit]);
@@ -67,17 +67,17 @@ void TForm_AA_Goods_Edit1::prepareFields() {
         BoxType->setEditText(QString());
 }
 
-void TForm_AA_Goods_Edit1::recordLoaded(int L) {
+void TForm_AA_Goods_Edit1::recordLoaded(RecordLoad L) {
     const int row = currentRow();
     const ListModel *model = list()->listModel();
-    if (L == 0) {
+    if (L == RecordLoad::Empty) {
         m_picker->setCategory(DefaultCategoryId, DefaultCategoryName);
         LoadedText[GoodsCategory] = QString::number(DefaultCategoryId);
         LoadedText[GoodsPrice] = QStringLiteral("0");
         Edit3->setText(LoadedText[GoodsPrice]);
     } else if (row >= 0) {
         const int categoryId = model->hidden(row, GoodsCategoryId).toInt();
-        if (L == 1)
+        if (L == RecordLoad::FromList)
             m_picker->setCategory(categoryId, model->cell(row, GoodsCategory));
         LoadedText[GoodsCategory] = QString::number(categoryId);
     }

@@ -17,7 +17,7 @@ class TForm_AA_Goods_Edit1 : public TEditDialog {
     Q_DISABLE_COPY_MOVE(TForm_AA_Goods_Edit1)
 
 public:
-    TForm_AA_Goods_Edit1(ListView *list, int editMode, QWidget *parent = nullptr);
+    TForm_AA_Goods_Edit1(ListView *list, RecordMode editMode, QWidget *parent = nullptr);
 
     // A new row's category, as the catalogue's tree gives it (0 and empty: none).
     int DefaultCategoryId = 0;
@@ -33,7 +33,7 @@ public:
 protected:
     QStringList storedTexts() const override;
     void prepareFields() override;
-    void recordLoaded(int L) override;
+    void recordLoaded(RecordLoad L) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -26,8 +26,8 @@ QToolButton *toolButton(QWidget *parent, const char *name, const QString &captio
 
 } // namespace
 
-TForm_AA_Tree::TForm_AA_Tree(int mode, const QString &table, const QString &keyColumn, const QString &caption,
-                             QWidget *parent)
+TForm_AA_Tree::TForm_AA_Tree(Mode mode, const QString &table, const QString &keyColumn,
+                             const QString &caption, QWidget *parent)
     : QDialog(parent)
     , m_mode(mode)
     , m_table(table)
@@ -96,9 +96,8 @@ TForm_AA_Tree::TForm_AA_Tree(int mode, const QString &table, const QString &keyC
 
 void TForm_AA_Tree::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    if (m_shown)
+    if (!m_firstShow.take(event))
         return;
-    m_shown = true;
     LoadCategoryTree(m_mode == Choose, TreeView1, m_table, m_keyColumn);
 }
 
@@ -113,7 +112,7 @@ int TForm_AA_Tree::siblingParentId() const {
     return TreeView1->treeModel()->node(current.parent())->id;
 }
 
-void TForm_AA_Tree::openEditor(int mode, int parentId) {
+void TForm_AA_Tree::openEditor(TForm_AA_Tree_Edit1::Mode mode, int parentId) {
     TForm_AA_Tree_Edit1 editor(mode, parentId, m_table, m_keyColumn, this);
     if (mode == TForm_AA_Tree_Edit1::Edit) {
         const NODEDATA *node = TreeView1->selectedNode();

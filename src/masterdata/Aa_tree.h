@@ -1,5 +1,8 @@
 #pragma once
 
+#include "masterdata/Aa_tree_edit1.h"
+#include "ui/FirstShow.h"
+
 #include <QDialog>
 
 class CategoryTreeView;
@@ -7,8 +10,8 @@ class QAction;
 class QMenu;
 class QToolButton;
 
-// The category dialog "商品分类": manage mode (0) edits the tree of a category table; choose
-// mode (1) shows the tree with the root "全部" and lets the user pick a node with a
+// The category dialog "商品分类": Manage edits the tree of a category table;
+// Choose shows the tree with the root "全部" and lets the user pick a node with a
 // double-click or "开始更新". The caller reads chosen() and chosenId() after it closes.
 class TForm_AA_Tree : public QDialog {
     Q_OBJECT
@@ -17,7 +20,7 @@ class TForm_AA_Tree : public QDialog {
 public:
     enum Mode { Manage = 0, Choose = 1 };
 
-    TForm_AA_Tree(int mode, const QString &table, const QString &keyColumn, const QString &caption,
+    TForm_AA_Tree(Mode mode, const QString &table, const QString &keyColumn, const QString &caption,
                   QWidget *parent = nullptr);
 
     bool chosen() const { return m_chosen; }
@@ -53,13 +56,13 @@ private:
     // The parent of a new sibling or of the edited node: the selected node's parent, −1 when
     // nothing is selected or it is at the top level.
     int siblingParentId() const;
-    void openEditor(int mode, int parentId);
+    void openEditor(TForm_AA_Tree_Edit1::Mode mode, int parentId);
     void reload();
 
-    int m_mode;
+    Mode m_mode;
     QString m_table;
     QString m_keyColumn;
-    bool m_shown = false;
+    FirstShow m_firstShow;
     bool m_chosen = false;
     int m_chosenId = 0;
 };

@@ -6,16 +6,15 @@
 #include "masterdata/CategoryCode.h"
 #include "ui/EnterWalk.h"
 #include "ui/UiServices.h"
-#include "ui/edit/EditDialog.h"
+#include "ui/edit/SaveButtons.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TForm_AA_Tree_Edit1::TForm_AA_Tree_Edit1(int mode, int parentId, const QString &table,
+TForm_AA_Tree_Edit1::TForm_AA_Tree_Edit1(Mode mode, int parentId, const QString &table,
                                          const QString &keyColumn, QWidget *parent)
     : QDialog(parent)
     , m_mode(mode)
@@ -31,37 +30,23 @@ TForm_AA_Tree_Edit1::TForm_AA_Tree_Edit1(int mode, int parentId, const QString &
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setMaxLength(50);
-    BitBtn1 = new QPushButton(QStringLiteral("保存新增(&S)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("保存退出(&A)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3 = new QPushButton(QStringLiteral("取消退出(&C)"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    for (QPushButton *button : {BitBtn1, BitBtn2, BitBtn3})
-        button->setAutoDefault(false);
+    const SaveButtons buttons = MakeSaveButtons(this, {.icons = false, .autoDefault = false});
+    BitBtn1 = buttons.saveNew;
+    BitBtn2 = buttons.saveClose;
+    BitBtn3 = buttons.cancel;
 
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("名称："), Edit1);
     fields->addRow(QStringLiteral("编号："), Edit2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     Edit1->setMinimumWidth(260);
 
     auto *walk = new EnterWalk({Edit1, Edit2}, this);
-    walk->setStep(Edit2, [this] {
-        for (QPushButton *button : {BitBtn1, BitBtn2, BitBtn3}) {
-            if (button->isEnabled()) {
-                button->setFocus();
-                break;
-            }
-        }
+    walk->setStep(Edit2, [buttons] {
+        buttons.firstEnabled()->setFocus();
         return true;
     });
 
@@ -89,12 +74,7 @@ void TForm_AA_Tree_Edit1::showEvent(QShowEvent *event) {
 
 bool TForm_AA_Tree_Edit1::CheckModified() {
     const bool changed = (Edit1->text() != m_loadedName || Edit2->text() != m_loadedCode) && !m_cancelled;
-    if (!changed)
-        return true;
-    const QPushButton *modeButton = m_mode == NewSibling ? BitBtn1 : BitBtn2;
-    if (!modeButton->isEnabled())
-        return true;
-    return MayLeaveChangedFields([this] { return SaveRecord(); });
+    return MayLeaveEdit(changed, m_mode == NewSibling ? BitBtn1 : BitBtn2, [this] { return SaveRecord(); });
 }
 
 void TForm_AA_Tree_Edit1::done(int result) {

@@ -5,8 +5,8 @@
 class QLineEdit;
 class QPushButton;
 
-// "分类资料": adds a category beside (mode 0) or below (mode 1) the selected one, or renames
-// and recodes one (mode 2). "保存新增(&S)" stays open for the next category under the same
+// "分类资料": adds a category beside (NewSibling) or below (NewChild) the selected one, or
+// renames and recodes one (Edit). "保存新增(&S)" stays open for the next category under the same
 // parent; the category dialog reloads its tree when saved() is set after it closes.
 class TForm_AA_Tree_Edit1 : public QDialog {
     Q_OBJECT
@@ -15,10 +15,10 @@ class TForm_AA_Tree_Edit1 : public QDialog {
 public:
     enum Mode { NewSibling = 0, NewChild = 1, Edit = 2 };
 
-    TForm_AA_Tree_Edit1(int mode, int parentId, const QString &table, const QString &keyColumn,
+    TForm_AA_Tree_Edit1(Mode mode, int parentId, const QString &table, const QString &keyColumn,
                         QWidget *parent = nullptr);
 
-    // Mode 2: the category being edited, its name and code put into the fields.
+    // Edit: the category being edited, its name and code put into the fields.
     void setRecord(int id, const QString &name, const QString &code);
     bool saved() const { return m_saved; }
 
@@ -47,7 +47,7 @@ private:
     bool saveEdit(const QString &name, const QString &code);
     bool saveNew(const QString &name, const QString &code);
 
-    int m_mode;
+    Mode m_mode;
     int m_parentId;
     int m_id = 0;
     QString m_table;

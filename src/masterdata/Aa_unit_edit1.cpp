@@ -2,5 +2,5 @@
 
 #include "masterdata/MasterDataEntities.h"
 
-TForm_AA_Unit_Edit1::TForm_AA_Unit_Edit1(ListView *list, int editMode, QWidget *parent)
+TForm_AA_Unit_Edit1::TForm_AA_Unit_Edit1(ListView *list, RecordMode editMode, QWidget *parent)
     : TEditDialog(UnitEntity(), list, editMode, parent) {}

@@ -155,7 +155,7 @@ void TForm_PR_PrintConfig::BitBtn1Click() {
         return;
     }
     const int recId = style->recId;
-    RunCommand([recId] { PrintBill(true, 0, QString(), recId); });
+    RunCommand([recId] { PrintBill(BillOutput::Design, 0, QString(), recId); });
     RunCommand([this, recId] { reload(recId); });
 }
 

@@ -144,8 +144,7 @@ TForm_PR_PrintConfig_Edit1::TForm_PR_PrintConfig_Edit1(StyleEditMode mode, const
 
 void TForm_PR_PrintConfig_Edit1::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
+    if (m_firstShow.take(event)) {
         FormShow();
         // Once shown, the dialog hands its focus widget a tab focus, which selects the whole
         // name: the caret goes back after it, so that a first keystroke adds to the name.

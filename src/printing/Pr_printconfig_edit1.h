@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/PrintStyles.h"
+#include "ui/FirstShow.h"
 
 #include <QDialog>
 
@@ -50,5 +51,5 @@ private:
     PrintStyleRow m_style;
     QString m_importFile;
     PrintStyleRow m_saved;
-    bool m_shown = false;
+    FirstShow m_firstShow;
 };

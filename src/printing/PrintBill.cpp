@@ -53,7 +53,7 @@ bool amountsFitOrPrintAnyway(const Report &report, const QList<ReportDataSet> &d
 
 } // namespace
 
-bool PrintBill(bool design, int receiptId, const QString &receiptNumber, int styleId) {
+bool PrintBill(BillOutput output, int receiptId, const QString &receiptNumber, int styleId) {
     ShareDM1->PrintQuery1.close();
     ShareDM1->PrintQuery2.close();
 
@@ -63,7 +63,7 @@ bool PrintBill(bool design, int receiptId, const QString &receiptNumber, int sty
         ShowInfo(MissingStyleText(style));
         return false;
     }
-    if (design) {
+    if (output == BillOutput::Design) {
         // A file the designer cannot read opens no designer: the user learns which and why.
         Report report;
         try {

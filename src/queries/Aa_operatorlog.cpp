@@ -4,6 +4,7 @@
 #include "data/StatementRoutines.h"
 #include "ui/ListExport.h"
 #include "ui/list/ListView.h"
+#include "ui/list/ListWindowLayout.h"
 
 #include <QHBoxLayout>
 #include <QShowEvent>
@@ -66,16 +67,7 @@ TForm_AA_OperatorLog::TForm_AA_OperatorLog(int billId, int logFlag, QWidget *par
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setSelectionLook(ListRowPainter::Selection::DarkBlue);
 
-    auto *tools = new QHBoxLayout;
-    tools->setContentsMargins(4, 2, 4, 2);
-    tools->addWidget(SpBtAdd);
-    tools->addWidget(SpBtClose);
-    tools->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(tools);
-    layout->addWidget(ListView1);
+    ListDialogLayout(this, {SpBtAdd, SpBtClose}, ListView1);
 
     connect(SpBtAdd, &QToolButton::clicked, this, &TForm_AA_OperatorLog::SpBtAddClick);
     connect(SpBtClose, &QToolButton::clicked, this, &QDialog::reject);

@@ -66,66 +66,68 @@ QString lineLike(const QString &column, const QString &t) {
 
 } // namespace
 
-HistorySearch BuildHistorySearch(int field, const QString &text, HistoryRange range, const QDate &today) {
+HistorySearch BuildHistorySearch(HistoryField field, const QString &text, HistoryRange range,
+                                 const QDate &today) {
     const QString t = QuoteSql(text);
     HistorySearch search;
     if (t.isEmpty()) {
         search.filter = QStringLiteral(" 1=1");
     } else {
-        if (field == AmountField && !IsAmountText(t)) {
+        if (field == HistoryField::Amount && !IsAmountText(t)) {
             search.outcome = HistorySearch::Outcome::NotANumber;
             return search;
         }
         switch (field) {
-        case 0:
+        case HistoryField::BillCode:
             search.filter = QStringLiteral(" billcode like '%") + t + QStringLiteral("%'");
             break;
-        case 1:
+        case HistoryField::BillDate:
             search.filter = QStringLiteral(" billdate like '%") + t + QStringLiteral("%'");
             break;
-        case 2:
+        case HistoryField::Operator:
             search.filter = like(QStringLiteral("opname"), t);
             break;
-        case 3:
+        case HistoryField::Company:
             search.filter = like(QStringLiteral("companyname"), t);
             break;
-        case 4:
+        case HistoryField::Contact:
             search.filter = like(QStringLiteral("linkman"), t);
             break;
-        case 5:
+        case HistoryField::Phone:
             search.filter = like(QStringLiteral("phone"), t);
             break;
-        case 6:
+        case HistoryField::Address:
             search.filter = like(QStringLiteral("adr"), t);
             break;
-        case 7:
+        case HistoryField::Manager:
             search.filter = like(QStringLiteral("zgname"), t);
             break;
-        case 8:
+        case HistoryField::Accountant:
             search.filter = like(QStringLiteral("kjname"), t);
             break;
-        case 9:
+        case HistoryField::Payee:
             search.filter = like(QStringLiteral("skrname"), t);
             break;
-        case 10:
+        case HistoryField::PaymentKind:
             search.filter = like(QStringLiteral("skfsname"), t);
             break;
-        case AmountField:
+        case HistoryField::Amount:
             search.filter = QStringLiteral(" totalamt=") + t;
             break;
-        case 12:
+        case HistoryField::Remark:
             search.filter = like(QStringLiteral("remark"), t);
             break;
-        case 13:
+        case HistoryField::GoodsCode:
             search.filter = lineLike(QStringLiteral("tablecode"), t);
             break;
-        case 14:
+        case HistoryField::GoodsName:
             search.filter = lineLike(QStringLiteral("name"), t);
             break;
-        case 15:
+        case HistoryField::GoodsRemark:
             search.filter = lineLike(QStringLiteral("remark"), t);
             break;
-        default: // 显示全部 works through its change event
+        case HistoryField::ShowAll: // works through its change event
+        default:                    // an index outside the box
             return search;
         }
     }

@@ -21,10 +21,29 @@ HistoryRange HistoryRangeOf(const QString &text);
 QString RangeCondition(HistoryRange range, const QDate &today);
 QString RangeSuffix(HistoryRange range, const QDate &today);
 
-// "字段名：" — the items of the field box, in order.
+// "字段名：" — the items of the field box, in order; a field is its index in the box.
 extern const QStringList HistoryFieldTexts;
-inline constexpr int AmountField = 11;  // 按总金额查询
-inline constexpr int ShowAllField = 16; // 显示全部
+enum class HistoryField {
+    BillCode,    // 按单据编号查询
+    BillDate,    // 按开单日期查询
+    Operator,    // 按开单人查询
+    Company,     // 按交款单位查询
+    Contact,     // 按联系人查询
+    Phone,       // 按联系电话查询
+    Address,     // 按地址查询
+    Manager,     // 按主管查询
+    Accountant,  // 按会计查询
+    Payee,       // 按收款人查询
+    PaymentKind, // 按收款方式查询
+    Amount,      // 按总金额查询
+    Remark,      // 按备注查询
+    GoodsCode,   // 按商品编号查询
+    GoodsName,   // 按商品名称查询
+    GoodsRemark, // 按商品备注查询
+    ShowAll,     // 显示全部
+};
+inline constexpr int AmountField = int(HistoryField::Amount);
+inline constexpr int ShowAllField = int(HistoryField::ShowAll);
 
 inline const QString AmountNotANumberText = QStringLiteral("总金额应为数字，请重新输入！");
 
@@ -38,7 +57,8 @@ struct HistorySearch {
     Outcome outcome = Outcome::Nothing;
     QString filter;
 };
-HistorySearch BuildHistorySearch(int field, const QString &text, HistoryRange range, const QDate &today);
+HistorySearch BuildHistorySearch(HistoryField field, const QString &text, HistoryRange range,
+                                 const QDate &today);
 
 // A plain decimal number (sign, digits, point, exponent), blanks around it allowed.
 bool IsAmountText(const QString &text);

@@ -70,8 +70,7 @@ TReportForm::TReportForm(const QString &caption, ReportKind kind, const ListColu
 
 void TReportForm::showEvent(QShowEvent *event) {
     TChildForm::showEvent(event);
-    if (!m_shownOnce) {
-        m_shownOnce = true;
+    if (m_firstShow.take(event)) {
         FormShow();
     }
 }

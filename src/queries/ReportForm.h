@@ -2,6 +2,7 @@
 
 #include "queries/ReportFilter.h"
 #include "ui/ChildForm.h"
+#include "ui/FirstShow.h"
 #include "ui/list/ListColumn.h"
 #include "ui/list/ListModel.h"
 
@@ -52,5 +53,5 @@ protected:
     virtual void rowsRead(const std::vector<ListRow> &rows);
 
 private:
-    bool m_shownOnce = false;
+    FirstShow m_firstShow;
 };

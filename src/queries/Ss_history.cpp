@@ -25,9 +25,11 @@
 #include "ui/list/Aa_showbillinfo.h"
 #include "ui/list/ListBatch.h"
 #include "ui/list/ListModel.h"
+#include "ui/list/ListSearchBar.h"
 #include "ui/list/ListStatusBar.h"
 #include "ui/list/ListTickCommands.h"
 #include "ui/list/ListView.h"
+#include "ui/list/ListWindowLayout.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -62,30 +64,22 @@ constexpr int MoreMs = 15;
 
 const QColor LineStripe{255, 240, 244};
 
-QLabel *label(QWidget *parent, const QString &text, QWidget *buddy) {
-    auto *l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
-
 } // namespace
 
 TForm_SS_History::TForm_SS_History(QWidget *parent)
     : TChildForm(Caption, parent) {
     setObjectName(QStringLiteral("Form_SS_History"));
 
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(HistoryRangeTexts);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(HistoryFieldTexts);
-    ComboBox1->setMaxVisibleItems(static_cast<int>(HistoryFieldTexts.size()));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(180);
-    SpeedButton3 = FormToolButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("查询"),
-                                  QStyle::SP_FileDialogContentsView);
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(6);
+    SearchBarDescription search;
+    search.ranges = HistoryRangeTexts;
+    search.fields = HistoryFieldTexts;
+    SearchBar = new ListSearchBar(search, this, bar);
+    ComboBox2 = SearchBar->rangeBox();
+    ComboBox1 = SearchBar->fieldBox();
+    Edit1 = SearchBar->textBox();
+    SpeedButton3 = SearchBar->searchButton();
     BoxPrintStyle = new QComboBox(this);
     BoxPrintStyle->setObjectName(QStringLiteral("BoxPrintStyle"));
     BoxPrintStyle->setToolTip(QStringLiteral("打印样式"));
@@ -99,7 +93,6 @@ TForm_SS_History::TForm_SS_History(QWidget *parent)
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setCheckable(true);
     ListView1->setFirstClick(ListSortRule::FirstClick::TextAscending);
-    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     if (Form_XT_ShareControl)
         ListView1->listModel()->setImages(Form_XT_ShareControl->ImgBillState1);
 
@@ -128,14 +121,8 @@ TForm_SS_History::TForm_SS_History(QWidget *parent)
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->follow(ListView1);
 
-    AutoResfreshPop1 = new QMenu(this);
-    AutoResfreshPop1->setObjectName(QStringLiteral("AutoResfreshPop1"));
-    N1 = AddRefreshCommand(AutoResfreshPop1, this);
-    const QList<QAction *> ticks = AddTickCommands(AutoResfreshPop1, ListView1, this);
-    N2 = ticks.at(0);
-    N3 = ticks.at(1);
-    N4 = ticks.at(2);
-    AutoResfreshPop1->addSeparator();
+    std::tie(AutoResfreshPop1, N1, N2, N3, N4) =
+        MakeListPopup(QStringLiteral("AutoResfreshPop1"), ListView1, this);
     N5 = AutoResfreshPop1->addAction(QStringLiteral("修改单据"));
     N6 = AutoResfreshPop1->addAction(QStringLiteral("操作日志"));
     N7 = AutoResfreshPop1->addAction(QStringLiteral("导出PDF"));
@@ -145,18 +132,6 @@ TForm_SS_History::TForm_SS_History(QWidget *parent)
     N6->setObjectName(QStringLiteral("N6"));
     N7->setObjectName(QStringLiteral("N7"));
 
-    auto *bar = new QHBoxLayout;
-    bar->setSpacing(6);
-    bar->addWidget(label(this, QStringLiteral("查询范围："), ComboBox2));
-    bar->addWidget(ComboBox2);
-    bar->addSpacing(6);
-    bar->addWidget(label(this, QStringLiteral("字段名："), ComboBox1));
-    bar->addWidget(ComboBox1);
-    bar->addSpacing(6);
-    bar->addWidget(label(this, QStringLiteral("条件："), Edit1));
-    bar->addWidget(Edit1, 1);
-    bar->addWidget(SpeedButton3);
-    bar->addSpacing(12);
     bar->addWidget(BoxPrintStyle);
     bar->addWidget(SpdOperator);
     bar->addWidget(SpeedButton2);
@@ -181,10 +156,7 @@ TForm_SS_History::TForm_SS_History(QWidget *parent)
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 0);
-    layout->setSpacing(6);
-    layout->addLayout(bar);
+    QBoxLayout *layout = ListWindowLayout(this, bar);
     layout->addWidget(splitter, 1);
     layout->addWidget(StatusBar1);
 
@@ -194,16 +166,14 @@ TForm_SS_History::TForm_SS_History(QWidget *parent)
     setTabOrder(SpeedButton3, BoxPrintStyle);
     setTabOrder(BoxPrintStyle, SpdOperator);
     setTabOrder(SpdOperator, SpeedButton2);
-    for (QWidget *w : {static_cast<QWidget *>(ComboBox2), static_cast<QWidget *>(ComboBox1),
-                       static_cast<QWidget *>(BoxPrintStyle), static_cast<QWidget *>(Edit1)})
-        w->installEventFilter(this);
+    SearchBar->enterGoesToText(BoxPrintStyle);
 
     m_more.setInterval(0);
     connect(&m_more, &QTimer::timeout, this, &TForm_SS_History::readMore);
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TForm_SS_History::ComboBox2Change);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm_SS_History::ComboBox1Change);
     connect(BoxPrintStyle, &QComboBox::currentIndexChanged, this, &TForm_SS_History::ComboBox1Change);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TForm_SS_History::SpeedButton3Click);
+    connect(SearchBar, &ListSearchBar::searchRequested, this, &TForm_SS_History::SpeedButton3Click);
     connect(SpdOperator, &QToolButton::clicked, this, &TForm_SS_History::SpdOperatorClick);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm_SS_History::close);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm_SS_History::BitBtn1Click);
@@ -219,8 +189,6 @@ TForm_SS_History::TForm_SS_History(QWidget *parent)
     });
     connect(ListView1, &ListView::currentRowChanged, this, &TForm_SS_History::ListView1Select);
     connect(ListView1, &QAbstractItemView::doubleClicked, this, &TForm_SS_History::N5Click);
-    connect(ListView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { AutoResfreshPop1->popup(ListView1->viewport()->mapToGlobal(pos)); });
     // A sort while the list loads orders what is there and the rest as it comes; ticking
     // everything and the batch commands work on the whole list.
     connect(ListView1, &ListView::aboutToTickAll, this, &TForm_SS_History::finishLoading);
@@ -230,28 +198,9 @@ TForm_SS_History::~TForm_SS_History() = default;
 
 void TForm_SS_History::showEvent(QShowEvent *event) {
     TChildForm::showEvent(event);
-    if (!m_shownOnce) {
-        m_shownOnce = true;
+    if (m_firstShow.take(event)) {
         FormShow();
     }
-}
-
-bool TForm_SS_History::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == ComboBox2)
-                ComboBox1->setFocus();
-            else if (watched == ComboBox1 || watched == BoxPrintStyle)
-                Edit1->setFocus();
-            else if (watched == Edit1)
-                SpeedButton3Click();
-            else
-                return TChildForm::eventFilter(watched, event);
-            return true;
-        }
-    }
-    return TChildForm::eventFilter(watched, event);
 }
 
 void TForm_SS_History::FormShow() {
@@ -359,7 +308,7 @@ void TForm_SS_History::ComboBox2Change() {
 }
 
 void TForm_SS_History::ComboBox1Change() {
-    if (ComboBox1->currentIndex() == ShowAllField) {
+    if (HistoryField(ComboBox1->currentIndex()) == HistoryField::ShowAll) {
         CurrentFilter = RangeCondition(HistoryRangeOf(ComboBox2->currentText()), Clock::today());
         LoadList();
     }
@@ -367,7 +316,7 @@ void TForm_SS_History::ComboBox1Change() {
 }
 
 void TForm_SS_History::SpeedButton3Click() {
-    const HistorySearch search = BuildHistorySearch(ComboBox1->currentIndex(), Edit1->text(),
+    const HistorySearch search = BuildHistorySearch(HistoryField(ComboBox1->currentIndex()), Edit1->text(),
                                                     HistoryRangeOf(ComboBox2->currentText()), Clock::today());
     switch (search.outcome) {
     case HistorySearch::Outcome::NotANumber:
@@ -381,8 +330,7 @@ void TForm_SS_History::SpeedButton3Click() {
     }
     CurrentFilter = search.filter;
     LoadList();
-    Edit1->setFocus();
-    Edit1->end(false);
+    SearchBar->focusTextEnd();
 }
 
 void TForm_SS_History::SpdOperatorClick() {
@@ -417,7 +365,7 @@ void TForm_SS_History::BitBtn1Click() {
                 continue;
             }
             // Only a print that happened gets the mark.
-            if (PrintBill(false, saleIdOf(row), billCodeOf(row), styleId))
+            if (PrintBill(BillOutput::Print, saleIdOf(row), billCodeOf(row), styleId))
                 ListView1->listModel()->setImage(row, ReceiptRowReader::PrintedImage);
         }
     });

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ui/ChildForm.h"
+#include "ui/FirstShow.h"
 
 #include <QTimer>
 #include <memory>
 
+class ListSearchBar;
 class ListStatusBar;
 class ListView;
 class QAction;
@@ -32,6 +34,7 @@ public:
     explicit TForm_SS_History(QWidget *parent = nullptr);
     ~TForm_SS_History() override;
 
+    ListSearchBar *SearchBar;
     QComboBox *ComboBox2;      // 查询范围
     QComboBox *ComboBox1;      // 字段名
     QLineEdit *Edit1;          // 条件
@@ -81,7 +84,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ListView1Select(int row);
@@ -98,5 +100,5 @@ private:
     std::unique_ptr<TableKeyReader> m_reader;
     QTimer m_more;
     int m_chunkMs = 0; // how long the next chunk reads
-    bool m_shownOnce = false;
+    FirstShow m_firstShow;
 };

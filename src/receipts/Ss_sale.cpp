@@ -91,8 +91,7 @@ TForm_SS_Sale::TForm_SS_Sale(QWidget *parent)
 void TForm_SS_Sale::showEvent(QShowEvent *event) {
     TChildForm::showEvent(event);
     // Shown again whenever its tab is chosen: only the first showing starts a receipt.
-    if (!m_shownOnce) {
-        m_shownOnce = true;
+    if (m_firstShow.take(event)) {
         FormShow();
     }
 }
@@ -184,7 +183,7 @@ void TForm_SS_Sale::BitBtn2Click() {
         return;
     }
     const int styleId = BoxPrintStyle->currentData().toInt();
-    RunCommand([this, styleId] { PrintBill(false, SavedSaleId, SavedBillCode, styleId); });
+    RunCommand([this, styleId] { PrintBill(BillOutput::Print, SavedSaleId, SavedBillCode, styleId); });
 }
 
 void TForm_SS_Sale::N1Click() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/ChildForm.h"
+#include "ui/FirstShow.h"
 
 class QAction;
 class QCheckBox;
@@ -51,7 +52,7 @@ private:
     QMenu *PopupMenu1;    // shown by no control; the main window runs its "复制单据"
     QAction *N1;
 
-    bool m_shownOnce = false;
+    FirstShow m_firstShow;
     // The number the form proposed for the receipt it shows. While the number box still holds
     // it, the save makes the number afresh inside its transaction.
     QString m_proposedBillCode;

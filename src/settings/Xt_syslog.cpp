@@ -3,6 +3,7 @@
 #include "data/Clock.h"
 #include "data/OperationLog.h"
 #include "settings/SysLogFilter.h"
+#include "ui/FormToolButton.h"
 #include "ui/Importprocess.h"
 #include "ui/ListExport.h"
 #include "ui/ServiceWindowLook.h"
@@ -10,9 +11,11 @@
 #include "ui/Xt_myhint.h"
 #include "ui/list/ListBatch.h"
 #include "ui/list/ListModel.h"
+#include "ui/list/ListSearchBar.h"
 #include "ui/list/ListStatusBar.h"
 #include "ui/list/ListTickCommands.h"
 #include "ui/list/ListView.h"
+#include "ui/list/ListWindowLayout.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -40,30 +43,25 @@ TForm_XT_SysLog::TForm_XT_SysLog(QWidget *parent)
     setObjectName(QStringLiteral("Form_XT_SysLog"));
     setMinimumSize(835, 500);
 
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(SysLogRangeTexts);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(200);
-    SpeedButton3 = new QToolButton(this);
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setText(QStringLiteral("查询"));
-    SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    SpBtClose = new QToolButton(this);
-    SpBtClose->setObjectName(QStringLiteral("SpBtClose"));
-    SpBtClose->setText(QStringLiteral("退出"));
-    SpBtClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    for (QToolButton *button : {SpeedButton3, SpBtClose}) {
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setAutoRaise(true);
-    }
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(6);
+    SearchBarDescription search;
+    search.ranges = SysLogRangeTexts;
+    search.textLabel = QStringLiteral("关键词：");
+    search.textMinimumWidth = 200;
+    search.spacingAfter = 0;
+    SearchBar = new ListSearchBar(search, this, bar);
+    ComboBox2 = SearchBar->rangeBox();
+    Edit1 = SearchBar->textBox();
+    SpeedButton3 = SearchBar->searchButton();
+    SpBtClose = FormToolButton(this, QStringLiteral("SpBtClose"), QStringLiteral("退出"),
+                               QStyle::SP_DialogCloseButton);
+    bar->addWidget(SpBtClose);
 
     ListView1 = new ListView(SysLogColumns, this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setCheckable(true);
     ListView1->setFirstClick(ListSortRule::FirstClick::TextDescending);
-    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
 
     StatusBar1 = new ListStatusBar(true, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -82,77 +80,32 @@ TForm_XT_SysLog::TForm_XT_SysLog(QWidget *parent)
     StatusBar1->addPermanentWidget(BtnChainRow);
     StatusBar1->addPermanentWidget(LabelChainHead);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = AddRefreshCommand(PopupMenu1, this);
-    const QList<QAction *> ticks = AddTickCommands(PopupMenu1, ListView1, this);
-    N2 = ticks.at(0);
-    N3 = ticks.at(1);
-    N4 = ticks.at(2);
-    PopupMenu1->addSeparator();
+    std::tie(PopupMenu1, N1, N2, N3, N4) = MakeListPopup(QStringLiteral("PopupMenu1"), ListView1, this);
     N5 = PopupMenu1->addAction(QStringLiteral("删除"));
     PopupMenu1->addSeparator();
     N6 = PopupMenu1->addAction(QStringLiteral("导出Excel"));
     N5->setObjectName(QStringLiteral("N5"));
     N6->setObjectName(QStringLiteral("N6"));
 
-    auto *bar = new QHBoxLayout;
-    bar->setSpacing(6);
-    auto *rangeLabel = new QLabel(QStringLiteral("查询范围："), this);
-    rangeLabel->setBuddy(ComboBox2);
-    auto *keywordLabel = new QLabel(QStringLiteral("关键词："), this);
-    keywordLabel->setBuddy(Edit1);
-    bar->addWidget(rangeLabel);
-    bar->addWidget(ComboBox2);
-    bar->addSpacing(6);
-    bar->addWidget(keywordLabel);
-    bar->addWidget(Edit1, 1);
-    bar->addWidget(SpeedButton3);
-    bar->addWidget(SpBtClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 0);
-    layout->setSpacing(6);
-    layout->addLayout(bar);
+    QBoxLayout *layout = ListWindowLayout(this, bar);
     layout->addWidget(ListView1, 1);
     layout->addWidget(StatusBar1);
 
-    ComboBox2->installEventFilter(this);
-    Edit1->installEventFilter(this);
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TForm_XT_SysLog::ComboBox2Change);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TForm_XT_SysLog::SpeedButton3Click);
+    connect(SearchBar, &ListSearchBar::searchRequested, this, &TForm_XT_SysLog::SpeedButton3Click);
     connect(SpBtClose, &QToolButton::clicked, this, &TForm_XT_SysLog::close);
     connect(N1, &QAction::triggered, this, &TForm_XT_SysLog::LoadList);
     connect(N5, &QAction::triggered, this, &TForm_XT_SysLog::N5Click);
     connect(N6, &QAction::triggered, this, &TForm_XT_SysLog::N6Click);
     connect(BtnChainRow, &QToolButton::clicked, this, &TForm_XT_SysLog::BtnChainRowClick);
     connect(ListView1, &ListView::currentRowChanged, this, &TForm_XT_SysLog::ListView1Select);
-    connect(ListView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
 }
 
 void TForm_XT_SysLog::showEvent(QShowEvent *event) {
     TChildForm::showEvent(event);
-    if (!m_shownOnce) {
-        m_shownOnce = true;
+    if (m_firstShow.take(event)) {
         FormShow();
     }
-}
-
-bool TForm_XT_SysLog::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == ComboBox2) {
-                Edit1->setFocus();
-                return true;
-            }
-            if (watched == Edit1) {
-                SpeedButton3Click();
-                return true;
-            }
-        }
-    }
-    return TChildForm::eventFilter(watched, event);
 }
 
 void TForm_XT_SysLog::FormShow() {
@@ -244,8 +197,7 @@ void TForm_XT_SysLog::SpeedButton3Click() {
     CurrentFilter =
         SysLogSearchCondition(Edit1->text(), SysLogRangeOf(ComboBox2->currentIndex()), Clock::today());
     LoadList();
-    Edit1->setFocus();
-    Edit1->end(false);
+    SearchBar->focusTextEnd();
 }
 
 void TForm_XT_SysLog::N5Click() {

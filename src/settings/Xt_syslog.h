@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ui/ChildForm.h"
+#include "ui/FirstShow.h"
 
+class ListSearchBar;
 class ListStatusBar;
 class ListView;
 class QAction;
@@ -24,6 +26,7 @@ public:
 
     explicit TForm_XT_SysLog(QWidget *parent = nullptr);
 
+    ListSearchBar *SearchBar;
     QComboBox *ComboBox2;      // 查询范围
     QLineEdit *Edit1;          // 关键词
     QToolButton *SpeedButton3; // 查询
@@ -62,10 +65,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ListView1Select(int row);
 
-    bool m_shownOnce = false;
+    FirstShow m_firstShow;
 };

@@ -201,7 +201,7 @@ bool WriteLockTest::runPath(const QString &path) {
         const EditEntity &entity = UnitEntity();
         QStringList texts(entity.fields.size());
         texts[entity.fieldOf(EditField::Role::Name)] = QStringLiteral("箱");
-        return !SaveEditRecord(entity, 0, texts, QStringList(texts.size()), 0).ok;
+        return !SaveEditRecord(entity, RecordMode::New, texts, QStringList(texts.size()), 0).ok;
     }
 
     if (path == u"import row") {
@@ -218,7 +218,7 @@ bool WriteLockTest::runPath(const QString &path) {
         PdfPrintOutput output(m_fx->app.path());
         ReceiptSamples::installStyleFile();
         PrintPreview = false;
-        PrintBill(false, 1, QStringLiteral("SK1"), 1);
+        PrintBill(BillOutput::Print, 1, QStringLiteral("SK1"), 1);
         return output.calls().size() == 1 &&
                TestAppDir::value(QStringLiteral("select printqty from ss_sale where saleid=1")) == u"0";
     }
@@ -228,7 +228,7 @@ bool WriteLockTest::runPath(const QString &path) {
         PrintPreview = true;
         output.failWith(QStringLiteral("没有可用的打印机，无法打印。"));
         try {
-            PrintBill(false, 1, QStringLiteral("SK1"), 1);
+            PrintBill(BillOutput::Print, 1, QStringLiteral("SK1"), 1);
         } catch (const ReportError &) {
             return output.calls().isEmpty();
         }
@@ -237,7 +237,7 @@ bool WriteLockTest::runPath(const QString &path) {
 
     if (path == u"missing style") {
         PdfPrintOutput output(m_fx->app.path());
-        return !PrintBill(false, 1, QStringLiteral("SK1"), 99) && output.calls().isEmpty();
+        return !PrintBill(BillOutput::Print, 1, QStringLiteral("SK1"), 99) && output.calls().isEmpty();
     }
     return false;
 }

@@ -149,7 +149,7 @@ void CatalogueTest::companyListAndStatus() {
     QCOMPARE(w->ComboBox1->currentIndex(), 0);
     QCOMPARE(w->CurrentFilter, QString("1=1"));
     // The edit dialog's fields and limits.
-    auto *dialog = new TForm_AA_Company_Edit1(list, 1, w);
+    auto *dialog = new TForm_AA_Company_Edit1(list, RecordMode::Edit, w);
     dialog->show();
     const QList<std::pair<const char *, int>> limits{{"Edit6", 50}, {"Edit1", 100}, {"Edit2", 100},
                                                      {"Edit3", 50}, {"Edit4", 100}, {"Edit5", 100}};
@@ -269,7 +269,7 @@ void CatalogueTest::emptyCodeWithAnEmptyStoredCode() {
     // code is generated, and a generated code is a new one.
     TestAppDir::exec("insert into aa_company(companyid,tablecode,name)values(7,'','无编号')");
     TForm_AA_Company *w = openCompanies();
-    auto *dialog = new TForm_AA_Company_Edit1(w->ListView1, 0, w);
+    auto *dialog = new TForm_AA_Company_Edit1(w->ListView1, RecordMode::New, w);
     dialog->show();
     edit(dialog, "Edit1")->setText("丁");
     dialog->BitBtn1->click();
@@ -312,7 +312,7 @@ void CatalogueTest::editedCodeRules() {
     QFETCH(QString, stored);
     countWrites("aa_company");
     TForm_AA_Company *w = openCompanies();
-    auto *dialog = new TForm_AA_Company_Edit1(w->ListView1, 1, w);
+    auto *dialog = new TForm_AA_Company_Edit1(w->ListView1, RecordMode::Edit, w);
     dialog->show();
     QCOMPARE(edit(dialog, "Edit6")->text(), QString("DW-00001"));
     edit(dialog, "Edit6")->setText(code);
@@ -332,7 +332,7 @@ void CatalogueTest::editedCodeRules() {
 void CatalogueTest::failedInsertLeavesTheKeyCounter() {
     failChanges("aa_company", "insert", "1=1");
     TForm_AA_Company *w = openCompanies();
-    auto *dialog = new TForm_AA_Company_Edit1(w->ListView1, 0, w);
+    auto *dialog = new TForm_AA_Company_Edit1(w->ListView1, RecordMode::New, w);
     dialog->show();
     edit(dialog, "Edit1")->setText("丙");
     dialog->BitBtn1->click();
@@ -531,7 +531,7 @@ void CatalogueTest::renamedStaffMemberLogsInByTheNewName() {
     TForm_AA_Staff w;
     w.show();
     w.ListView1->selectRow(1);
-    auto *dialog = new TForm_AA_Staff_Edit1(w.ListView1, 1, &w);
+    auto *dialog = new TForm_AA_Staff_Edit1(w.ListView1, RecordMode::Edit, &w);
     dialog->show();
     QCOMPARE(GuiFixture::find<QComboBox>(dialog, "ComboBox1")->currentText(), QString("主管,会计"));
     edit(dialog, "Edit5")->setText("老王2");

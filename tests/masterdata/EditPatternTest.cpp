@@ -96,7 +96,8 @@ TForm_AA_Unit_Edit1 *EditPatternTest::openDialog(int editMode, int row) {
     m_list = std::make_unique<TForm_AA_Unit>();
     m_list->show();
     m_list->ListView1->selectRow(row);
-    m_dialog = std::make_unique<TForm_AA_Unit_Edit1>(m_list->ListView1, editMode, m_list.get());
+    m_dialog = std::make_unique<TForm_AA_Unit_Edit1>(m_list->ListView1, static_cast<RecordMode>(editMode),
+                                                     m_list.get());
     m_dialog->show();
     return m_dialog.get();
 }
@@ -169,7 +170,7 @@ void EditPatternTest::newUnitIsStoredAndListed() {
     QCOMPARE(list->listModel()->hidden(3, 0), QString("4"));
     QCOMPARE(dialog->RecordId, 4);
     QCOMPARE(edit(dialog, "Edit1")->text(), QString());
-    QCOMPARE(dialog->EditMode, 0);
+    QCOMPARE(int(dialog->EditMode), 0);
     dialog->reject(); // nothing typed since: no question
     QVERIFY(!dialog->isVisible());
 }
@@ -346,9 +347,9 @@ void EditPatternTest::steppingStopsAtBothEnds() {
 
 void EditPatternTest::steppingSwitchesANewDialogToEditMode() {
     TForm_AA_Unit_Edit1 *dialog = openDialog(0, 0);
-    QCOMPARE(dialog->EditMode, 0);
+    QCOMPARE(int(dialog->EditMode), 0);
     dialog->SpeedButton2->click();
-    QCOMPARE(dialog->EditMode, 1);
+    QCOMPARE(int(dialog->EditMode), 1);
     QCOMPARE(edit(dialog, "Edit1")->text(), QString("件"));
     // An edit now goes into the row stepped to.
     edit(dialog, "Edit2")->setText("JJ");
@@ -366,7 +367,7 @@ void EditPatternTest::saveNewStoresACopy() {
     QCOMPARE(writes(), QString("insert"));
     QCOMPARE(edit(dialog, "Edit1")->text(), QString());
     QCOMPARE(edit(dialog, "Edit2")->text(), QString());
-    QCOMPARE(dialog->EditMode, 1);
+    QCOMPARE(int(dialog->EditMode), 1);
     QCOMPARE(m_list->ListView1->currentRow(), 3);
     // The copy of an unchanged row is a duplicate.
     dialog->SpeedButton1->click();

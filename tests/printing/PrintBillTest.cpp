@@ -103,8 +103,8 @@ void PrintBillTest::cleanup() {
 
 void PrintBillTest::printingTwiceCountsAndLogsEachPrint() {
     PrintPreview = false;
-    PrintBill(false, 5, Number, 1);
-    PrintBill(false, 5, Number, 1);
+    PrintBill(BillOutput::Print, 5, Number, 1);
+    PrintBill(BillOutput::Print, 5, Number, 1);
 
     QCOMPARE(printCount(5), QString("2"));
     const QString row = QStringLiteral("【打印】单据|%1|5|1|管理员").arg(Number);
@@ -131,7 +131,7 @@ void PrintBillTest::printingTwiceCountsAndLogsEachPrint() {
 
 void PrintBillTest::previewCountsEvenWhenClosedWithoutPrinting() {
     PrintPreview = true;
-    PrintBill(false, 5, Number, 1);
+    PrintBill(BillOutput::Print, 5, Number, 1);
     QCOMPARE(m_output->calls().size(), 1);
     QCOMPARE(m_output->calls()[0].kind, QString("preview"));
     QCOMPARE(printCount(5), QString("1"));
@@ -144,7 +144,7 @@ void PrintBillTest::dataSetsCarryTheFieldContract() {
         "insert into ss_saledetail(saledetailid,saleid,name,qty,price,amt) values(4999,5,'最先录入',1,1,1)");
     ReceiptSamples::insertReceipt(6, "SK6", 1);
     TestAppDir::exec("update ss_sale set billdate='2024-11-25',linkman=null where saleid=5");
-    PrintBill(false, 5, Number, 1);
+    PrintBill(BillOutput::Print, 5, Number, 1);
 
     QCOMPARE(
         ShareDM1->PrintQuery1.text(),
@@ -196,7 +196,7 @@ void PrintBillTest::dataSetsCarryTheFieldContract() {
 
     // Single-digit months and days keep their leading zero.
     TestAppDir::exec("update ss_sale set billdate='2024-03-05' where saleid=5");
-    PrintBill(false, 5, Number, 1);
+    PrintBill(BillOutput::Print, 5, Number, 1);
     const PdfPrintOutput::Call &second = m_output->calls().last();
     QCOMPARE(PdfPrintOutput::field(second, "frxDBDataset1", "月"), QString("03"));
     QCOMPARE(PdfPrintOutput::field(second, "frxDBDataset1", "日"), QString("05"));
@@ -247,7 +247,7 @@ void PrintBillTest::companyDetailsReachTitleAndMyinfo() {
         info.text = QStringLiteral("联系方式");
         report.pages[0].bands[4].objects << info;
     });
-    PrintBill(false, 5, Number, 2);
+    PrintBill(BillOutput::Print, 5, Number, 2);
     const PdfPrintOutput::Call &call = m_output->calls().first();
     QCOMPARE(PdfPrintOutput::shownText(call, "Title"), title);
     QCOMPARE(PdfPrintOutput::shownText(call, "Myinfo"), myinfo);
@@ -271,7 +271,7 @@ void PrintBillTest::missingStyleOrFilePrintsNothing() {
         QVERIFY(QFile::remove(AppDir + "/Print/ss_sale1.fr3"));
     else if (!setUp.isEmpty())
         TestAppDir::exec(setUp);
-    PrintBill(design, 5, Number, styleId);
+    PrintBill(design ? BillOutput::Design : BillOutput::Print, 5, Number, styleId);
     QCOMPARE(m_ui->texts(), QStringList({"报表文件不存在或丢失！"}));
     QCOMPARE(m_output->calls().size(), 0);
     QCOMPARE(printCount(5), QString("0"));
@@ -284,7 +284,7 @@ void PrintBillTest::brokenFileRaisesBeforeCounting() {
     file.write("<QuilloReport version=\"1\"><Page name=\"Page1\"><Band name=\"B\" kind=\"Ch");
     file.close();
     try {
-        PrintBill(false, 5, Number, 1);
+        PrintBill(BillOutput::Print, 5, Number, 1);
         QFAIL("a broken file printed");
     } catch (const ReportError &error) {
         QVERIFY2(error.message().startsWith("报表文件“ss_sale1.fr3”无法读取"), qPrintable(error.message()));
@@ -299,7 +299,7 @@ void PrintBillTest::designOfABrokenFileSaysWhichAndWhy() {
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("<QuilloReport version=\"2\"><Page name=\"Page1\"><Band name=\"B\" kind=\"Nowhere\"/></Page>");
     file.close();
-    PrintBill(true, 0, QString(), 1); // no exception, no designer
+    PrintBill(BillOutput::Design, 0, QString(), 1); // no exception, no designer
     QCOMPARE(m_output->calls().size(), 0);
     QCOMPARE(m_ui->texts().size(), 1);
     const QString text = m_ui->texts().first();
@@ -347,17 +347,17 @@ void PrintBillTest::unknownDataSetIsRefused() {
     for (const bool preview : {false, true}) {
         PrintPreview = preview;
         if (refused.isEmpty()) {
-            PrintBill(false, 5, Number, 2);
+            PrintBill(BillOutput::Print, 5, Number, 2);
             continue;
         }
         try {
-            PrintBill(false, 5, Number, 2);
+            PrintBill(BillOutput::Print, 5, Number, 2);
             QFAIL("a style with an unknown data set printed");
         } catch (const ReportError &error) {
             QCOMPARE(error.message(), message);
         }
     }
-    PrintBill(true, 0, QString(), 2);
+    PrintBill(BillOutput::Design, 0, QString(), 2);
     if (refused.isEmpty()) {
         QCOMPARE(m_output->calls().size(), 3);
         QCOMPARE(m_output->calls().last().kind, QString("design"));
@@ -374,7 +374,7 @@ void PrintBillTest::unknownDataSetIsRefused() {
 void PrintBillTest::failedCountIsRolledBackSilently() {
     ShareDM1->ShareConn.executeNative("create trigger no_count before update of printqty on ss_sale "
                                       "begin select raise(abort, 'disk full'); end");
-    PrintBill(false, 5, Number, 1);
+    PrintBill(BillOutput::Print, 5, Number, 1);
     QCOMPARE(m_output->calls().size(), 1); // the receipt still prints
     QCOMPARE(printCount(5), QString("0"));
     QCOMPARE(logRows(), QString()); // the log row went with the count
@@ -405,7 +405,7 @@ void PrintBillTest::printThatNeverHappenedCountsNothing() {
     }
     QString raised;
     try {
-        QVERIFY(!PrintBill(false, 5, Number, 1));
+        QVERIFY(!PrintBill(BillOutput::Print, 5, Number, 1));
     } catch (const ReportError &error) {
         raised = error.message();
     }
@@ -417,7 +417,7 @@ void PrintBillTest::printThatNeverHappenedCountsNothing() {
 
     // Once the output works again the print happens, and counts.
     m_output->failWith(QString());
-    QVERIFY(PrintBill(false, 5, Number, 1));
+    QVERIFY(PrintBill(BillOutput::Print, 5, Number, 1));
     QCOMPARE(printCount(5), QString("1"));
     QCOMPARE(logRows(), QStringLiteral("【打印】单据|%1|5|1|管理员").arg(Number));
 }
@@ -472,7 +472,7 @@ void PrintBillTest::amountBeyondTheDigitBoxesAsks() {
     if (!question.isEmpty())
         m_ui->answer(yes ? UiServices::Answer::Yes : UiServices::Answer::No);
     PrintPreview = false;
-    PrintBill(false, 5, Number, 2);
+    PrintBill(BillOutput::Print, 5, Number, 2);
 
     if (question.isEmpty()) {
         QVERIFY(m_ui->shown().isEmpty());
@@ -491,7 +491,7 @@ void PrintBillTest::amountBeyondTheDigitBoxesAsks() {
 
 void PrintBillTest::receiptWithoutLinesPrintsItsHeader() {
     ReceiptSamples::insertReceipt(7, "SK7", 0);
-    PrintBill(false, 7, "SK7", 1);
+    PrintBill(BillOutput::Print, 7, "SK7", 1);
     const PdfPrintOutput::Call &call = m_output->calls().first();
     QCOMPARE(call.dataSets[1].rows.size(), 0);
     QCOMPARE(call.prepared.pages.size(), 1);
@@ -506,7 +506,7 @@ void PrintBillTest::receiptWithoutLinesPrintsItsHeader() {
 }
 
 void PrintBillTest::designModeOpensTheFileOnEmptyData() {
-    PrintBill(true, 0, QString(), 1);
+    PrintBill(BillOutput::Design, 0, QString(), 1);
     QCOMPARE(m_output->calls().size(), 1);
     const PdfPrintOutput::Call &call = m_output->calls().first();
     QCOMPARE(call.kind, QString("design"));
@@ -546,7 +546,7 @@ void PrintBillTest::numberedCopiesCountOnce() {
         label.text = CopyLabelField;
         report.pages[0].bands[0].objects << label;
     });
-    PrintBill(false, 5, Number, 2);
+    PrintBill(BillOutput::Print, 5, Number, 2);
 
     QCOMPARE(m_output->calls().size(), 1);
     const PdfPrintOutput::Call &call = m_output->calls().first();

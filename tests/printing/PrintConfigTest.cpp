@@ -539,7 +539,7 @@ void PrintConfigTest::deletingTheLastStyleLeavesTheEntryFormSayingSo() {
     // A style box loaded before the deletion still offers style 1.
     m_fx->ui.clear();
     PrintPreview = false;
-    PrintBill(false, 5, "SK1", 1);
+    PrintBill(BillOutput::Print, 5, "SK1", 1);
     QCOMPARE(m_fx->ui.texts(), QStringList{"没有可用的打印样式，请先在工具->打印配置中增加打印样式！"});
     QCOMPARE(m_output->calls().size(), 0);
     QCOMPARE(TestAppDir::value("select printqty from ss_sale"), QString("0"));
@@ -576,7 +576,7 @@ void PrintConfigTest::calibrationIsEditedAndPrintedWithTheCalibrationPage() {
     // A print through the pipeline carries the style's calibration as well.
     ReceiptSamples::insertReceipt(5, "SK1", 1);
     PrintPreview = false;
-    PrintBill(false, 5, "SK1", 1);
+    PrintBill(BillOutput::Print, 5, "SK1", 1);
     QCOMPARE(m_output->calls().last().kind, QString("print"));
     QCOMPARE(m_output->calls().last().report.paperCalibration, (PaperCalibration{150, -230, 99.5, 100}));
 }
@@ -616,7 +616,7 @@ void PrintConfigTest::fileNamesLeavingPrintAreRefused() {
 
     if (button.isEmpty() || button == "design") {
         PrintPreview = false;
-        PrintBill(button == "design", 5, "SK1", 1);
+        PrintBill(button == "design" ? BillOutput::Design : BillOutput::Print, 5, "SK1", 1);
         QCOMPARE(TestAppDir::value("select printqty from ss_sale"), QString("0"));
     } else {
         m_window = std::make_unique<TForm_PR_PrintConfig>();

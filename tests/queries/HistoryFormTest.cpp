@@ -76,6 +76,8 @@ private slots:
     void thisMonthTakesInEarlierYears();
     void showAllAndEmptyText();
     void amountSearchRefusesText();
+    void enterWalksTheSearchBar_data();
+    void enterWalksTheSearchBar();
     void sortingByHeaderClicks();
     void printsTickedReceiptsInListOrder();
     void printsTheSelectedOneWithoutTicks();
@@ -183,6 +185,32 @@ void HistoryFormTest::opensOnTodaysReceipts() {
     m_fx->mainWindow()->runCommand(TForm_SS_History::Caption);
     QCOMPARE(m_fx->mainWindow()->activeChild(), m_form);
     QCOMPARE(m_fx->mainWindow()->childWindows().size(), 2);
+}
+
+void HistoryFormTest::enterWalksTheSearchBar_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("range to field") << "ComboBox2"
+                                    << "ComboBox1";
+    QTest::newRow("field to condition") << "ComboBox1"
+                                        << "Edit1";
+    QTest::newRow("print style to condition") << "BoxPrintStyle"
+                                              << "Edit1";
+}
+
+// Enter in a box of the search bar goes on to the next one instead of running the search.
+void HistoryFormTest::enterWalksTheSearchBar() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    open();
+    const QString filter = m_form->CurrentFilter;
+    QWidget *box = GuiFixture::find(m_form, from);
+    QVERIFY(box);
+    box->setFocus();
+    GuiFixture::pressEnter(box);
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    QCOMPARE(m_form->CurrentFilter, filter);
 }
 
 void HistoryFormTest::fieldSearchInAllReceipts() {

@@ -30,7 +30,7 @@ QString listed(const QString &filter) {
 }
 
 QString search(int field, const QString &text, HistoryRange range) {
-    const HistorySearch s = BuildHistorySearch(field, text, range, Today);
+    const HistorySearch s = BuildHistorySearch(HistoryField(field), text, range, Today);
     return s.outcome == HistorySearch::Outcome::Filter ? listed(s.filter) : QStringLiteral("<refused>");
 }
 
@@ -80,7 +80,8 @@ void HistoryLogicTest::cleanup() {
 }
 
 void HistoryLogicTest::exampleStatement() {
-    const HistorySearch s = BuildHistorySearch(3, QStringLiteral("东方"), HistoryRange::All, Today);
+    const HistorySearch s =
+        BuildHistorySearch(HistoryField::Company, QStringLiteral("东方"), HistoryRange::All, Today);
     QCOMPARE(s.outcome, HistorySearch::Outcome::Filter);
     QCOMPARE(HistoryStatement(s.filter),
              QStringLiteral("select * from ss_sale where 1=1  and  (companyname like '%东方%') and saleid>0 "
@@ -131,7 +132,7 @@ void HistoryLogicTest::conditions() {
     QFETCH(QString, text);
     QFETCH(int, range);
     QFETCH(QString, filter);
-    const HistorySearch s = BuildHistorySearch(field, text, HistoryRange(range), Today);
+    const HistorySearch s = BuildHistorySearch(HistoryField(field), text, HistoryRange(range), Today);
     QCOMPARE(s.outcome, HistorySearch::Outcome::Filter);
     QCOMPARE(s.filter, filter);
 }
@@ -157,7 +158,7 @@ void HistoryLogicTest::refusals() {
     QFETCH(int, field);
     QFETCH(QString, text);
     QFETCH(int, outcome);
-    QCOMPARE(int(BuildHistorySearch(field, text, HistoryRange::All, Today).outcome), outcome);
+    QCOMPARE(int(BuildHistorySearch(HistoryField(field), text, HistoryRange::All, Today).outcome), outcome);
 }
 
 void HistoryLogicTest::found_data() {

@@ -110,7 +110,7 @@ void SampleQrTest::codeReadFromThePrintedPdf() {
     QFETCH(QString, verdict);
     QFETCH(QStringList, inMessage);
 
-    PrintBill(false, 5, Number, 1);
+    PrintBill(BillOutput::Print, 5, Number, 1);
     QCOMPARE(m_output->calls().size(), 1);
     const PdfPrintOutput::Call &call = m_output->calls().first();
     const QString code = PdfPrintOutput::field(call, "frxDBDataset1", "验证码");
@@ -136,9 +136,9 @@ void SampleQrTest::codeReadFromThePrintedPdf() {
 }
 
 void SampleQrTest::reprintIsMarked() {
-    PrintBill(false, 5, Number, 1);
-    PrintBill(false, 5, Number, 1);
-    PrintBill(false, 5, Number, 1);
+    PrintBill(BillOutput::Print, 5, Number, 1);
+    PrintBill(BillOutput::Print, 5, Number, 1);
+    PrintBill(BillOutput::Print, 5, Number, 1);
     const auto &calls = m_output->calls();
     QCOMPARE(PdfPrintOutput::shownText(calls[0], "MemoReprint"), QString());
     QCOMPARE(PdfPrintOutput::shownText(calls[1], "MemoReprint"), QString("补打（第2次）"));

@@ -72,7 +72,7 @@ void RecordConflictTest::secondSeatSaves() {
     }
     QStringList texts = loaded;
     texts[1] = QStringLiteral("本座席纸");
-    const SaveOutcome outcome = SaveEditRecord(goods(), 1, texts, loaded, 1);
+    const SaveOutcome outcome = SaveEditRecord(goods(), RecordMode::Edit, texts, loaded, 1);
     QCOMPARE(outcome.message, told);
     QCOMPARE(outcome.ok, told.isEmpty());
     QCOMPARE(TestAppDir::rows("select tablecode,name,price from aa_goods"), stored);

@@ -10,9 +10,11 @@
 #include "ui/edit/ToolBarButton.h"
 #include "ui/list/ListBatch.h"
 #include "ui/list/ListModel.h"
+#include "ui/list/ListSearchBar.h"
 #include "ui/list/ListStatusBar.h"
 #include "ui/list/ListTickCommands.h"
 #include "ui/list/ListView.h"
+#include "ui/list/ListWindowLayout.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -38,31 +40,18 @@ TCatalogueWindow::TCatalogueWindow(const CatalogueDescription &description, Edit
     auto *bar = new QHBoxLayout;
     bar->setSpacing(6);
     if (!description.searches.isEmpty()) {
-        ComboBox1 = new QComboBox(this);
-        ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+        QStringList fields;
         for (const SearchEntry &entry : description.searches)
-            ComboBox1->addItem(entry.text);
-        ComboBox1->setMaxVisibleItems(ComboBox1->count());
-        Edit1 = new QLineEdit(this);
-        Edit1->setObjectName(QStringLiteral("Edit1"));
-        Edit1->setMinimumWidth(180);
-        SpeedButton3 = ToolBarButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("查询"),
-                                     QStyle::SP_FileDialogContentsView);
-        auto *fieldLabel = new QLabel(QStringLiteral("字段名："), this);
-        fieldLabel->setBuddy(ComboBox1);
-        auto *textLabel = new QLabel(QStringLiteral("条件："), this);
-        textLabel->setBuddy(Edit1);
-        bar->addWidget(fieldLabel);
-        bar->addWidget(ComboBox1);
-        bar->addSpacing(6);
-        bar->addWidget(textLabel);
-        bar->addWidget(Edit1, 1);
-        bar->addWidget(SpeedButton3);
-        bar->addSpacing(12);
-        ComboBox1->installEventFilter(this);
-        Edit1->installEventFilter(this);
+            fields.append(entry.text);
+        SearchBarDescription search;
+        search.fields = fields;
+        search.buttonMinimumWidth = 64;
+        SearchBar = new ListSearchBar(search, this, bar);
+        ComboBox1 = SearchBar->fieldBox();
+        Edit1 = SearchBar->textBox();
+        SpeedButton3 = SearchBar->searchButton();
         connect(ComboBox1, &QComboBox::activated, this, &TCatalogueWindow::ComboBox1Change);
-        connect(SpeedButton3, &QToolButton::clicked, this, &TCatalogueWindow::SpeedButton3Click);
+        connect(SearchBar, &ListSearchBar::searchRequested, this, &TCatalogueWindow::SpeedButton3Click);
     }
     ListView1 = new ListView(entity.columns, this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -98,10 +87,7 @@ TCatalogueWindow::TCatalogueWindow(const CatalogueDescription &description, Edit
 
     // The bars span the whole width; a side panel (the goods categories) stands between them,
     // left of the list, so that it takes no room from the search bar.
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 0);
-    layout->setSpacing(6);
-    layout->addLayout(bar);
+    QBoxLayout *layout = ListWindowLayout(this, bar);
     m_middle = new QHBoxLayout;
     m_middle->setSpacing(6);
     m_middle->addWidget(ListView1, 1);
@@ -122,8 +108,7 @@ int TCatalogueWindow::checkedCount() const {
 
 void TCatalogueWindow::showEvent(QShowEvent *event) {
     TChildForm::showEvent(event);
-    if (!m_shownOnce && !event->spontaneous()) {
-        m_shownOnce = true;
+    if (m_firstShow.take(event)) {
         FormShow();
     }
 }
@@ -165,23 +150,6 @@ void TCatalogueWindow::rowSelected(int row) {
         CurrentKey = ListView1->listModel()->hidden(row, 0).toInt();
 }
 
-bool TCatalogueWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == ComboBox1) {
-                Edit1->setFocus();
-                return true;
-            }
-            if (watched == Edit1) {
-                SpeedButton3Click();
-                return true;
-            }
-        }
-    }
-    return TChildForm::eventFilter(watched, event);
-}
-
 void TCatalogueWindow::ComboBox1Change() {
     if (ComboBox1->currentText() == ShowAllText) {
         CurrentFilter = showAllFilter();
@@ -200,22 +168,21 @@ void TCatalogueWindow::SpeedButton3Click() {
         return;
     CurrentFilter = *filter;
     LoadList();
-    Edit1->setFocus();
-    Edit1->end(false);
+    SearchBar->focusTextEnd();
 }
 
 bool TCatalogueWindow::allowed() {
     return true;
 }
 
-void TCatalogueWindow::openEditor(int editMode) {
+void TCatalogueWindow::openEditor(RecordMode editMode) {
     std::unique_ptr<TEditDialog> dialog = m_editor(ListView1, editMode, this);
     dialog->exec();
 }
 
 void TCatalogueWindow::SpBtAddClick() {
     if (allowed())
-        openEditor(0);
+        openEditor(RecordMode::New);
 }
 
 void TCatalogueWindow::SpBtEditClick() {
@@ -223,7 +190,7 @@ void TCatalogueWindow::SpBtEditClick() {
     if (row < 0 || !ListView1->selectionModel()->isRowSelected(row, QModelIndex()))
         return;
     if (allowed())
-        openEditor(1);
+        openEditor(RecordMode::Edit);
 }
 
 void TCatalogueWindow::SpBtDeleteClick() {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ui/ChildForm.h"
+#include "ui/FirstShow.h"
 #include "ui/edit/CatalogueSearch.h"
 #include "ui/edit/EditEntity.h"
 #include "ui/edit/EditorFactory.h"
 
 #include <QSize>
 
+class ListSearchBar;
 class ListStatusBar;
 class ListView;
 class QAction;
@@ -43,6 +45,7 @@ public:
 
     const EditEntity &entity() const { return m_description.entity; }
 
+    ListSearchBar *SearchBar = nullptr;
     QComboBox *ComboBox1 = nullptr;      // 字段名
     QLineEdit *Edit1 = nullptr;          // 条件
     QToolButton *SpeedButton3 = nullptr; // 查询
@@ -77,7 +80,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Whether the operator may use a command that changes rows or exports them (says why not).
     virtual bool allowed();
@@ -89,7 +91,7 @@ protected:
     virtual std::optional<QString> searchFilter(int entry, const QString &typed) const;
     // The filter of "显示全部".
     virtual QString showAllFilter() const { return AllRowsFilter; }
-    void openEditor(int editMode);
+    void openEditor(RecordMode editMode);
     // Puts a panel to the left of the list, between the search bar and the status bar (the
     // goods catalogue's category tree).
     void addSidePanel(QWidget *panel);
@@ -102,5 +104,5 @@ private:
     QHBoxLayout *m_middle; // the list, and a side panel left of it
     CatalogueDescription m_description;
     EditorFactory m_editor;
-    bool m_shownOnce = false;
+    FirstShow m_firstShow{FirstShow::Counts::ProgramShowOnly};
 };

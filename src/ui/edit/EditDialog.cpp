@@ -2,8 +2,10 @@
 
 #include "data/SpellCode.h"
 #include "ui/EnterWalk.h"
+#include "ui/FormToolButton.h"
 #include "ui/UiServices.h"
 #include "ui/edit/EditRecord.h"
+#include "ui/edit/SaveButtons.h"
 #include "ui/list/ListModel.h"
 #include "ui/list/ListView.h"
 
@@ -63,7 +65,7 @@ QWidget *makeField(const EditField &field, QWidget *parent) {
 
 } // namespace
 
-TEditDialog::TEditDialog(const EditEntity &entity, ListView *list, int editMode, QWidget *parent)
+TEditDialog::TEditDialog(const EditEntity &entity, ListView *list, RecordMode editMode, QWidget *parent)
     : QDialog(parent)
     , EditMode(editMode)
     , m_entity(entity)
@@ -86,47 +88,25 @@ TEditDialog::TEditDialog(const EditEntity &entity, ListView *list, int editMode,
     }
     LoadedText.resize(Fields.size());
 
-    const auto toolButton = [this](const QString &name, const QString &text, QStyle::StandardPixmap icon) {
-        auto *button = new QToolButton(this);
-        button->setObjectName(name);
-        button->setText(text);
-        button->setIcon(style()->standardIcon(icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setAutoRaise(true);
-        return button;
-    };
-    SpeedButton1 =
-        toolButton(QStringLiteral("SpeedButton1"), QStringLiteral("前一记录(&B)"), QStyle::SP_ArrowBack);
-    SpeedButton2 =
-        toolButton(QStringLiteral("SpeedButton2"), QStringLiteral("后一记录(&N)"), QStyle::SP_ArrowForward);
-    const auto pushButton = [this](const QString &name, const QString &text, QStyle::StandardPixmap icon) {
-        auto *button = new QPushButton(style()->standardIcon(icon), text, this);
-        button->setObjectName(name);
-        button->setAutoDefault(true);
-        return button;
-    };
-    BitBtn1 =
-        pushButton(QStringLiteral("BitBtn1"), QStringLiteral("保存新增(&S)"), QStyle::SP_FileDialogNewFolder);
-    BitBtn2 =
-        pushButton(QStringLiteral("BitBtn2"), QStringLiteral("保存退出(&A)"), QStyle::SP_DialogSaveButton);
-    BitBtn3 =
-        pushButton(QStringLiteral("BitBtn3"), QStringLiteral("取消退出(&C)"), QStyle::SP_DialogCancelButton);
+    SpeedButton1 = FormToolButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("前一记录(&B)"),
+                                  QStyle::SP_ArrowBack);
+    SpeedButton2 = FormToolButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("后一记录(&N)"),
+                                  QStyle::SP_ArrowForward);
+    const SaveButtons buttons = MakeSaveButtons(this);
+    BitBtn1 = buttons.saveNew;
+    BitBtn2 = buttons.saveClose;
+    BitBtn3 = buttons.cancel;
 
     auto *steps = new QHBoxLayout;
     steps->addWidget(SpeedButton1);
     steps->addWidget(SpeedButton2);
     steps->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 12);
     layout->setSpacing(10);
     layout->addLayout(form);
     layout->addLayout(steps);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize); // the dialog keeps its size
 
     for (int i = 0; i + 1 < Fields.size(); ++i)
@@ -138,9 +118,8 @@ TEditDialog::TEditDialog(const EditEntity &entity, ListView *list, int editMode,
 
     m_walk = new EnterWalk(Fields, this);
     if (!Fields.isEmpty())
-        m_walk->setStep(Fields.last(), [this] {
-            QPushButton *next = BitBtn1->isEnabled() ? BitBtn1 : BitBtn2->isEnabled() ? BitBtn2 : BitBtn3;
-            next->setFocus(Qt::TabFocusReason);
+        m_walk->setStep(Fields.last(), [buttons] {
+            buttons.firstEnabled()->setFocus(Qt::TabFocusReason);
             return true;
         });
 
@@ -172,27 +151,26 @@ void TEditDialog::setFieldText(int field, const QString &text) {
 
 void TEditDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    if (m_shownOnce || event->spontaneous())
+    if (!m_firstShow.take(event))
         return;
-    m_shownOnce = true;
-    LoadRecord(EditMode == 1 ? 1 : 0);
+    LoadRecord(EditMode == RecordMode::Edit ? RecordLoad::FromList : RecordLoad::Empty);
     Cancelled = false;
     // The window system's activation comes after this and would select the whole text.
     QTimer::singleShot(0, this, [this] { focusField(0); });
 }
 
-void TEditDialog::LoadRecord(int L) {
+void TEditDialog::LoadRecord(RecordLoad L) {
     m_current = m_list->currentRow();
     const ListModel *model = m_list->listModel();
-    if (L == 1 && m_current >= 0)
+    if (L == RecordLoad::FromList && m_current >= 0)
         for (int i = 0; i < Fields.size(); ++i)
             setFieldText(i, model->cell(m_current, i));
-    if ((L == 1 || L == 2) && m_current >= 0) {
+    if ((L == RecordLoad::FromList || L == RecordLoad::AfterSave) && m_current >= 0) {
         RecordId = model->hidden(m_current, 0).toInt();
         for (int i = 0; i < Fields.size(); ++i)
             LoadedText[i] = model->cell(m_current, i);
     }
-    if (L == 0) {
+    if (L == RecordLoad::Empty) {
         // A field with entries starts on its first one, which alone is no change.
         for (int i = 0; i < Fields.size(); ++i) {
             LoadedText[i] = m_entity.fields[i].choices.value(0);
@@ -215,12 +193,9 @@ void TEditDialog::focusField(int field) {
 }
 
 bool TEditDialog::CheckModified() {
-    if (Cancelled || storedTexts() == LoadedText)
-        return true;
-    const QPushButton *save = EditMode == 0 ? BitBtn1 : BitBtn2;
-    if (!save->isEnabled())
-        return true;
-    return MayLeaveChangedFields([this] { return SaveRecord(EditMode); });
+    return MayLeaveEdit(!Cancelled && storedTexts() != LoadedText,
+                        EditMode == RecordMode::New ? BitBtn1 : BitBtn2,
+                        [this] { return SaveRecord(EditMode); });
 }
 
 bool MayLeaveChangedFields(const std::function<bool()> &save) {
@@ -235,9 +210,9 @@ bool MayLeaveChangedFields(const std::function<bool()> &save) {
     return false;
 }
 
-bool TEditDialog::SaveRecord(int S) {
+bool TEditDialog::SaveRecord(RecordMode S) {
     ListModel *model = m_list->listModel();
-    if (S == 1) {
+    if (S == RecordMode::Edit) {
         if (m_current < 0 || m_current >= model->rowCount())
             return false; // nothing to save into
         RecordId = model->hidden(m_current, 0).toInt();
@@ -245,7 +220,7 @@ bool TEditDialog::SaveRecord(int S) {
     prepareFields(); // also when a field was typed and saved without leaving it
     const SaveOutcome outcome = SaveEditRecord(m_entity, S, storedTexts(), LoadedText, RecordId);
     if (!outcome.ok) {
-        if (S == 0)
+        if (S == RecordMode::New)
             RecordId = 0;
         ShowInfo(outcome.message);
         focusField(outcome.focusField);
@@ -257,17 +232,17 @@ bool TEditDialog::SaveRecord(int S) {
     const int code = m_entity.fieldOf(EditField::Role::Code);
     if (code >= 0)
         shown[code] = outcome.texts.value(code);
-    if (S == 1) {
+    if (S == RecordMode::Edit) {
         if (code >= 0)
             setFieldText(code, shown[code]);
         if (outcome.wrote)
             model->setRow(m_current, EntityRow(m_entity, shown, outcome.texts, RecordId));
-        LoadRecord(2);
+        LoadRecord(RecordLoad::AfterSave);
         return true;
     }
     model->appendRow(EntityRow(m_entity, shown, outcome.texts, RecordId));
     m_list->selectRow(model->rowCount() - 1);
-    LoadRecord(0);
+    LoadRecord(RecordLoad::Empty);
     return true;
 }
 
@@ -275,13 +250,13 @@ void TEditDialog::step(int delta) {
     const int rows = m_list->listModel()->rowCount();
     if (rows == 0 || !CheckModified())
         return;
-    EditMode = 1;
+    EditMode = RecordMode::Edit;
     const int current = m_list->currentRow();
     const int target = current < 0 ? 0 : current + delta;
     if (target < 0 || target >= rows)
         return;
     m_list->selectRow(target);
-    LoadRecord(1);
+    LoadRecord(RecordLoad::FromList);
 }
 
 void TEditDialog::SpeedButton1Click() {
@@ -293,7 +268,7 @@ void TEditDialog::SpeedButton2Click() {
 }
 
 void TEditDialog::BitBtn1Click() {
-    SaveRecord(0);
+    SaveRecord(RecordMode::New);
 }
 
 void TEditDialog::BitBtn2Click() {
@@ -342,7 +317,7 @@ bool TEditDialog::eventFilter(QObject *watched, QEvent *event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void ShowEditDialog(const EditEntity &entity, ListView *list, int editMode, QWidget *parent) {
+void ShowEditDialog(const EditEntity &entity, ListView *list, RecordMode editMode, QWidget *parent) {
     TEditDialog dialog(entity, list, editMode, parent);
     dialog.exec();
 }

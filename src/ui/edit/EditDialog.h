@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/FirstShow.h"
 #include "ui/edit/EditEntity.h"
 
 #include <QDialog>
@@ -24,13 +25,13 @@ class TEditDialog : public QDialog {
     Q_DISABLE_COPY_MOVE(TEditDialog)
 
 public:
-    // editMode 0 opens on empty fields for a new row, 1 on the list's selected row.
-    TEditDialog(const EditEntity &entity, ListView *list, int editMode, QWidget *parent = nullptr);
+    // A new row opens on empty fields, an edit on the list's selected row.
+    TEditDialog(const EditEntity &entity, ListView *list, RecordMode editMode, QWidget *parent = nullptr);
 
     const EditEntity &entity() const { return m_entity; }
 
-    int EditMode;     // 0 new, 1 edit; stepping sets it to 1
-    int RecordId = 0; // key of the row edited or just inserted
+    RecordMode EditMode; // stepping sets it to Edit
+    int RecordId = 0;    // key of the row edited or just inserted
     bool Cancelled = false;
     QStringList LoadedText; // per field, as last loaded or saved
 
@@ -45,13 +46,11 @@ public:
     QStringList fieldTexts() const;
     void setFieldText(int field, const QString &text);
 
-    // L = 0 empties the fields, 1 fills them from the list's selected row, 2 takes the row as
-    // it now stands as the loaded state after a save.
-    void LoadRecord(int L);
+    void LoadRecord(RecordLoad L);
     // Whether the dialog may leave the fields as they are (asking when they changed).
     bool CheckModified();
-    // S = 0 saves the fields as a new row, 1 into the current row.
-    bool SaveRecord(int S);
+    // Saves the fields as a new row, or into the current row.
+    bool SaveRecord(RecordMode S);
 
 public slots:
     void SpeedButton1Click();
@@ -74,7 +73,7 @@ protected:
     virtual void prepareFields();
     // Called by LoadRecord(L) once it took the list row, for what an entity keeps beside the
     // cells of the row.
-    virtual void recordLoaded(int L) { Q_UNUSED(L); }
+    virtual void recordLoaded(RecordLoad L) { Q_UNUSED(L); }
     ListView *list() const { return m_list; }
     // The list row the dialog stands on; -1 for none.
     int currentRow() const { return m_current; }
@@ -89,7 +88,7 @@ private:
     ListView *m_list;
     int m_current = -1; // the list row the dialog stands on
     EnterWalk *m_walk;
-    bool m_shownOnce = false;
+    FirstShow m_firstShow{FirstShow::Counts::ProgramShowOnly};
 };
 
 // Asks "当前数据已更改，是否保存？" before an edit dialog leaves changed fields: Yes saves
@@ -97,4 +96,4 @@ private:
 bool MayLeaveChangedFields(const std::function<bool()> &save);
 
 // Opens the entity's edit dialog on the list modally and frees it when it closes.
-void ShowEditDialog(const EditEntity &entity, ListView *list, int editMode, QWidget *parent);
+void ShowEditDialog(const EditEntity &entity, ListView *list, RecordMode editMode, QWidget *parent);

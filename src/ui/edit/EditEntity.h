@@ -8,6 +8,14 @@
 
 class QWidget;
 
+// How an edit dialog opens and saves: on empty fields for a new row, or on the list's
+// selected row.
+enum class RecordMode { New = 0, Edit = 1 };
+
+// What loading a record does: empties the fields, fills them from the list's selected row,
+// or takes the row as it now stands as the loaded state after a save.
+enum class RecordLoad { Empty = 0, FromList = 1, AfterSave = 2 };
+
 // One field of a master-data edit dialog: its control, label, column and input limit. The
 // fields of a description stand in focus order; field i shows cell i of the list row (the
 // caption is cell 0), and an update writes the changed fields in this order.

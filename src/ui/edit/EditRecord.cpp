@@ -114,7 +114,7 @@ QString DuplicateStatement(const EditEntity &entity, const QString &column, cons
            QStringLiteral(" where ") + column + QStringLiteral("='") + QuoteSql(value) + u'\'';
 }
 
-SaveOutcome SaveEditRecord(const EditEntity &entity, int mode, const QStringList &texts,
+SaveOutcome SaveEditRecord(const EditEntity &entity, RecordMode mode, const QStringList &texts,
                            const QStringList &loaded, int recordId) {
     QStringList values = texts;
     const int codeField = entity.fieldOf(EditField::Role::Code);
@@ -122,7 +122,7 @@ SaveOutcome SaveEditRecord(const EditEntity &entity, int mode, const QStringList
     const int unique = entity.uniqueField();
     if (codeField >= 0) {
         values[codeField] = values[codeField].trimmed();
-        if (values[codeField].isEmpty() && mode == 1)
+        if (values[codeField].isEmpty() && mode == RecordMode::Edit)
             return failure(EmptyCodeText, codeField);
     }
     // A name of blanks is no name.
@@ -130,7 +130,7 @@ SaveOutcome SaveEditRecord(const EditEntity &entity, int mode, const QStringList
         return failure(entity.emptyNameText, nameField);
 
     const QString uniqueColumn = entity.fields[unique].column;
-    if (mode == 1) {
+    if (mode == RecordMode::Edit) {
         bool changed = false;
         for (int i = 0; i < values.size(); ++i)
             changed = changed || values[i] != loaded.value(i);

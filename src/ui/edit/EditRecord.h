@@ -32,10 +32,10 @@ struct SaveOutcome {
     QStringList texts; // the texts as stored: the code trimmed, or generated for a new row
 };
 
-// Saves the dialog's texts. mode 0 inserts a new row; mode 1 writes the fields that differ
+// Saves the dialog's texts. RecordMode::New inserts a new row; RecordMode::Edit writes the fields that differ
 // from loaded into the row recordId (nothing at all when none does; the unique value is
 // tested only when it changed), after checking under a row lock that the row still holds what
 // was loaded: a row another seat changed or deleted meanwhile is refused with the reason. A
 // failure leaves the table and xt_tablekey as they were.
-SaveOutcome SaveEditRecord(const EditEntity &entity, int mode, const QStringList &texts,
+SaveOutcome SaveEditRecord(const EditEntity &entity, RecordMode mode, const QStringList &texts,
                            const QStringList &loaded, int recordId);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/edit/EditEntity.h"
+
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -7,13 +9,13 @@
 class ListView;
 class TEditDialog;
 
-// How a list window makes its edit dialog: on its list, in a mode (0 new, 1 edit).
+// How a list window makes its edit dialog: on its list, in a mode (new or edit).
 using EditorFactory =
-    std::function<std::unique_ptr<TEditDialog>(ListView *list, int editMode, QWidget *parent)>;
+    std::function<std::unique_ptr<TEditDialog>(ListView *list, RecordMode editMode, QWidget *parent)>;
 
 // The factory of an entity's dialog class, whose constructor takes (list, editMode, parent).
 template <typename Dialog> EditorFactory EditorOf() {
-    return [](ListView *list, int editMode, QWidget *parent) {
+    return [](ListView *list, RecordMode editMode, QWidget *parent) {
         return std::unique_ptr<TEditDialog>(new Dialog(list, editMode, parent));
     };
 }

@@ -27,9 +27,6 @@ ListCommands MakeListCommands(QWidget *window, ListView *list, const ListCommand
     QObject::connect(commands.remove, &QToolButton::clicked, window, handlers.remove);
     QObject::connect(commands.close, &QToolButton::clicked, window, handlers.close);
     QObject::connect(list, &QAbstractItemView::doubleClicked, window, handlers.edit);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    QMenu *popup = commands.popup;
-    QObject::connect(list, &QWidget::customContextMenuRequested, popup,
-                     [list, popup](const QPoint &pos) { popup->popup(list->viewport()->mapToGlobal(pos)); });
+    list->setPopupMenu(commands.popup);
     return commands;
 }

@@ -8,6 +8,7 @@
 #include "ui/edit/ListCommands.h"
 #include "ui/list/ListModel.h"
 #include "ui/list/ListView.h"
+#include "ui/list/ListWindowLayout.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -44,17 +45,7 @@ TSimpleListDialog::TSimpleListDialog(const EditEntity &entity, EditorFactory edi
     N8 = PopupMenu1->addAction(QStringLiteral("导出Excel"));
     N8->setObjectName(QStringLiteral("N8"));
 
-    auto *tools = new QHBoxLayout;
-    tools->setContentsMargins(4, 2, 4, 2);
-    tools->setSpacing(2);
-    for (QToolButton *button : {SpBtAdd, SpBtEdit, SpBtDelete, SpBtClose})
-        tools->addWidget(button);
-    tools->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(tools);
-    layout->addWidget(ListView1);
+    ListDialogLayout(this, {SpBtAdd, SpBtEdit, SpBtDelete, SpBtClose}, ListView1, 2);
 
     connect(N4, &QAction::triggered, this, &TSimpleListDialog::N4Click);
     connect(N8, &QAction::triggered, this, &TSimpleListDialog::N8Click);
@@ -62,8 +53,7 @@ TSimpleListDialog::TSimpleListDialog(const EditEntity &entity, EditorFactory edi
 
 void TSimpleListDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    if (!m_shownOnce && !event->spontaneous()) {
-        m_shownOnce = true;
+    if (m_firstShow.take(event)) {
         FormShow();
     }
 }
@@ -77,19 +67,19 @@ void TSimpleListDialog::FormShow() {
         ListView1->selectRow(0);
 }
 
-void TSimpleListDialog::openEditor(int editMode) {
+void TSimpleListDialog::openEditor(RecordMode editMode) {
     std::unique_ptr<TEditDialog> dialog = m_editor(ListView1, editMode, this);
     dialog->exec();
 }
 
 void TSimpleListDialog::SpBtAddClick() {
-    openEditor(0);
+    openEditor(RecordMode::New);
 }
 
 void TSimpleListDialog::SpBtEditClick() {
     if (ListView1->commandRows().isEmpty())
         return;
-    openEditor(1);
+    openEditor(RecordMode::Edit);
 }
 
 void TSimpleListDialog::SpBtDeleteClick() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/FirstShow.h"
 #include "ui/edit/EditEntity.h"
 #include "ui/edit/EditorFactory.h"
 
@@ -45,9 +46,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void openEditor(int editMode);
+    void openEditor(RecordMode editMode);
 
     EditEntity m_entity;
     EditorFactory m_editor;
-    bool m_shownOnce = false;
+    FirstShow m_firstShow{FirstShow::Counts::ProgramShowOnly};
 };

@@ -31,3 +31,14 @@ QList<QAction *> AddTickCommands(QMenu *popup, ListView *list, QWidget *window) 
     popup->addActions(ticks);
     return ticks;
 }
+
+std::tuple<QMenu *, QAction *, QAction *, QAction *, QAction *>
+MakeListPopup(const QString &name, ListView *list, QWidget *window) {
+    auto *menu = new QMenu(window);
+    menu->setObjectName(name);
+    QAction *refresh = AddRefreshCommand(menu, window);
+    const QList<QAction *> ticks = AddTickCommands(menu, list, window);
+    menu->addSeparator();
+    list->setPopupMenu(menu);
+    return {menu, refresh, ticks.at(0), ticks.at(1), ticks.at(2)};
+}

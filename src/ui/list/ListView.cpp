@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <algorithm>
 
 ListView::ListView(const ListColumns &columns, QWidget *parent)
@@ -83,6 +84,12 @@ void ListView::setCheckable(bool checkable) {
 
 void ListView::setMultiSelection(bool multi) {
     setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void ListView::setPopupMenu(QMenu *popup) {
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, popup,
+            [this, popup](const QPoint &pos) { popup->popup(viewport()->mapToGlobal(pos)); });
 }
 
 int ListView::currentRow() const {

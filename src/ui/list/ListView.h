@@ -7,6 +7,7 @@
 #include <QTreeView>
 
 class ListModel;
+class QMenu;
 
 // The list of a list window: a report-style view over its own ListModel with whole-row
 // selection, the window's sorting rule on header clicks, the row painting, and, when
@@ -40,6 +41,8 @@ public:
     void setCheckable(bool checkable);
     // Several rows selectable at once (ctrl and shift clicks); otherwise one at a time.
     void setMultiSelection(bool multi);
+    // The menu a right click on the list opens where it was clicked.
+    void setPopupMenu(QMenu *popup);
 
     // Widens every column too narrow to show the row's cell whole (a totals row); never narrows.
     void widenToShow(int row);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+// The three buttons at the foot of an edit dialog, on a row of their own to the right:
+// "保存新增(&S)" (BitBtn1), "保存退出(&A)" (BitBtn2) and "取消退出(&C)" (BitBtn3).
+struct SaveButtons {
+    QPushButton *saveNew;
+    QPushButton *saveClose;
+    QPushButton *cancel;
+    QHBoxLayout *row;
+
+    // Where Enter in the last field goes: the first button that is enabled.
+    QPushButton *firstEnabled() const;
+};
+
+// How the buttons look: with the style's icons, and whether a focused button takes Enter.
+struct SaveButtonsLook {
+    bool icons = true;
+    bool autoDefault = true;
+};
+
+SaveButtons MakeSaveButtons(QWidget *dialog, SaveButtonsLook look = {});
+
+// Whether an edit dialog may leave its fields: at once when nothing changed or when the save
+// button of its mode is disabled; otherwise after the question "当前数据已更改，是否保存？".
+bool MayLeaveEdit(bool changed, const QPushButton *modeSave, const std::function<bool()> &save);
