@@ -42,7 +42,7 @@ package: configure
 # and damaged receipt pictures, once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a build directory of their own; any finding fails.
 ASAN_DIR := build-asan
-ASAN_TESTS := test_jet_dialect test_data_access test_statement_routines test_bill_numbering \
+ASAN_TESTS := test_jet_dialect test_data_access test_statement_routines test_statement_cache test_bill_numbering \
 	test_schema_upgrade test_spell_code test_number_text test_formula_evaluator test_amount_rules \
 	test_log_chain test_receipt_verification test_verify_dialog
 SANITIZER_OPTIONS := ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
