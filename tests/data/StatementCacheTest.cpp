@@ -192,6 +192,7 @@ void StatementCacheTest::serverTranslatesRepeatedStatementOnce() {
     DbConnection conn;
     conn.setConnectionString(server.connString());
     conn.open();
+    conn.executeNative("create extension if not exists citext"); // text columns are citext there
     DbQuery q(conn);
     q.execSql("create table t (id integer, name varchar(20))");
     const qint64 made = JetDialect::translationsMade();

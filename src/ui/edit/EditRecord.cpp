@@ -1,6 +1,7 @@
 #include "ui/edit/EditRecord.h"
 
 #include "data/BillNumbering.h"
+#include "data/BookWriteLock.h"
 #include "data/DbTransaction.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
@@ -156,13 +157,11 @@ SaveOutcome SaveEditRecord(const EditEntity &entity, RecordMode mode, const QStr
         const QString where = QStringLiteral(" where ") + entity.key + u'=' + QString::number(recordId);
         try {
             DbTransaction transaction(ShareDM1->ShareConn);
-            // On a server the row lock keeps another seat's save of this row out until the
-            // commit (on the file the transaction holds the whole file already); what another
-            // seat saved since the dialog loaded the row is not overwritten.
-            if (ShareDM1->ShareConn.isServer())
-                ShareDM1->ShareUpdate1.execSql(QStringLiteral("update ") + entity.table +
-                                               QStringLiteral(" set ") + entity.key + u'=' + entity.key +
-                                               where);
+            // On a server the book's write lock keeps another seat's save of a record out until
+            // the commit (on the file the transaction holds the whole file already), without a
+            // write of its own: what another seat saved since the dialog loaded the row is not
+            // overwritten.
+            LockBookForWriting();
             if (!storedAsLoaded(entity, loaded, recordId))
                 return failure(RecordChangedText, nameField);
             ShareDM1->ShareUpdate1.execSql(QStringLiteral("update ") + entity.table +
