@@ -197,23 +197,11 @@ void TForm_Connection::CopyClick() {
         DbConnection server;
         server.setConnectionString(target);
         server.open();
-        bool shown = false;
-        const BookCopyResult result =
-            CopyBookToServer(ShareDM1->ShareConn, server, [&shown](qint64 done, qint64 total) {
-                if (!Form_Importprocess || total <= 0)
-                    return;
-                QProgressBar *bar = Form_Importprocess->ProgressBar1;
-                if (!shown) {
-                    shown = true;
-                    bar->setRange(0, 1000);
-                    CentreOnScreen(Form_Importprocess);
-                    ShowAndPaint(Form_Importprocess);
-                }
-                bar->setValue(int(done * 1000 / total));
-                bar->repaint();
-            });
-        if (shown)
-            Form_Importprocess->hide();
+        BookCopyResult result;
+        {
+            ProgressWindowFeed progress;
+            result = CopyBookToServer(ShareDM1->ShareConn, server, std::ref(progress));
+        }
         ShowInfo(BookCopyDoneMessage(result));
     });
     if (Form_Importprocess)

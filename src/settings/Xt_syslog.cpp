@@ -133,23 +133,11 @@ void TForm_XT_SysLog::LoadList() {
 
 void TForm_XT_SysLog::CheckLogChain() {
     // A long log shows the walk in the progress window.
-    bool shown = false;
-    const LogChainState state = VerifyLogChain([&shown](qint64 done, qint64 total) {
-        if (!Form_Importprocess || total <= 0)
-            return;
-        QProgressBar *bar = Form_Importprocess->ProgressBar1;
-        if (!shown) {
-            shown = true;
-            bar->setRange(0, 1000);
-            CentreOnScreen(Form_Importprocess);
-            Form_Importprocess->show();
-            Form_Importprocess->raise();
-        }
-        bar->setValue(int(done * 1000 / total));
-        bar->repaint();
-    });
-    if (shown)
-        Form_Importprocess->hide();
+    LogChainState state;
+    {
+        ProgressWindowFeed progress;
+        state = VerifyLogChain(std::ref(progress));
+    }
     BrokenLogId = state.firstBrokenLogId;
     if (!state.chained)
         LabelChain->setText(QStringLiteral("日志链未建立"));

@@ -31,3 +31,22 @@ TForm_Importprocess::TForm_Importprocess(QWidget *parent)
     layout->addWidget(Label2);
     layout->addWidget(ProgressBar1);
 }
+
+ProgressWindowFeed::~ProgressWindowFeed() {
+    if (m_shown && Form_Importprocess)
+        Form_Importprocess->hide();
+}
+
+void ProgressWindowFeed::operator()(qint64 done, qint64 total) {
+    if (!Form_Importprocess || total <= 0)
+        return;
+    QProgressBar *bar = Form_Importprocess->ProgressBar1;
+    if (!m_shown) {
+        m_shown = true;
+        bar->setRange(0, 1000);
+        CentreOnScreen(Form_Importprocess);
+        ShowAndPaint(Form_Importprocess);
+    }
+    bar->setValue(int(done * 1000 / total));
+    bar->repaint();
+}

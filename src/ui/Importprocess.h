@@ -20,3 +20,18 @@ public:
 };
 
 extern TForm_Importprocess *Form_Importprocess;
+
+// Feeds the progress of a long task that reports "done of total" to the progress window: the
+// window is shown (and painted before the work goes on) at the first report, and hidden again
+// when the feed ends. Pass it by reference (std::ref) where a callback is wanted.
+class ProgressWindowFeed {
+    Q_DISABLE_COPY_MOVE(ProgressWindowFeed)
+
+public:
+    ProgressWindowFeed() = default;
+    ~ProgressWindowFeed();
+    void operator()(qint64 done, qint64 total);
+
+private:
+    bool m_shown = false;
+};
