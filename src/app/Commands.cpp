@@ -11,7 +11,7 @@ enum Menu { SystemMenu, BasicMenu, BusinessMenu, ToolsMenu, HelpMenu };
 using O = CommandOpens;
 using R = CommandRights;
 
-QList<CommandSpec> buildTable() {
+QList<CommandEntry> buildTable() {
     const QString none;
     // clang-format off
     return {
@@ -78,12 +78,12 @@ const QStringList &MainMenuTitles() {
     return titles;
 }
 
-const QList<CommandSpec> &CommandTable() {
-    static const QList<CommandSpec> table = buildTable();
+const QList<CommandEntry> &CommandTable() {
+    static const QList<CommandEntry> table = buildTable();
     return table;
 }
 
-const CommandSpec &CommandSpecOf(Command id) {
+const CommandEntry &CommandEntryOf(Command id) {
     static const QHash<Command, qsizetype> index = [] {
         QHash<Command, qsizetype> byId;
         for (qsizetype i = 0; i < CommandTable().size(); ++i)
@@ -104,9 +104,9 @@ const QList<QList<Command>> &ToolBarGroups() {
 }
 
 bool CommandOfCaption(const QString &caption, Command *id) {
-    for (const CommandSpec &spec : CommandTable())
-        if (spec.caption == caption) {
-            *id = spec.id;
+    for (const CommandEntry &entry : CommandTable())
+        if (entry.caption == caption) {
+            *id = entry.id;
             return true;
         }
     return false;

@@ -72,7 +72,7 @@ struct CommandButton {
     QString drawnIcon;
 };
 
-struct CommandSpec {
+struct CommandEntry {
     Command id;
     QString caption; // the menu item's text
     int menu;        // index into MainMenuTitles()
@@ -88,8 +88,8 @@ struct CommandSpec {
 // The titles of the main menus, in the menu bar's order.
 const QStringList &MainMenuTitles();
 // Every command in menu order.
-const QList<CommandSpec> &CommandTable();
-const CommandSpec &CommandSpecOf(Command id);
+const QList<CommandEntry> &CommandTable();
+const CommandEntry &CommandEntryOf(Command id);
 // The tool bar: groups of commands, divided by separators.
 const QList<QList<Command>> &ToolBarGroups();
 // The command whose menu item reads caption; false when there is none.

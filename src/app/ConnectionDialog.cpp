@@ -204,8 +204,6 @@ void TForm_Connection::CopyClick() {
         }
         ShowInfo(BookCopyDoneMessage(result));
     });
-    if (Form_Importprocess)
-        Form_Importprocess->hide();
 }
 
 void TForm_Connection::OkClick() {

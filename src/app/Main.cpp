@@ -166,7 +166,7 @@ std::function<void()> TForm_Main::actionOf(Command id) {
     default:
         break;
     }
-    switch (CommandSpecOf(id).opens) {
+    switch (CommandEntryOf(id).opens) {
     case CommandOpens::ChildWindow:
         return [this, id] { openChild(id); };
     case CommandOpens::Dialog:
@@ -184,25 +184,25 @@ void TForm_Main::buildMenus() {
     for (const QString &title : MainMenuTitles())
         menus.append(bar->addMenu(title));
 
-    for (const CommandSpec &spec : CommandTable()) {
-        QMenu *menu = menus[spec.menu];
-        if (spec.separatorBefore)
+    for (const CommandEntry &entry : CommandTable()) {
+        QMenu *menu = menus[entry.menu];
+        if (entry.separatorBefore)
             menu->addSeparator();
-        QAction *action = menu->addAction(spec.caption);
-        action->setObjectName(spec.caption);
-        action->setShortcut(spec.shortcut);
-        if (!spec.toolTip.isEmpty()) {
-            action->setToolTip(spec.toolTip);
+        QAction *action = menu->addAction(entry.caption);
+        action->setObjectName(entry.caption);
+        action->setShortcut(entry.shortcut);
+        if (!entry.toolTip.isEmpty()) {
+            action->setToolTip(entry.toolTip);
             menu->setToolTipsVisible(true);
         }
-        connect(action, &QAction::triggered, this, [&spec, run = actionOf(spec.id)] {
-            if (spec.rights == CommandRights::Administrator && !IsAdministrator()) {
-                ShowInfo(spec.refusal);
+        connect(action, &QAction::triggered, this, [&entry, run = actionOf(entry.id)] {
+            if (entry.rights == CommandRights::Administrator && !IsAdministrator()) {
+                ShowInfo(entry.refusal);
                 return;
             }
             RunCommand(run);
         });
-        m_actions.insert(spec.id, action);
+        m_actions.insert(entry.id, action);
     }
 }
 
@@ -216,7 +216,7 @@ void TForm_Main::buildToolBar() {
         if (!ToolBar1->actions().isEmpty())
             ToolBar1->addSeparator();
         for (const Command id : group) {
-            const CommandButton &b = CommandSpecOf(id).button;
+            const CommandButton &b = CommandEntryOf(id).button;
             const QIcon icon =
                 b.drawnIcon.isEmpty() ? style()->standardIcon(b.standardIcon) : DrawnIcon(b.drawnIcon);
             QAction *action = ToolBar1->addAction(icon, b.text);
@@ -261,7 +261,7 @@ void TForm_Main::openChild(Command id) {
         return;
     }
     QWidget *child = factory();
-    child->setWindowTitle(CommandSpecOf(id).caption);
+    child->setWindowTitle(CommandEntryOf(id).caption);
     m_openChildren.insert(id, child);
     // A closed window leaves the frame at once, so that it is never found again.
     if (auto *form = qobject_cast<TChildForm *>(child))
@@ -342,7 +342,7 @@ void TForm_Main::addChildTab() {
     if (!commandOfChild(child, &id))
         return;
     // Six blanks make room for the close button, which the receipt entry tab never has.
-    const QString caption = CommandSpecOf(id).caption;
+    const QString caption = CommandEntryOf(id).caption;
     const int index =
         PageControlEx->addTab(id == Command::ReceiptEntry ? caption : caption + QStringLiteral("      "));
     PageControlEx->setTabCommand(index, id);

@@ -627,29 +627,29 @@ void MainWindowTest::administratorGuardOnExactlyItsCommands() {
     m_main = m_fx->mainWindow();
     // Every window command opens a stand-in, so that each can run here without its form.
     QStringList opened;
-    for (const CommandSpec &spec : CommandTable()) {
-        const QString caption = spec.caption;
-        if (spec.opens == CommandOpens::ChildWindow)
-            m_main->registerChildForm(spec.id, [caption, &opened] {
+    for (const CommandEntry &entry : CommandTable()) {
+        const QString caption = entry.caption;
+        if (entry.opens == CommandOpens::ChildWindow)
+            m_main->registerChildForm(entry.id, [caption, &opened] {
                 opened << caption;
                 return new StandInForm(caption);
             });
-        else if (spec.opens == CommandOpens::Dialog)
-            m_main->registerDialog(spec.id, [caption, &opened](QWidget *) { opened << caption; });
+        else if (entry.opens == CommandOpens::Dialog)
+            m_main->registerDialog(entry.id, [caption, &opened](QWidget *) { opened << caption; });
     }
     QStringList seenGuarded;
     for (QAction *item : menuItems(m_main)) {
         const QString caption = item->text();
         Command id;
         QVERIFY2(CommandOfCaption(caption, &id), qPrintable(caption));
-        const CommandSpec &spec = CommandSpecOf(id);
+        const CommandEntry &entry = CommandEntryOf(id);
         const bool isGuarded = guarded.contains(caption);
-        QCOMPARE(spec.rights == CommandRights::Administrator, isGuarded);
+        QCOMPARE(entry.rights == CommandRights::Administrator, isGuarded);
         if (isGuarded) {
             seenGuarded << caption;
-            QCOMPARE(spec.refusal, guarded.value(caption));
+            QCOMPARE(entry.refusal, guarded.value(caption));
         }
-        if (spec.opens == CommandOpens::Action)
+        if (entry.opens == CommandOpens::Action)
             continue; // the refusals of these are run in refusedCommands
         m_fx->ui.clear();
         opened.clear();
