@@ -85,11 +85,17 @@ QString FailureReason(const std::exception &error) {
         }
         return dbError->message();
     }
+    if (const auto *appError = dynamic_cast<const AppError *>(&error))
+        return appError->message();
     return QString::fromUtf8(error.what());
 }
 
 QString FailureMessage(const QString &message, const std::exception &error) {
-    return message + QStringLiteral("\r\n原因：") + FailureReason(error);
+    return FailureMessage(message, FailureReason(error));
+}
+
+QString FailureMessage(const QString &message, const QString &reason) {
+    return reason.isEmpty() ? message : message + QStringLiteral("\r\n原因：") + reason;
 }
 
 QString SystemFailureReason(int errorNumber) {

@@ -25,3 +25,5 @@ QString FailureReasonAbout(const std::exception &error, const QString &chosenFil
 
 // A failure message with its reason on a line of its own: "保存失败！\r\n原因：磁盘空间已满".
 QString FailureMessage(const QString &message, const std::exception &error);
+// The same with a reason already in the operator's words; the message alone when it is empty.
+QString FailureMessage(const QString &message, const QString &reason);

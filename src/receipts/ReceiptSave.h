@@ -1,26 +1,25 @@
 #pragma once
 
+#include "core/AppError.h"
 #include "receipts/ReceiptDraft.h"
 
 #include <QList>
 #include <QString>
-
-#include <stdexcept>
 
 struct SavedReceipt {
     int saleId = 0;
     QString billCode;
 };
 
-// A save refused because another receipt holds the number: nothing was written.
-class DuplicateBillCodeError : public std::runtime_error {
-public:
-    DuplicateBillCodeError()
-        : std::runtime_error("duplicate receipt number") {}
-};
-
 // What the user is told when a receipt number is taken.
 inline const QString DuplicateBillCodeText = QStringLiteral("单据编号已存在，请重新输入！");
+
+// A save refused because another receipt holds the number: nothing was written.
+class DuplicateBillCodeError : public AppError {
+public:
+    DuplicateBillCodeError()
+        : AppError(DuplicateBillCodeText) {}
+};
 
 // Raises DuplicateBillCodeError when a receipt other than exceptSaleId holds billCode (compared
 // as the database compares the column). Runs on ShareQuery1 inside the caller's transaction,

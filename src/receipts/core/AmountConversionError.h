@@ -1,18 +1,9 @@
 #pragma once
 
-#include <QString>
+#include "core/AppError.h"
 
-#include <stdexcept>
-
-// An amount that cannot be read as a number or summed; carries the message shown to the user.
-class AmountConversionError : public std::runtime_error {
+// An amount that cannot be read as a number or summed; message() is shown to the user.
+class AmountConversionError : public AppError {
 public:
-    explicit AmountConversionError(const QString &message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message) {}
-
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using AppError::AppError;
 };
