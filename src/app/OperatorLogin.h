@@ -30,8 +30,10 @@ LoginCheck CheckLogin(const QString &name, const QString &password);
 void RememberLogin(bool remember, const QString &name, const QString &password);
 
 enum class PasswordChange { Mismatch, TooLong, WrongOld, Failed, Done };
-// Changes the operator's password (every staff row of the operator's name).
+// Changes the operator's password (every staff row of the operator's name); on Failed,
+// LastStatementFailure() says why.
 PasswordChange ChangePassword(const QString &oldPassword, const QString &newPassword,
                               const QString &repeated);
-// Sets the operator's password to the empty text; false when the update failed.
+// Sets the operator's password to the empty text; false when the update failed
+// (LastStatementFailure() says why).
 bool ResetPassword();

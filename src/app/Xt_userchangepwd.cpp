@@ -1,7 +1,9 @@
 #include "app/Xt_userchangepwd.h"
 
 #include "app/OperatorLogin.h"
+#include "data/DbFailureReason.h"
 #include "data/Globals.h"
+#include "data/StatementRoutines.h"
 #include "ui/CommandGuard.h"
 #include "ui/PasswordBox.h"
 #include "ui/UiServices.h"
@@ -77,7 +79,7 @@ void TForm_XT_UserChangePWD::BitBtn1Click() {
             MaskEdit1->setFocus();
             break;
         case PasswordChange::Failed:
-            ShowInfo(QStringLiteral("修改密码失败！"));
+            ShowInfo(FailureMessage(QStringLiteral("修改密码失败！"), LastStatementFailure()));
             break;
         case PasswordChange::Done:
             ShowInfo(QStringLiteral("修改密码成功！"));
@@ -90,5 +92,6 @@ void TForm_XT_UserChangePWD::BitBtn1Click() {
 void TForm_XT_UserChangePWD::SpeedButton1Click() {
     if (!AskYesNo(QStringLiteral("是否确定重置登陆密码为空？")))
         return;
-    ShowInfo(ResetPassword() ? QStringLiteral("重置密码成功！") : QStringLiteral("重置密码失败！"));
+    ShowInfo(ResetPassword() ? QStringLiteral("重置密码成功！")
+                             : FailureMessage(QStringLiteral("重置密码失败！"), LastStatementFailure()));
 }

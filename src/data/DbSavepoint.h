@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DbConnection.h"
+#include "data/DbError.h"
 
 #include <QString>
 
@@ -20,9 +21,10 @@ public:
         try {
             m_conn.executeNative(QStringLiteral("rollback to ") + m_name);
             m_conn.executeNative(QStringLiteral("release ") + m_name);
-        } catch (...) {
-            // The engine has already undone the whole transaction; the caller sees that
-            // through DbConnection::inTransaction().
+        } catch (const DbError &) {
+            // The engine has already undone the whole transaction, which is the error's whole
+            // consequence: the caller sees it through DbConnection::inTransaction(). A
+            // destructor cannot pass it on.
         }
     }
     DbSavepoint(const DbSavepoint &) = delete;

@@ -4,6 +4,7 @@
 #include "data/Clock.h"
 #include "data/DateText.h"
 #include "data/DbError.h"
+#include "data/DbFailureReason.h"
 #include "data/DbTransaction.h"
 #include "data/Globals.h"
 #include "data/Sharedm2.h"
@@ -115,15 +116,26 @@ void AppendLogRowAs(const QString &opName, const QString &content, const QString
     ShareDM1->ShareUpdate1.execSql(statement + values + u')');
 }
 
+namespace {
+QString lastLogFailure;
+}
+
 void WriteLog(const QString &content, const QString &billCode, int billId, int logFlag) {
     try {
         AppendLogRow(content, billCode, billId, logFlag);
-    } catch (const std::exception &) {
-        // The log never interrupts the operation it records.
+        lastLogFailure.clear();
+    } catch (const std::exception &error) {
+        // The log never interrupts the operation it records; why it could not is kept.
+        lastLogFailure = FailureReason(error);
+        qWarning("operation log row not written: %s", qUtf8Printable(lastLogFailure));
     }
 }
 
-bool DeleteLogRow(int logId) {
+QString LastLogFailure() {
+    return lastLogFailure;
+}
+
+bool DeleteLogRow(int logId, QString *failure) {
     try {
         DbTransaction transaction(ShareDM1->ShareConn);
         DbQuery row(ShareDM1->ShareConn);
@@ -157,7 +169,9 @@ bool DeleteLogRow(int logId) {
         ShareDM1->ShareUpdate1.execSql(QStringLiteral("delete from xt_log where logid=") + id);
         transaction.commit();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        if (failure)
+            *failure = FailureReason(error);
         return false;
     }
 }

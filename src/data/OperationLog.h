@@ -24,6 +24,8 @@ inline constexpr int LogFlagLog = 2;
 // HMAC-SHA-256 under the book secret over the previous row's hash and its own content, in
 // logid order: a row changed, inserted or removed in the file breaks the chain from there on.
 void WriteLog(const QString &content, const QString &billCode, int billId, int logFlag);
+// Why the last WriteLog could not write its row, in the operator's words; empty when it could.
+QString LastLogFailure();
 
 // The same, raising DbError on failure (for callers whose own work must fail with it).
 void AppendLogRow(const QString &content, const QString &billCode, int billId, int logFlag);
@@ -65,8 +67,8 @@ LogChainState VerifyLogChain(const std::function<void(qint64 done, qint64 total)
 
 // The administrator's delete of one log row: in one transaction, a chained "【删除日志】" row
 // naming the removed row's id, its hash and the hash it followed, then the delete. False
-// when the database refused or there is no such row.
-bool DeleteLogRow(int logId);
+// when the database refused (the reason in failure, when given) or there is no such row.
+bool DeleteLogRow(int logId, QString *failure = nullptr);
 
 // The text of the "【删除日志】" row for a removed row ("-" stands for an empty previous hash).
 QString DeletedLogRowText(qint64 logId, const QString &hash, const QString &previousHash);

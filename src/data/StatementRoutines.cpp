@@ -1,23 +1,39 @@
 #include "data/StatementRoutines.h"
 
 #include "data/BookWriteLock.h"
-#include "data/DbError.h"
+#include "data/DbFailureReason.h"
 #include "data/DbTransaction.h"
 #include "data/Sharedm2.h"
 
 namespace {
+QString lastFailure;
+
+bool succeeded() {
+    lastFailure.clear();
+    return true;
+}
+
+bool failed(const std::exception &error) {
+    lastFailure = FailureReason(error);
+    return false;
+}
+
 // Runs a statement in a transaction of its own; false (rolled back) on any error.
 bool executeInTransaction(const QString &statement) {
     try {
         DbTransaction transaction(ShareDM1->ShareConn);
         ShareDM1->ShareUpdate1.execSql(statement);
         transaction.commit();
-        return true;
-    } catch (const std::exception &) {
-        return false;
+        return succeeded();
+    } catch (const std::exception &error) {
+        return failed(error);
     }
 }
 } // namespace
+
+QString LastStatementFailure() {
+    return lastFailure;
+}
 
 QString QuoteSql(const QString &text) {
     QString quoted = text;
@@ -65,8 +81,10 @@ int InsertRow(const QString &table, const QString &fields, const QString &values
                                        QStringLiteral(")values(") + values + u',' + QString::number(key) +
                                        u')');
         transaction.commit();
+        succeeded();
         return key;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        failed(error);
         return 0;
     }
 }
@@ -81,10 +99,10 @@ bool SelectRows(const QString &table, const QString &fields, const QString &orde
     DbQuery &query = ShareDM1->ShareQuery1;
     try {
         query.open(SelectStatement(table, fields, order, condition));
-        return true;
-    } catch (const std::exception &) {
+        return succeeded();
+    } catch (const std::exception &error) {
         query.close();
-        return false;
+        return failed(error);
     }
 }
 

@@ -32,3 +32,7 @@ bool UpdateRows(const QString &table, const QString &assignments, const QString 
 
 // In a transaction of its own: "delete from table [where condition]". False on error.
 bool DeleteRows(const QString &table, const QString &condition);
+
+// Why the last of InsertRow, SelectRows, UpdateRows and DeleteRows failed, in the operator's
+// words (the "原因：" line of its caller's message); empty when the last one succeeded.
+QString LastStatementFailure();

@@ -1,5 +1,6 @@
 #include "masterdata/Aa_staff.h"
 
+#include "data/DbFailureReason.h"
 #include "data/DbTransaction.h"
 #include "data/OperatorRights.h"
 #include "data/Sharedm2.h"
@@ -32,8 +33,8 @@ void TForm_AA_Staff::deleteRows() {
         DbTransaction transaction(ShareDM1->ShareConn);
         ShareDM1->ShareUpdate1.execSql(QStringLiteral("delete from aa_staff where staffid=") + key);
         transaction.commit();
-    } catch (const std::exception &) {
-        ShowInfo(QStringLiteral("删除失败！"));
+    } catch (const std::exception &error) {
+        ShowInfo(FailureMessage(QStringLiteral("删除失败！"), error));
         return;
     }
     ListView1->listModel()->removeRows(row, 1);

@@ -1,5 +1,6 @@
 #include "masterdata/Aa_tree.h"
 
+#include "data/DbFailureReason.h"
 #include "data/StatementRoutines.h"
 #include "masterdata/Aa_tree_edit1.h"
 #include "masterdata/CategoryTreeLoad.h"
@@ -152,7 +153,7 @@ void TForm_AA_Tree::SpBtDeleteClick() {
     if (DeleteRows(m_table, m_keyColumn + u'=' + QString::number(node->id)))
         TreeView1->treeModel()->removeNode(current);
     else
-        ShowInfo(QStringLiteral("删除失败！"));
+        ShowInfo(FailureMessage(QStringLiteral("删除失败！"), LastStatementFailure()));
 }
 
 void TForm_AA_Tree::N1Click() {
@@ -167,7 +168,7 @@ void TForm_AA_Tree::N2Click() {
     if (DeleteRows(m_table, QString())) {
         TreeView1->treeModel()->clear();
     } else {
-        ShowInfo(QStringLiteral("删除失败！"));
+        ShowInfo(FailureMessage(QStringLiteral("删除失败！"), LastStatementFailure()));
         reload();
     }
 }

@@ -1,5 +1,6 @@
 #include "masterdata/Aa_tree_edit1.h"
 
+#include "data/DbFailureReason.h"
 #include "data/Sharedm2.h"
 #include "data/SpellCode.h"
 #include "data/StatementRoutines.h"
@@ -115,9 +116,9 @@ bool TForm_AA_Tree_Edit1::saveEdit(const QString &name, const QString &code) {
                        m_table + QStringLiteral(" where tablecode='") + QuoteSql(code) + u'\'');
             count = query.asInteger("iCnt");
             query.close();
-        } catch (...) {
+        } catch (const std::exception &error) {
             ShareDM1->ShareQuery1.close();
-            ShowInfo(QStringLiteral("保存失败！"));
+            ShowInfo(FailureMessage(QStringLiteral("保存失败！"), error));
             Edit1->setFocus();
             return false;
         }
@@ -130,7 +131,7 @@ bool TForm_AA_Tree_Edit1::saveEdit(const QString &name, const QString &code) {
     }
     set.chop(1);
     if (!UpdateRows(m_table, set, m_keyColumn + u'=' + QString::number(m_id))) {
-        ShowInfo(QStringLiteral("保存失败！"));
+        ShowInfo(FailureMessage(QStringLiteral("保存失败！"), LastStatementFailure()));
         Edit1->setFocus();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "masterdata/CategoryCode.h"
 
+#include "data/DbFailureReason.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
 
@@ -70,12 +71,12 @@ QString AddCategoryNode(const QString &table, const QString &valueList, const QS
                       "iCnt")
                     .toInt() == 0)
             return QStringLiteral("您所选择的隶属于(父项)已被其他用户删除，请重新选择！");
-    } catch (...) {
+    } catch (const std::exception &error) {
         ShareDM1->ShareQuery1.close();
-        return QStringLiteral("保存失败！");
+        return FailureMessage(QStringLiteral("保存失败！"), error);
     }
     const int key =
         InsertRow(table, QStringLiteral("name,namecode,tablecode,parentid,levelcode,") + keyColumn,
                   valueList + QStringLiteral(",'") + QuoteSql(levelCode) + u'\'');
-    return key != 0 ? QString() : QStringLiteral("保存失败！");
+    return key != 0 ? QString() : FailureMessage(QStringLiteral("保存失败！"), LastStatementFailure());
 }

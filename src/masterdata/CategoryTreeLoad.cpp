@@ -1,14 +1,19 @@
 #include "masterdata/CategoryTreeLoad.h"
 
 #include "data/DbError.h"
+#include "data/DbFailureReason.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
 #include "masterdata/CategoryTreeModel.h"
 #include "masterdata/CategoryTreeView.h"
 
-std::optional<std::vector<NODEDATA>> ReadCategoryRows(const QString &table, const QString &keyColumn) {
-    if (!SelectRows(table, QStringLiteral("*"), QStringLiteral("tablecode asc"), QString()))
+std::optional<std::vector<NODEDATA>> ReadCategoryRows(const QString &table, const QString &keyColumn,
+                                                      QString *failure) {
+    if (!SelectRows(table, QStringLiteral("*"), QStringLiteral("tablecode asc"), QString())) {
+        if (failure)
+            *failure = LastStatementFailure();
         return std::nullopt;
+    }
     DbQuery &query = ShareDM1->ShareQuery1;
     std::vector<NODEDATA> rows;
     try {
@@ -23,16 +28,19 @@ std::optional<std::vector<NODEDATA>> ReadCategoryRows(const QString &table, cons
             rows.push_back(NODEDATA{static_cast<int>(query.integerAt(key)),
                                     static_cast<int>(query.integerAt(parent)), query.textAt(name),
                                     query.textAt(level), query.textAt(code)});
-    } catch (...) {
+    } catch (const std::exception &error) {
         query.close();
+        if (failure)
+            *failure = FailureReason(error);
         return std::nullopt;
     }
     query.close();
     return rows;
 }
 
-bool LoadCategoryTree(bool withRoot, CategoryTreeView *tree, const QString &table, const QString &keyColumn) {
-    const std::optional<std::vector<NODEDATA>> rows = ReadCategoryRows(table, keyColumn);
+bool LoadCategoryTree(bool withRoot, CategoryTreeView *tree, const QString &table, const QString &keyColumn,
+                      QString *failure) {
+    const std::optional<std::vector<NODEDATA>> rows = ReadCategoryRows(table, keyColumn, failure);
     if (!rows)
         return false;
     tree->treeModel()->setRows(*rows, withRoot);

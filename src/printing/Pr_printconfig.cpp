@@ -1,5 +1,6 @@
 #include "printing/Pr_printconfig.h"
 
+#include "data/DbFailureReason.h"
 #include "data/DbQuery.h"
 #include "data/FolderFileName.h"
 #include "data/Sharedm2.h"
@@ -229,7 +230,8 @@ void TForm_PR_PrintConfig::BitBtn9Click() {
     const PrintStyleRow *style = confirmedStyle(QStringLiteral("是否确定恢复默认样式？"));
     if (!style)
         return;
-    switch (RestoreStyle(*style)) {
+    QString reason;
+    switch (RestoreStyle(*style, &reason)) {
     case StyleFileResult::Done:
         ShowInfo(QStringLiteral("恢复成功！"));
         break;
@@ -240,7 +242,7 @@ void TForm_PR_PrintConfig::BitBtn9Click() {
         ShowInfo(MissingReportFileText);
         break;
     case StyleFileResult::CopyFailed:
-        ShowInfo(QStringLiteral("恢复失败！"));
+        ShowInfo(FailureMessage(QStringLiteral("恢复失败！"), reason));
         break;
     case StyleFileResult::UnsafeName:
         ShowInfo(StyleFileRefusal(*style));

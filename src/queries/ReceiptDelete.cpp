@@ -1,10 +1,11 @@
 #include "queries/ReceiptDelete.h"
 
+#include "data/DbFailureReason.h"
 #include "data/DbTransaction.h"
 #include "data/OperationLog.h"
 #include "data/Sharedm2.h"
 
-bool DeleteReceipt(int saleId, const QString &billCode) {
+bool DeleteReceipt(int saleId, const QString &billCode, QString *failure) {
     try {
         DbTransaction transaction(ShareDM1->ShareConn);
         WriteLog(LogDeletedReceipt, billCode, saleId, 1);
@@ -14,7 +15,9 @@ bool DeleteReceipt(int saleId, const QString &billCode) {
         update.execSql(QStringLiteral("delete from ss_saledetail where saleid=") + key);
         transaction.commit();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        if (failure)
+            *failure = FailureReason(error);
         return false;
     }
 }

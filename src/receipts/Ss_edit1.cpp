@@ -85,16 +85,13 @@ void TForm_SS_Edit1::BitBtn1Click() {
         return;
     try {
         SaveEditedReceipt(SaleId, m_stored, *edited);
-    } catch (const DuplicateBillCodeError &) {
-        ShowInfo(DuplicateBillCodeText);
+    } catch (const DuplicateBillCodeError &refused) {
+        ShowInfo(refused.message());
         Bill->focusBillCode();
         return;
     } catch (const std::exception &error) {
         // Nothing of the attempt stays; the window keeps the changes for another try.
         ShowInfo(FailureMessage(QStringLiteral("保存失败！"), error));
-        return;
-    } catch (...) {
-        ShowInfo(QStringLiteral("保存失败！"));
         return;
     }
     Saved = true;

@@ -151,16 +151,14 @@ void TForm_SS_Sale::BitBtn1Click() {
         const SavedReceipt saved = SaveNewReceipt(*receipt);
         SavedSaleId = saved.saleId;
         SavedBillCode = saved.billCode;
-    } catch (const DuplicateBillCodeError &) {
+    } catch (const DuplicateBillCodeError &refused) {
         SavedSaleId = 0;
-        ShowInfo(DuplicateBillCodeText);
+        ShowInfo(refused.message());
         Bill->focusBillCode();
         return;
     } catch (const std::exception &error) {
         SavedSaleId = 0;
         failure = FailureMessage(failure, error);
-    } catch (...) {
-        SavedSaleId = 0;
     }
     if (SavedSaleId < 1) {
         ShowInfo(failure);

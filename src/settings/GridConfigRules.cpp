@@ -1,5 +1,6 @@
 #include "settings/GridConfigRules.h"
 
+#include "data/DbFailureReason.h"
 #include "data/DbTransaction.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
@@ -52,7 +53,7 @@ QString CheckGridConfig(const std::vector<GridConfigRow> &rows) {
     return {};
 }
 
-bool SaveGridConfig(const std::vector<GridConfigRow> &rows) {
+bool SaveGridConfig(const std::vector<GridConfigRow> &rows, QString *failure) {
     try {
         DbTransaction transaction(ShareDM1->ShareConn);
         DbQuery &update = ShareDM1->ShareUpdate1;
@@ -64,7 +65,9 @@ bool SaveGridConfig(const std::vector<GridConfigRow> &rows) {
                            QStringLiteral("' and gridname='") + QuoteSql(LineGridName) + u'\'');
         transaction.commit();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        if (failure)
+            *failure = FailureReason(error);
         return false;
     }
 }

@@ -24,8 +24,8 @@ std::vector<GridConfigRow> ReadGridConfig();
 QString CheckGridConfig(const std::vector<GridConfigRow> &rows);
 
 // Writes checked rows in one transaction on the shared connection; false (nothing written)
-// when the database refused.
-bool SaveGridConfig(const std::vector<GridConfigRow> &rows);
+// when the database refused, with the reason in the operator's words in failure (when given).
+bool SaveGridConfig(const std::vector<GridConfigRow> &rows, QString *failure = nullptr);
 
 // Gives every configured column its factory caption, width and position. Raises DbError.
 void RestoreGridDefaults();

@@ -15,5 +15,5 @@ std::optional<int> IdleMinutesToSave(const QString &text, QString &reason);
 
 // Writes the three personal settings on the logged-in operator's own aa_staff row and, when
 // that worked, into IdleMinutes, PrintPreview and DefaultPrint. False (nothing changed,
-// neither in the database nor in memory) when the update failed.
+// neither in the database nor in memory) when the update failed; LastStatementFailure() says why.
 bool SaveMyConfig(int idleMinutes, bool printPreview, bool defaultPrint);

@@ -1,5 +1,6 @@
 #include "settings/Xt_gridconfig.h"
 
+#include "data/DbFailureReason.h"
 #include "settings/GridConfigRules.h"
 #include "settings/SettingsGridLook.h"
 #include "ui/CommandGuard.h"
@@ -110,8 +111,9 @@ void TForm_XT_GridConfig::BitBtn1Click() {
         ShowInfo(fault);
         return;
     }
-    if (!SaveGridConfig(rows)) {
-        ShowInfo(QStringLiteral("保存失败！"));
+    QString failure;
+    if (!SaveGridConfig(rows, &failure)) {
+        ShowInfo(FailureMessage(QStringLiteral("保存失败！"), failure));
         return;
     }
     accept();

@@ -1,6 +1,8 @@
 #include "settings/Xt_myconfig.h"
 
+#include "data/DbFailureReason.h"
 #include "data/Globals.h"
+#include "data/StatementRoutines.h"
 #include "settings/MyConfigRules.h"
 #include "ui/UiServices.h"
 
@@ -94,7 +96,7 @@ void TForm_XT_MyConfig::BitBtn1Click() {
         return;
     }
     if (!SaveMyConfig(*minutes, CheckBox1->isChecked(), CheckBox2->isChecked())) {
-        ShowInfo(QStringLiteral("保存失败！"));
+        ShowInfo(FailureMessage(QStringLiteral("保存失败！"), LastStatementFailure()));
         Edit1->setFocus();
         return;
     }

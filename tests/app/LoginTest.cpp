@@ -1,4 +1,5 @@
 // The login dialog in its three modes, the password change, and what a login loads.
+#include "ForcedFailure.h"
 #include "GuiFixture.h"
 #include "ScriptedUiServices.h"
 #include "TestAppDir.h"
@@ -9,6 +10,7 @@
 #include "data/DbError.h"
 #include "data/Globals.h"
 #include "data/SchemaUpgrade.h"
+#include "data/Sharedm2.h"
 #include "ui/ClickLabel.h"
 
 #include <QCheckBox>
@@ -44,6 +46,7 @@ private slots:
     void passwordChange_data();
     void passwordChange();
     void passwordReset();
+    void refusedPasswordWritesSayWhy();
     void passwordBoxesShowStars_data();
     void passwordBoxesShowStars();
 
@@ -339,6 +342,28 @@ void LoginTest::passwordReset() {
     QCOMPARE(m_ui->texts(),
              QStringList({"是否确定重置登陆密码为空？", "是否确定重置登陆密码为空？", "重置密码成功！"}));
     QCOMPARE(TestAppDir::value("select loginpwd from aa_staff where staffid=2"), QString());
+    QVERIFY(form.isVisible());
+}
+
+// A password the database refuses to store: the message says why on its second line.
+void LoginTest::refusedPasswordWritesSayWhy() {
+    QCOMPARE(CheckLogin("张三", "123"), LoginCheck::Ok);
+    ForcedFailure::refuse(ShareDM1->ShareConn, "refuse", "aa_staff", "update", QString(), "row is locked");
+    TForm_XT_UserChangePWD form;
+    form.show();
+    GuiFixture::find<QLineEdit>(&form, "MaskEdit1")->setText("123");
+    GuiFixture::find<QLineEdit>(&form, "MaskEdit2")->setText("abc");
+    GuiFixture::find<QLineEdit>(&form, "MaskEdit3")->setText("abc");
+    GuiFixture::find<QPushButton>(&form, "BitBtn1")->click();
+    m_ui->answer(UiServices::Answer::Yes);
+    GuiFixture::find<QToolButton>(&form, "SpeedButton1")->click();
+    const QStringList texts = m_ui->texts();
+    QCOMPARE(texts.size(), 3);
+    QVERIFY2(texts.at(0).startsWith("修改密码失败！\r\n原因：") && texts.at(0).contains("row is locked"),
+             qPrintable(texts.at(0)));
+    QVERIFY2(texts.at(2).startsWith("重置密码失败！\r\n原因：") && texts.at(2).contains("row is locked"),
+             qPrintable(texts.at(2)));
+    QCOMPARE(TestAppDir::value("select loginpwd from aa_staff where staffid=2"), QString("123"));
     QVERIFY(form.isVisible());
 }
 

@@ -32,11 +32,14 @@ private slots:
     void updateRows();
     void deleteRows();
     void routinesLeaveNoTransactionOpen();
+    void failedRoutineKeepsItsReason_data();
+    void failedRoutineKeepsItsReason();
 
     void writeLogRow();
     void writeLogKeepsQuotedValues();
     void writeLogRolledBackLeavesNoTrace();
     void writeLogNeverRaises();
+    void writeLogKeepsWhyItFailed();
 
 private:
     std::unique_ptr<TestAppDir> m_app;
@@ -237,6 +240,39 @@ void StatementRoutinesTest::routinesLeaveNoTransactionOpen() {
     QVERIFY(ShareDM1->ShareConn.inTransaction());
 }
 
+void StatementRoutinesTest::failedRoutineKeepsItsReason_data() {
+    QTest::addColumn<QString>("routine");
+    QTest::addColumn<QString>("named"); // what the reason names
+    QTest::newRow("insert") << "insert"
+                            << "nosuchcolumn";
+    QTest::newRow("select") << "select"
+                            << "nosuchtable";
+    QTest::newRow("update") << "update"
+                            << "nosuchcolumn";
+    QTest::newRow("delete") << "delete"
+                            << "nosuchtable";
+}
+
+// The routines answer false, and the reason stays for the "原因：" line of the caller's
+// message until the next routine succeeds.
+void StatementRoutinesTest::failedRoutineKeepsItsReason() {
+    QFETCH(QString, routine);
+    QFETCH(QString, named);
+    bool failed = false;
+    if (routine == "insert")
+        failed = InsertRow("aa_unit", "name,nosuchcolumn,unitid", "'箱','X'") == 0;
+    else if (routine == "select")
+        failed = !SelectRows("nosuchtable", "*", "1", QString());
+    else if (routine == "update")
+        failed = !UpdateRows("aa_unit", "nosuchcolumn=1", "1=1");
+    else
+        failed = !DeleteRows("nosuchtable", QString());
+    QVERIFY(failed);
+    QVERIFY2(LastStatementFailure().contains(named, Qt::CaseInsensitive), qPrintable(LastStatementFailure()));
+    QVERIFY(DeleteRows("aa_unit", "unitid=1"));
+    QCOMPARE(LastStatementFailure(), QString());
+}
+
 void StatementRoutinesTest::writeLogRow() {
     OperatorName = "管理员";
     Clock::setFixed(QDateTime(QDate(2014, 2, 5), QTime(9, 5, 3)));
@@ -293,6 +329,19 @@ void StatementRoutinesTest::writeLogNeverRaises() {
     ShareDM1->ShareConn.execute("insert into aa_unit(name,namecode,unitid)values('个','G',1)");
     t.commit();
     QCOMPARE(TestAppDir::value("select count(*) from aa_unit"), QString("1"));
+}
+
+void StatementRoutinesTest::writeLogKeepsWhyItFailed() {
+    {
+        DbTransaction t(ShareDM1->ShareConn);
+        WriteLog(LogNewReceipt, "0000001", 1, 1);
+        t.commit();
+    }
+    QCOMPARE(LastLogFailure(), QString());
+    ShareDM1->ShareConn.executeNative("drop table xt_log");
+    DbTransaction t(ShareDM1->ShareConn);
+    WriteLog(LogDeletedReceipt, "0000001", 1, 1);
+    QVERIFY2(LastLogFailure().contains("xt_log"), qPrintable(LastLogFailure()));
 }
 
 QTEST_GUILESS_MAIN(StatementRoutinesTest)

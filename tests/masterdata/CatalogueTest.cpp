@@ -336,7 +336,8 @@ void CatalogueTest::failedInsertLeavesTheKeyCounter() {
     dialog->show();
     edit(dialog, "Edit1")->setText("丙");
     dialog->BitBtn1->click();
-    QCOMPARE(m_fx->ui.texts(), QStringList{"保存失败！"});
+    QCOMPARE(m_fx->ui.texts().size(), 1);
+    QVERIFY2(failedWithReason(m_fx->ui.lastText(), "保存失败！"), qPrintable(m_fx->ui.lastText()));
     QCOMPARE(TestAppDir::value("select maxkey from xt_tablekey where tablename='aa_company'"), QString("3"));
     QCOMPARE(w->ListView1->listModel()->rowCount(), 3);
     QCOMPARE(edit(dialog, "Edit1")->text(), QString("丙"));

@@ -1,9 +1,11 @@
 // The category dialogs through their widgets: managing the tree (adding, renaming, the delete
 // rules), choosing a node, and the drop-down picker of the goods dialog.
 #include "CategoryRows.h"
+#include "ForcedFailure.h"
 #include "GuiFixture.h"
 
 #include "data/SchemaUpgrade.h"
+#include "data/Sharedm2.h"
 #include "masterdata/Aa_tree.h"
 #include "masterdata/Aa_tree_edit1.h"
 #include "masterdata/Aa_tree_select1.h"
@@ -13,6 +15,7 @@
 #include "masterdata/CategoryTreePicker.h"
 #include "masterdata/CategoryTreeView.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -210,6 +213,42 @@ private slots:
         QCOMPARE(fx.ui.texts(), QStringList{"是否确定删除所有数据？"});
         QCOMPARE(TestAppDir::value("select count(*) from aa_goodstype"), QStringLiteral("0"));
         QCOMPARE(dialog.TreeView1->treeModel()->rowCount(), 0);
+    }
+
+    // A change the database refuses says why on the line after the message; nothing changes.
+    void refusedChangesSayWhy() {
+        GuiFixture fx;
+        fillTree();
+        for (const char *kind : {"update", "delete"})
+            ForcedFailure::refuse(ShareDM1->ShareConn, QStringLiteral("refuse_%1").arg(kind),
+                                  QStringLiteral("aa_goodstype"), kind, QString(),
+                                  QStringLiteral("row is locked"));
+        auto failedWithReason = [&fx](const QString &message) {
+            const QString shown = fx.ui.lastText();
+            QVERIFY2(shown.startsWith(message + QStringLiteral("\r\n原因：")) &&
+                         shown.contains(QStringLiteral("row is locked")),
+                     qPrintable(shown));
+        };
+        TForm_AA_Tree dialog(TForm_AA_Tree::Manage, "aa_goodstype", "goodstypeid", "商品分类");
+        dialog.show();
+        select(dialog.TreeView1, 2);
+        fx.onNextModal([&](QDialog *d) {
+            GuiFixture::find<QLineEdit>(d, "Edit1")->setText(QStringLiteral("钢笔"));
+            GuiFixture::find<QPushButton>(d, "BitBtn1")->click();
+            failedWithReason(QStringLiteral("保存失败！"));
+            GuiFixture::find<QPushButton>(d, "BitBtn3")->click();
+        });
+        GuiFixture::find<QToolButton>(&dialog, "SpBtEdit")->click();
+        fx.expectModalHandled();
+
+        fx.answerNext(UiServices::Answer::Yes);
+        GuiFixture::find<QToolButton>(&dialog, "SpBtDelete")->click();
+        failedWithReason(QStringLiteral("删除失败！"));
+        fx.answerNext(UiServices::Answer::Yes);
+        GuiFixture::find<QAction>(&dialog, "N2")->trigger();
+        failedWithReason(QStringLiteral("删除失败！"));
+        QCOMPARE(TestAppDir::rows("select name from aa_goodstype order by goodstypeid"),
+                 QStringLiteral("文具;笔;纸;食品"));
     }
 
     void chooseMode() {

@@ -1,10 +1,12 @@
 // Level codes and the category tree: the codes a new category gets, the refusals of
 // AddCategoryNode, and the tree built from the table, with and without the root.
 #include "CategoryRows.h"
+#include "ForcedFailure.h"
 #include "ScriptedUiServices.h"
 #include "TestAppDir.h"
 
 #include "data/SchemaUpgrade.h"
+#include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
 #include "masterdata/CategoryCode.h"
 #include "masterdata/CategoryTreeLoad.h"
@@ -205,6 +207,29 @@ private slots:
         QVERIFY(LoadCategoryTree(true, &tree));
         QVERIFY(!LoadCategoryTree(true, &tree, QStringLiteral("no_such_table"), QStringLiteral("id")));
         QCOMPARE(shape(*tree.treeModel()), QStringLiteral("全部[文具]"));
+    }
+
+    // A read or a write the database refuses keeps its reason for the message that follows.
+    void failuresKeepTheirReason() {
+        TestAppDir app;
+        UpgradeSchema();
+        InsertCategory(1, "1", "文具", -1, "01");
+        CategoryTreeView tree;
+        QString failure;
+        QVERIFY(
+            !LoadCategoryTree(true, &tree, QStringLiteral("no_such_table"), QStringLiteral("id"), &failure));
+        QVERIFY2(failure.contains(QStringLiteral("no_such_table")), qPrintable(failure));
+        failure.clear();
+        QVERIFY(!ReadCategoryRows(QStringLiteral("aa_goods"), QStringLiteral("goodsid"), &failure));
+        QCOMPARE(failure, QStringLiteral("分类表缺少字段。"));
+
+        ForcedFailure::refuse(ShareDM1->ShareConn, QStringLiteral("refuse"), QStringLiteral("aa_goodstype"),
+                              QStringLiteral("insert"), QString(), QStringLiteral("row is locked"));
+        const QString refused = add("笔", "2", 1);
+        QVERIFY2(refused.startsWith(QStringLiteral("保存失败！\r\n原因：")) &&
+                     refused.contains(QStringLiteral("row is locked")),
+                 qPrintable(refused));
+        QCOMPARE(TestAppDir::value("select count(*) from aa_goodstype"), QStringLiteral("1"));
     }
 };
 

@@ -438,11 +438,13 @@ void EditPatternTest::failedDeleteLeavesTheRow() {
     list.show();
     m_fx->answerNext(Answer::Yes);
     list.SpBtDelete->click();
-    QCOMPARE(m_fx->ui.texts(), QStringList({"是否确定删除数据？", "删除失败！"}));
+    QCOMPARE(m_fx->ui.texts().size(), 2);
+    QCOMPARE(m_fx->ui.texts().value(0), QString("是否确定删除数据？"));
+    QVERIFY2(failedWithReason(m_fx->ui.texts().value(1), "删除失败！"), qPrintable(m_fx->ui.lastText()));
     QCOMPARE(list.ListView1->listModel()->rowCount(), 3);
     m_fx->answerNext(Answer::Yes);
     list.N4->trigger();
-    QCOMPARE(m_fx->ui.lastText(), QString("删除失败！"));
+    QVERIFY2(failedWithReason(m_fx->ui.lastText(), "删除失败！"), qPrintable(m_fx->ui.lastText()));
     QCOMPARE(list.ListView1->listModel()->rowCount(), 3);
     QCOMPARE(units(), QString("1|箱|X;2|个|G;3|件|J"));
 }

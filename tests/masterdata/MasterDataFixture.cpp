@@ -29,6 +29,11 @@ void failChanges(const QString &table, const QString &kind, const QString &condi
                           condition, QStringLiteral("row is locked"));
 }
 
+bool failedWithReason(const QString &text, const QString &message) {
+    const QString lead = message + QStringLiteral("\r\n原因：");
+    return text.startsWith(lead) && text.indexOf(QStringLiteral("row is locked"), lead.size()) > 0;
+}
+
 QStringList column(const ListView *list, int c) {
     QStringList texts;
     for (int r = 0; r < list->listModel()->rowCount(); ++r)

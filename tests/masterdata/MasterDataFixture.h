@@ -19,6 +19,9 @@ QString writes();
 // Any change of the rows of table whose condition holds fails with an engine error, as a
 // locked or damaged row would.
 void failChanges(const QString &table, const QString &kind, const QString &condition);
+// Whether text is message followed by the reason of a change failChanges made fail
+// ("删除失败！\r\n原因：…row is locked…").
+bool failedWithReason(const QString &text, const QString &message);
 // The texts of one column of a list, top to bottom.
 QStringList column(const ListView *list, int c);
 // A line edit by objectName below root.

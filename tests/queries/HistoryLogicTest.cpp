@@ -227,6 +227,10 @@ void HistoryLogicTest::failingDeleteChangesNothing() {
     QCOMPARE(after, before);
     QVERIFY(!ShareDM1->ShareConn.inTransaction());
     QCOMPARE(DeleteFailureLine(QStringLiteral("SK2")), QStringLiteral("SK2：删除失败！\r\n"));
+    // The reason is kept for whoever asks.
+    QString failure;
+    QVERIFY(!DeleteReceipt(2, QStringLiteral("SK2"), &failure));
+    QVERIFY2(failure.contains(QStringLiteral("refused")), qPrintable(failure));
     // The next receipt still goes.
     QVERIFY(DeleteReceipt(1, QStringLiteral("SK1")));
 }

@@ -80,6 +80,8 @@ private slots:
     void gridConfigMessagesAndLayout();
     void myConfigSavesAtOnce();
     void myConfigLeavingCorrectsAndSaves();
+    void refusedSaveShowsItsReason_data();
+    void refusedSaveShowsItsReason();
     void sysLogListsSearchesAndDeletes();
     void sysLogIsForAdministrators();
     void sysLogShowsTheChainState();
@@ -341,6 +343,35 @@ void SettingsFormTest::myConfigSavesAtOnce() {
     QCOMPARE(TestAppDir::rows("select idlemin,printpreview from aa_staff where staffid=90"), QString("7|-1"));
     QCOMPARE(IdleMinutes, 12);
     QVERIFY(!PrintPreview);
+}
+
+void SettingsFormTest::refusedSaveShowsItsReason_data() {
+    QTest::addColumn<QString>("table");
+    QTest::newRow("column settings") << "g_config";
+    QTest::newRow("personal settings") << "aa_staff";
+}
+
+// A save the database refuses says why on the line after "保存失败！", and the window stays.
+void SettingsFormTest::refusedSaveShowsItsReason() {
+    QFETCH(QString, table);
+    m_fx->login("管理员");
+    ForcedFailure::refuse(ShareDM1->ShareConn, "refuse", table, "update", QString(), "row is locked");
+    std::unique_ptr<QDialog> form;
+    if (table == "g_config") {
+        form = std::make_unique<TForm_XT_GridConfig>();
+        form->show();
+        QTest::mouseClick(GuiFixture::find<QPushButton>(form.get(), "BitBtn1"), Qt::LeftButton);
+    } else {
+        form = std::make_unique<TForm_XT_MyConfig>();
+        form->show();
+        auto *minutes = GuiFixture::find<QLineEdit>(form.get(), "Edit1");
+        minutes->setText("12");
+        GuiFixture::pressEnter(minutes);
+    }
+    QCOMPARE(m_fx->ui.texts().size(), 1);
+    const QString shown = m_fx->ui.lastText();
+    QVERIFY2(shown.startsWith("保存失败！\r\n原因：") && shown.contains("row is locked"), qPrintable(shown));
+    QVERIFY(form->isVisible());
 }
 
 void SettingsFormTest::myConfigLeavingCorrectsAndSaves() {

@@ -413,6 +413,7 @@ void ListViewTest::batchDeleteBottomUpWithAFailure() {
     QCOMPARE(result.handled, 2);
     QCOMPARE(result.failureText, QString("R2：删除失败！\r\n"));
     QCOMPARE(failureShown, QString("R2：删除失败！\n"));
+    QCOMPARE(result.failureReasons, QStringList{"constraint failed"}); // what the step raised
     QCOMPARE(keys(model), QStringList({"1", "2", "4"}));
     QCOMPARE(model.tickedRows(), QList<int>({1})); // the failed row stays ticked
     QCOMPARE(model.tickedCount(), 1);
@@ -451,6 +452,7 @@ void ListViewTest::batchChangeTopDownKeepsRows() {
     const BatchResult result = RunBatch(&view, {3, 1, 1, 9, -1}, command);
     QCOMPARE(walked, QStringList({"1", "3"})); // top down, each row once, none outside
     QCOMPARE(result.failureText, QString("R3：修改失败！\r\n"));
+    QCOMPARE(result.failureReasons, QStringList{QString()}); // a plain no gives no reason
     QCOMPARE(model.rowCount(), 4);
 
     // Walking down while removing: the rows below a removed one move up and are still found.

@@ -2,6 +2,7 @@
 
 #include "data/BillNumbering.h"
 #include "data/BookWriteLock.h"
+#include "data/DbFailureReason.h"
 #include "data/DbTransaction.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
@@ -19,16 +20,18 @@ QString valueText(const EditField &field, const QString &text) {
     return field.numeric ? text : u'\'' + QuoteSql(text) + u'\'';
 }
 
-// The count of rows whose column holds value; -1 when the count could not be read.
-int countOf(const EditEntity &entity, const QString &column, const QString &value) {
+// The count of rows whose column holds value; -1 when the count could not be read, with the
+// failure message in failed.
+int countOf(const EditEntity &entity, const QString &column, const QString &value, QString &failed) {
     DbQuery &query = ShareDM1->ShareQuery1;
     try {
         query.open(DuplicateStatement(entity, column, value));
         const int count = static_cast<int>(query.asInteger("iCnt"));
         query.close();
         return count;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         query.close();
+        failed = FailureMessage(SaveFailedText, error);
         return -1;
     }
 }
@@ -147,9 +150,10 @@ SaveOutcome SaveEditRecord(const EditEntity &entity, RecordMode mode, const QStr
             if (values[i] == loaded.value(i))
                 continue;
             if (i == unique) {
-                const int count = countOf(entity, uniqueColumn, values[i]);
+                QString failed;
+                const int count = countOf(entity, uniqueColumn, values[i], failed);
                 if (count != 0)
-                    return failure(count < 0 ? SaveFailedText : entity.duplicateText, unique);
+                    return failure(count < 0 ? failed : entity.duplicateText, unique);
             }
             set += entity.fields[i].column + u'=' + valueText(entity.fields[i], values[i]) + u',';
         }
@@ -167,8 +171,8 @@ SaveOutcome SaveEditRecord(const EditEntity &entity, RecordMode mode, const QStr
             ShareDM1->ShareUpdate1.execSql(QStringLiteral("update ") + entity.table +
                                            QStringLiteral(" set ") + set + where);
             transaction.commit();
-        } catch (const std::exception &) {
-            return failure(SaveFailedText, nameField);
+        } catch (const std::exception &error) {
+            return failure(FailureMessage(SaveFailedText, error), nameField);
         }
         outcome.ok = outcome.wrote = true;
         return outcome;
@@ -176,9 +180,10 @@ SaveOutcome SaveEditRecord(const EditEntity &entity, RecordMode mode, const QStr
 
     // A new row. An empty code is to be generated: no stored code can stand in its way.
     if (!(entity.coded() && values[unique].isEmpty())) {
-        const int count = countOf(entity, uniqueColumn, values[unique]);
+        QString failed;
+        const int count = countOf(entity, uniqueColumn, values[unique], failed);
         if (count != 0)
-            return failure(count < 0 ? SaveFailedText : entity.duplicateText,
+            return failure(count < 0 ? failed : entity.duplicateText,
                            entity.newDuplicateFocus >= 0 ? entity.newDuplicateFocus : unique);
     }
     SaveOutcome outcome;
@@ -197,8 +202,8 @@ SaveOutcome SaveEditRecord(const EditEntity &entity, RecordMode mode, const QStr
                                        u')');
         transaction.commit();
         outcome.recordId = key;
-    } catch (const std::exception &) {
-        return failure(SaveFailedText, nameField);
+    } catch (const std::exception &error) {
+        return failure(FailureMessage(SaveFailedText, error), nameField);
     }
     outcome.ok = outcome.wrote = true;
     outcome.texts = values;

@@ -1,5 +1,6 @@
 #include "ui/edit/SimpleListDialog.h"
 
+#include "data/DbFailureReason.h"
 #include "data/StatementRoutines.h"
 #include "ui/ListExport.h"
 #include "ui/UiServices.h"
@@ -89,7 +90,7 @@ void TSimpleListDialog::SpBtDeleteClick() {
     const int row = rows.first();
     const QString key = ListView1->listModel()->hidden(row, 0);
     if (!DeleteRows(m_entity.table, m_entity.key + u'=' + key)) {
-        ShowInfo(QStringLiteral("删除失败！"));
+        ShowInfo(FailureMessage(QStringLiteral("删除失败！"), LastStatementFailure()));
         return;
     }
     ListView1->listModel()->removeRows(row, 1);
@@ -99,7 +100,7 @@ void TSimpleListDialog::N4Click() {
     if (ListView1->listModel()->rowCount() == 0 || !AskYesNo(QStringLiteral("是否确定删除所有数据？")))
         return;
     if (!DeleteRows(m_entity.table, QString())) {
-        ShowInfo(QStringLiteral("删除失败！"));
+        ShowInfo(FailureMessage(QStringLiteral("删除失败！"), LastStatementFailure()));
         return;
     }
     ListView1->listModel()->clear();

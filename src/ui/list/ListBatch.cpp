@@ -1,5 +1,6 @@
 #include "ui/list/ListBatch.h"
 
+#include "data/DbFailureReason.h"
 #include "ui/Importprocess.h"
 #include "ui/ServiceWindowLook.h"
 #include "ui/list/Aa_showbillinfo.h"
@@ -79,10 +80,12 @@ BatchResult RunBatch(ListView *list, QList<int> rows, const BatchCommand &comman
     int walked = 0;
     for (const int row : rows) {
         bool ok = false;
+        QString reason;
         try {
             ok = command.step(row);
-        } catch (...) {
+        } catch (const std::exception &error) {
             ok = false; // its transaction rolled back on the way out
+            reason = FailureReason(error);
         }
         if (ok) {
             ++result.handled;
@@ -91,6 +94,7 @@ BatchResult RunBatch(ListView *list, QList<int> rows, const BatchCommand &comman
         } else {
             const QString name = command.failedName ? command.failedName(row) : QString();
             result.failureText += name + command.failureSuffix + QStringLiteral("\r\n");
+            result.failureReasons.append(reason);
         }
         advanceProgress(++walked, count, sincePaint);
     }

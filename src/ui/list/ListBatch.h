@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class ListView;
@@ -29,6 +30,9 @@ struct BatchCommand {
 struct BatchResult {
     int handled = 0;     // rows whose step succeeded
     QString failureText; // one line per failed row, in walking order
+    // Why each failed row failed, in the same order, in the operator's words: the error its
+    // step raised; empty for a step that answered false.
+    QStringList failureReasons;
 };
 
 // Runs the command over rows (indices in the list, such as ListView::commandRows()): shows the
