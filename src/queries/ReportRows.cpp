@@ -1,14 +1,21 @@
 #include "queries/ReportRows.h"
 
-#include "data/DbError.h"
+#include "data/DbFailureReason.h"
 #include "data/DbQuery.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
 #include "queries/ReportTotals.h"
+#include "ui/UiServices.h"
 
 #include <functional>
 
 namespace {
+
+// A read that failed, at the start or halfway: the operator is told, and no total is shown,
+// since a total of the rows read so far would pass for the report's.
+void reportReadFailed(const std::exception &error) {
+    ShowInfo(FailureMessage(ReportReadFailedText, error));
+}
 
 // Runs the statement and turns every row into a list row, keeping the totals of the summed
 // columns; the totals row follows when anything was read.
@@ -25,8 +32,10 @@ std::vector<ListRow> readRows(const QString &statement, int columnCount, const Q
             rows.push_back(rowOf(q));
             totals.add(rows.back(), summed, columnCount);
         }
-    } catch (const DbError &) {
-        // The rows read so far are the list.
+    } catch (const std::exception &error) {
+        q.close();
+        reportReadFailed(error);
+        return rows;
     }
     q.close();
     if (!rows.empty())
@@ -155,8 +164,10 @@ DetailKeys ReadDetailKeys(const QString &condition) {
             cells.cells[DetailAmountColumn] = q.textAt(2);
             totals.add(cells, {DetailQtyColumn, DetailAmountColumn}, detailColumns);
         }
-    } catch (const DbError &) {
-        // The rows read so far are the list.
+    } catch (const std::exception &error) {
+        q.close();
+        reportReadFailed(error);
+        return read;
     }
     q.close();
     if (!read.keys.empty()) {

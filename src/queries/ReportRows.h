@@ -8,8 +8,10 @@
 
 // The rows of the receipt reports, read on the shared read query: one list row per result row
 // (its cells as plain text, its key as the hidden value) and, when there is any, the totals row
-// last. A statement that fails, at the start or halfway, ends the reading without a word: the
-// rows read so far stay, with their totals.
+// last. A statement that fails, at the start or halfway, ends the reading with the message
+// ReportReadFailedText and its reason; the rows read so far stay, but no totals row: a total
+// of part of the rows would pass for the report's.
+inline const QString ReportReadFailedText = QStringLiteral("查询失败！");
 
 // A summary: the cells of SummaryFields(), the group key hidden; 数量 and 金额 summed.
 std::vector<ListRow> ReadSummaryRows(SummaryType type, const QString &condition);

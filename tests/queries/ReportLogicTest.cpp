@@ -1,6 +1,7 @@
 // The receipt reports without their windows: the conditions of the filter panel, the summary
 // and detail statements run on a database, their totals, and the chart's bars.
 #include "ReportReceipts.h"
+#include "ScriptedUiServices.h"
 #include "TestAppDir.h"
 
 #include "data/NumberText.h"
@@ -118,6 +119,8 @@ private slots:
     void awkwardFilterTexts();
     void amountsAddUpToTheCent();
     void detailRowsAndTotals();
+    void failedReadSaysSoWithoutTotals_data();
+    void failedReadSaysSoWithoutTotals();
     void totalsSlots();
     void bars_data();
     void bars();
@@ -462,6 +465,46 @@ void ReportLogicTest::detailRowsAndTotals() {
     totals[DetailQtyColumn] = "29";
     totals[DetailAmountColumn] = "273.25";
     QCOMPARE(rows.back().cells, totals);
+}
+
+void ReportLogicTest::failedReadSaysSoWithoutTotals_data() {
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<bool>("fails");
+    // Year() of a receipt's remark ("单据备注1") is refused by either engine as it meets the
+    // rows; of its date it is read.
+    QTest::newRow("read") << QString(" and Year(b.billdate)>0") << false;
+    QTest::newRow("refused") << QString(" and Year(b.remark)>0") << true;
+}
+
+// A read the database gives up is reported with its reason, and the list gets no totals row,
+// which would pass for the report's totals.
+void ReportLogicTest::failedReadSaysSoWithoutTotals() {
+    QFETCH(QString, condition);
+    QFETCH(bool, fails);
+    ScriptedUiServices ui;
+    auto failureShown = [&ui, fails](const char *read) {
+        if (!fails) {
+            QVERIFY2(ui.texts().isEmpty(), read);
+            return;
+        }
+        QCOMPARE(ui.texts().size(), 1);
+        QVERIFY2(ui.lastText().startsWith(ReportReadFailedText + QStringLiteral("\r\n原因：")),
+                 qPrintable(QString::fromUtf8(read) + u' ' + ui.lastText()));
+        ui.clear();
+    };
+    auto hasTotals = [](const std::vector<ListRow> &rows) {
+        return !rows.empty() && rows.back().cells.value(0) == QStringLiteral("-");
+    };
+
+    const std::vector<ListRow> summary = ReadSummaryRows(SummaryType::Goods, condition);
+    failureShown("summary");
+    QCOMPARE(hasTotals(summary), !fails);
+    const std::vector<ListRow> detail = ReadDetailRows(condition);
+    failureShown("detail");
+    QCOMPARE(hasTotals(detail), !fails);
+    const DetailKeys keys = ReadDetailKeys(condition);
+    failureShown("detail keys");
+    QCOMPARE(!keys.keys.empty() && keys.keys.back() == DetailPages::TotalsKey, !fails);
 }
 
 void ReportLogicTest::totalsSlots() {
