@@ -28,6 +28,7 @@ SERVER_TESTS := test_server_engine test_statement_routines test_statement_cache 
 	test_schema_upgrade test_data_access test_settings_forms test_book_copy test_connection_dialog \
 	test_seats test_edit_conflict test_record_conflict test_server_housekeeping test_server_commands
 test: build
+	@bash scripts/check-source.sh
 	@echo "== The tests on the database file =="
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 	@bash scripts/test-on-server.sh $(BUILD_DIR) '^($(subst $(space),|,$(strip $(SERVER_TESTS))))$$'
