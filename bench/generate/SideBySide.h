@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,3 +71,36 @@ private:
 
     std::vector<Run> m_runs;
 };
+
+// The main of a benchmark on the book in a folder: "DIR" measures that book; "DIR --server
+// CONN" measures it and then the book on the server, and prints both side by side. Returns
+// the exit code (2 with the usage on wrong arguments, 1 when a measurement fails).
+inline int MeasureBooks(QTextStream &out, const QStringList &args, const QString &program,
+                        const std::function<void(const QString &dir)> &useFolder,
+                        const std::function<void(const QString &connString)> &measure) {
+    const bool withServer = args.size() == 3 && args[1] == QStringLiteral("--server");
+    if (args.size() != 1 && !withServer) {
+        QTextStream(stderr)
+            << "usage: " << program
+            << " DIR [--server \"Provider=PostgreSQL;…\"] (books made by quillo-bench generate)\n";
+        return 2;
+    }
+    SideBySide table;
+    try {
+        useFolder(args[0]);
+        if (withServer)
+            table.capture(out, QStringLiteral("file"));
+        measure(QString());
+        if (withServer) {
+            table.capture(out, QStringLiteral("server"));
+            measure(args[2]);
+            QTextStream console(stdout);
+            table.print(console);
+        }
+    } catch (const std::exception &e) {
+        out.flush();
+        QTextStream(stderr) << "failed: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

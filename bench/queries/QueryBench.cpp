@@ -306,30 +306,10 @@ int main(int argc, char *argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    const bool withServer = args.size() == 3 && args[1] == "--server";
-    if (args.size() != 1 && !withServer) {
-        QTextStream(stderr)
-            << "usage: quillo-bench-queries DIR [--server \"Provider=PostgreSQL;…\"] (books made by "
-               "quillo-bench generate)\n";
-        return 2;
-    }
     PrintingUiServices ui;
     UiServices::install(&ui);
-    SideBySide table;
-    try {
-        AppDir = QDir(args[0]).absolutePath();
-        if (withServer)
-            table.capture(out, QStringLiteral("file"));
-        measure(BuildConnString(AppDir));
-        if (withServer) {
-            table.capture(out, QStringLiteral("server"));
-            measure(args[2]);
-            QTextStream console(stdout);
-            table.print(console);
-        }
-    } catch (const std::exception &e) {
-        QTextStream(stderr) << "failed: " << e.what() << Qt::endl;
-        return 1;
-    }
-    return 0;
+    return MeasureBooks(
+        out, args, QStringLiteral("quillo-bench-queries"),
+        [](const QString &dir) { AppDir = QDir(dir).absolutePath(); },
+        [](const QString &server) { measure(server.isEmpty() ? BuildConnString(AppDir) : server); });
 }
