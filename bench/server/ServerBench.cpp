@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -30,6 +31,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +96,7 @@ public:
         m_secret = QByteArray::fromHex(value("select secret from xt_booksecret where secretid=1").toLatin1());
     }
     ~BareSave() { PQfinish(m_conn); }
+    int backendPid() const { return PQbackendPID(m_conn); }
     BareSave(const BareSave &) = delete;
     BareSave &operator=(const BareSave &) = delete;
 
@@ -183,24 +186,55 @@ private:
 
 using Figures = std::map<QString, double>;
 
+// CPU time a process has used so far, in ms (the server's backend of a connection), as the
+// kernel counts it in clock ticks.
+double processCpuMs(int pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are the 14th and 15th fields; the 3rd is the first after the name.
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1000.0 /
+           double(sysconf(_SC_CLK_TCK));
+}
+
+int backendPid() {
+    DbQuery &q = ShareDM1->ShareQuery1;
+    q.open(QStringLiteral("select pg_backend_pid() as p"));
+    const int pid = static_cast<int>(q.asInteger("p"));
+    q.close();
+    return pid;
+}
+
 const QString SaveFigure = QStringLiteral("save a 4-line receipt");
 const QString BareFigure = QStringLiteral("  bare libpq save (limit)");
+// The CPU a save used in the benchmark's thread, and in the server's backend (the mean).
+const QString CpuFigure = QStringLiteral(", client cpu");
+const QString ServerCpuFigure = QStringLiteral(", server cpu");
 
 Figures measure(const QString &connString, int runs, BareSave *bare) {
     ConnString = connString;
     ConnectDatabase();
     OperatorName = QStringLiteral("管理员");
     const BookSample book = sample();
-    BenchTimer save, bareSave, next, screen, summary, lookup;
+    BenchTimer next, screen, summary, lookup;
+    CpuTiming save, bareSave;
+    const int programPid = ShareDM1->ShareConn.isServer() ? backendPid() : 0;
+    double programServerCpu = 0, bareServerCpu = 0;
     for (int i = 0; i < runs; ++i) {
         // The program's save and the bare one by turns, so that both meet the same load.
+        double cpu0 = processCpuMs(programPid);
         save.start();
         SaveNewReceipt(fourLines(book, i));
         save.stop();
+        programServerCpu += processCpuMs(programPid) - cpu0;
         if (bare) {
+            cpu0 = processCpuMs(bare->backendPid());
             bareSave.start();
             bare->save(fourLines(book, i));
             bareSave.stop();
+            bareServerCpu += processCpuMs(bare->backendPid()) - cpu0;
         }
         next.start();
         MakeBillCode(4);
@@ -234,9 +268,15 @@ Figures measure(const QString &connString, int runs, BareSave *bare) {
     }
     DisconnectDatabase();
     Figures f;
-    f[SaveFigure] = save.median() / 1e6;
-    if (bare)
-        f[BareFigure] = bareSave.median() / 1e6;
+    f[SaveFigure] = save.wallMs();
+    f[SaveFigure + CpuFigure] = save.cpuMs();
+    if (programPid)
+        f[SaveFigure + ServerCpuFigure] = programServerCpu / runs;
+    if (bare) {
+        f[BareFigure] = bareSave.wallMs();
+        f[BareFigure + CpuFigure] = bareSave.cpuMs();
+        f[BareFigure + ServerCpuFigure] = bareServerCpu / runs;
+    }
     f[QStringLiteral("next receipt number")] = next.median() / 1e6;
     f[QStringLiteral("全部业务 first screen")] = screen.median() / 1e6;
     f[QStringLiteral("month goods summary")] = summary.median() / 1e6;
@@ -268,23 +308,26 @@ int main(int argc, char *argv[]) {
             return it == f.end() ? QString() : QString::number(it->second, 'f', 2);
         };
         out << QStringLiteral("%1 %2 %3\n")
-                   .arg(QString(), -26)
+                   .arg(QString(), -36)
                    .arg(QStringLiteral("file"), 10)
                    .arg(QStringLiteral("server"), 10);
-        for (const auto &[what, value] : server) {
-            if (what == BareFigure)
-                continue;
+        const QStringList order = {SaveFigure,
+                                   SaveFigure + CpuFigure,
+                                   SaveFigure + ServerCpuFigure,
+                                   BareFigure,
+                                   BareFigure + CpuFigure,
+                                   BareFigure + ServerCpuFigure,
+                                   QStringLiteral("next receipt number"),
+                                   QStringLiteral("全部业务 first screen"),
+                                   QStringLiteral("month goods summary"),
+                                   QStringLiteral("goods lookup keystroke")};
+        for (const QString &what : order)
             out << QStringLiteral("%1 %2 %3\n")
-                       .arg(what, -26)
+                       .arg(what, -36)
                        .arg(cell(file, what), 10)
-                       .arg(value, 10, 'f', 2);
-            if (what == SaveFigure)
-                out << QStringLiteral("%1 %2 %3  (server ÷ bare %4)\n")
-                           .arg(BareFigure, -26)
-                           .arg(QString(), 10)
-                           .arg(cell(server, BareFigure), 10)
-                           .arg(value / server.at(BareFigure), 0, 'f', 2);
-        }
+                       .arg(cell(server, what), 10);
+        out << QStringLiteral("server save ÷ bare libpq save: %1 (wall)\n")
+                   .arg(server.at(SaveFigure) / server.at(BareFigure), 0, 'f', 2);
     } catch (const std::exception &e) {
         QTextStream(stderr) << "quillo-bench-server: " << QString::fromUtf8(e.what()) << '\n';
         return 1;
