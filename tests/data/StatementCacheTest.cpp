@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 #define SQLITE_HAS_CODEC 1
@@ -39,6 +40,9 @@ private slots:
     void serverFailedKeptStatementUndoesOnlyItself();
 
 private:
+    // Runs the statement so many times, reading every row when it gives rows; after each run.
+    static void runTimes(DbQuery &q, const QString &statement, bool rows, int times,
+                         const std::function<void(int)> &after = {});
     // A connection to a fresh server database holding t as init() makes it.
     bool openServer(TestServer &server, DbConnection &conn);
     // How many statements the server keeps prepared for conn with the translation of jet.
@@ -64,6 +68,23 @@ void StatementCacheTest::cleanup() {
     m_conn.close();
     QFile::remove(m_dir.filePath(QStringLiteral("cache.mdb")));
     Clock::reset();
+}
+
+void StatementCacheTest::runTimes(DbQuery &q, const QString &statement, bool rows, int times,
+                                  const std::function<void(int)> &after) {
+    for (int i = 0; i < times; ++i) {
+        if (rows) {
+            q.open(statement);
+            QVERIFY(!q.eof());
+            while (!q.eof())
+                q.next();
+        } else {
+            q.execSql(statement);
+        }
+        q.close();
+        if (after)
+            after(i);
+    }
 }
 
 int StatementCacheTest::stepsOf(const QString &jet) const {
@@ -97,19 +118,10 @@ void StatementCacheTest::repeatedStatementIsPreparedOnce() {
     const qint64 translated = JetDialect::translationsMade();
     DbQuery q(m_conn);
     int firstSteps = 0;
-    for (int i = 0; i < 5; ++i) {
-        if (rows) {
-            q.open(statement);
-            QVERIFY(!q.eof());
-            while (!q.eof())
-                q.next();
-        } else {
-            q.execSql(statement);
-        }
-        q.close();
-        if (i == 0)
+    runTimes(q, statement, rows, 5, [&](int run) {
+        if (run == 0)
             firstSteps = stepsOf(statement);
-    }
+    });
     QCOMPARE(firstSteps > 0, kept);
     QCOMPARE(stepsOf(statement), 5 * firstSteps);
     // Once for the test's own look-up above at most: the loop's translations came from the cache.
@@ -259,17 +271,7 @@ void StatementCacheTest::serverKeepsRepeatedStatementPrepared() {
     DbConnection conn;
     openServer(server, conn);
     DbQuery q(conn);
-    for (int i = 0; i < 5; ++i) {
-        if (rows) {
-            q.open(statement);
-            QVERIFY(!q.eof());
-            while (!q.eof())
-                q.next();
-        } else {
-            q.execSql(statement);
-        }
-        q.close();
-    }
+    runTimes(q, statement, rows, 5);
     QCOMPARE(preparedOnServer(conn, statement), kept);
     QCOMPARE(preparedOnServer(conn, statement.split(u';').first()), kept);
 }
