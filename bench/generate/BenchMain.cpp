@@ -1,11 +1,14 @@
 // quillo-bench: the large benchmark database and the data-layer measurements.
 //   quillo-bench generate DIR [RECEIPTS]   fills DIR/qlodata8.0.mdb (100,000 receipts …)
+//   quillo-bench generate --server "Provider=PostgreSQL;…" [RECEIPTS]
+//                                          the same book in an empty database on a server
 //   quillo-bench data DIR                  measures opening and reading on it
 //   quillo-bench billcode DIR              measures the next receipt number on it
 #include "BenchDatabase.h"
 #include "BenchTimer.h"
 
 #include "data/BillNumbering.h"
+#include "data/BookCopy.h"
 #include "data/DbConnection.h"
 #include "data/DbQuery.h"
 #include "data/Globals.h"
@@ -14,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #define SQLITE_HAS_CODEC 1
@@ -147,6 +151,28 @@ int measureBillCode(const QString &dir) {
     return 0;
 }
 
+// The book made in a file first, then copied whole into the server database (which must hold no
+// tables yet), as an office moving its book to a server does.
+void generateOnServer(const QString &connString, const BenchSizes &sizes) {
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw std::runtime_error("no temporary folder for the file book");
+    GenerateBenchDatabase(dir.path(), sizes, [](const QString &step) {
+        out << step << '\n';
+        out.flush();
+    });
+    ConnectDatabase();
+    DbConnection server;
+    server.setConnectionString(connString);
+    server.open();
+    out << "copying to the server\n";
+    out.flush();
+    const BookCopyResult copied = CopyBookToServer(ShareDM1->ShareConn, server);
+    server.executeNative(QStringLiteral("analyze"));
+    out << BookCopyDoneMessage(copied) << '\n';
+    DisconnectDatabase();
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -155,22 +181,34 @@ int main(int argc, char *argv[]) {
     const bool generate = !args.isEmpty() && args[0] == "generate";
     BenchSizes sizes;
     bool valid = args.size() == 2 && (args[0] == "generate" || args[0] == "data" || args[0] == "billcode");
-    if (generate && args.size() == 3) {
-        sizes.receipts = args[2].toInt(&valid);
+    const bool server = generate && args.size() >= 3 && args[1] == "--server";
+    const int sizeArg = server ? 3 : 2;
+    valid = valid || (server && args.size() == 3);
+    if (generate && args.size() == sizeArg + 1) {
+        sizes.receipts = args[sizeArg].toInt(&valid);
         valid = valid && sizes.receipts > 0;
+    } else if (generate && args.size() > sizeArg + 1) {
+        valid = false;
     }
+    if (server && !DbConnection::parseConnectionString(args[2]).server)
+        valid = false;
     if (!valid) {
-        QTextStream(stderr) << "usage: quillo-bench generate DIR [RECEIPTS] | data DIR | billcode DIR\n";
+        QTextStream(stderr)
+            << "usage: quillo-bench generate DIR [RECEIPTS] | generate --server \"Provider=PostgreSQL;…\" "
+               "[RECEIPTS] | data DIR | billcode DIR\n";
         return 2;
     }
     try {
         if (generate) {
             QElapsedTimer t;
             t.start();
-            GenerateBenchDatabase(args[1], sizes, [](const QString &step) {
-                out << step << '\n';
-                out.flush();
-            });
+            if (server)
+                generateOnServer(args[2], sizes);
+            else
+                GenerateBenchDatabase(args[1], sizes, [](const QString &step) {
+                    out << step << '\n';
+                    out.flush();
+                });
             out << "generated in " << t.elapsed() / 1000.0 << " s\n";
             return 0;
         }

@@ -2,9 +2,13 @@
 // first screen and the whole of "全部业务", a sort by a text column, the lines of a selected
 // receipt, "今日业务", a field search, the memory of the loaded list, and a full read of the
 // receipts through ShareQuery1.
-//   quillo-bench-queries DIR   reads DIR/qlodata8.0.mdb (made by quillo-bench generate); writes nothing
+//   quillo-bench-queries DIR [--server "Provider=PostgreSQL;…"]
+// reads DIR/qlodata8.0.mdb (made by quillo-bench generate); writes nothing. With --server the
+// same is measured on the server's book too (made by quillo-bench generate --server), and both
+// figures are printed side by side.
 #include "CpuTiming.h"
 #include "PrintingUiServices.h"
+#include "SideBySide.h"
 #include "app/Main.h"
 #include "app/WorkWindows.h"
 #include "data/Globals.h"
@@ -76,51 +80,42 @@ qint64 readAllReceipts(int &rows) {
     return t.nsecsElapsed();
 }
 
-} // namespace
-
-int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.size() != 1) {
-        QTextStream(stderr) << "usage: quillo-bench-queries DIR (a database made by quillo-bench generate)\n";
-        return 2;
-    }
-    PrintingUiServices ui;
-    UiServices::install(&ui);
-    try {
-        AppDir = QDir(args[0]).absolutePath();
-        ConnString = BuildConnString(AppDir);
-        ConnectDatabase();
-        OperatorName = QStringLiteral("管理员");
-        OperatorType = QStringLiteral("管理员");
-        const qint64 fileBytes = QFileInfo(ShareDM1->ShareConn.fileName()).size();
-        {
-            DbQuery count(ShareDM1->ShareConn);
-            count.open(QStringLiteral("select (select count(*) from ss_sale) as r,(select count(*) from "
-                                      "ss_saledetail) as l,(select max(billdate) from ss_sale) as d"));
-            out << "database: " << count.asText("r") << " receipts, " << count.asText("l") << " lines, "
-                << fileBytes / (1024 * 1024) << " MB, page cache "
+// Every measurement on the book the connection string names.
+void measure(const QString &connString) {
+    ConnString = connString;
+    ConnectDatabase();
+    const bool server = ShareDM1->ShareConn.isServer();
+    OperatorName = QStringLiteral("管理员");
+    OperatorType = QStringLiteral("管理员");
+    const qint64 fileBytes = server ? 0 : QFileInfo(ShareDM1->ShareConn.fileName()).size();
+    {
+        DbQuery count(ShareDM1->ShareConn);
+        count.open(QStringLiteral("select (select count(*) from ss_sale) as r,(select count(*) from "
+                                  "ss_saledetail) as l,(select max(billdate) from ss_sale) as d"));
+        out << "database: " << count.asText("r") << " receipts, " << count.asText("l") << " lines, ";
+        if (server)
+            out << "on a server" << Qt::endl;
+        else
+            out << fileBytes / (1024 * 1024) << " MB, page cache "
                 << DbConnection::PageCacheKiB(fileBytes) / 1024 << " MB (" << AppDir << ")" << Qt::endl;
-        }
+    }
 
-        // Reading every receipt through ShareQuery1: the first read fills the page cache, the
-        // next ones find the pages there.
-        int rows = 0;
-        Timing firstRead;
-        firstRead.start();
+    // Reading every receipt through ShareQuery1: the first read fills the page cache, the
+    // next ones find the pages there.
+    int rows = 0;
+    Timing firstRead;
+    firstRead.start();
+    readAllReceipts(rows);
+    firstRead.stop();
+    firstRead.report(out, QStringLiteral("all receipts through ShareQuery1, first read (%1 rows)").arg(rows));
+    Timing again;
+    for (int i = 0; i < 3; ++i) {
+        again.start();
         readAllReceipts(rows);
-        firstRead.stop();
-        firstRead.report(out,
-                         QStringLiteral("all receipts through ShareQuery1, first read (%1 rows)").arg(rows));
-        Timing again;
-        for (int i = 0; i < 3; ++i) {
-            again.start();
-            readAllReceipts(rows);
-            again.stop();
-        }
-        again.report(out, QStringLiteral("all receipts through ShareQuery1, read again (median of 3)"));
+        again.stop();
+    }
+    again.report(out, QStringLiteral("all receipts through ShareQuery1, read again (median of 3)"));
+    if (!server) {
         ShareDM1->ShareConn.executeNative(QStringLiteral("PRAGMA cache_size = -65536"));
         Timing fixedCache;
         for (int i = 0; i < 3; ++i) {
@@ -132,181 +127,189 @@ int main(int argc, char *argv[]) {
         ShareDM1->ShareConn.executeNative(
             QStringLiteral("PRAGMA cache_size = -%1").arg(DbConnection::PageCacheKiB(fileBytes)));
         readAllReceipts(rows);
+    }
 
-        // The statements alone, read to the end on a query of their own.
-        const auto statement = [](const QString &what, const QString &text) {
-            Timing timer;
-            int n = 0;
-            for (int i = 0; i < 5; ++i) {
-                timer.start();
-                DbQuery q(ShareDM1->ShareConn);
-                q.open(text);
-                for (n = 0; !q.eof(); q.next())
-                    ++n;
-                timer.stop();
-            }
-            timer.report(out,
-                         QStringLiteral("  statement alone: %1 (%2 rows, median of 5)").arg(what).arg(n));
-        };
-        const QDate last = QDate::fromString(
-            [&] {
-                DbQuery latest(ShareDM1->ShareConn);
-                latest.open(QStringLiteral("select max(billdate) as d from ss_sale"));
-                return latest.asText("d");
-            }(),
-            Qt::ISODate);
-        statement(QStringLiteral("today"), HistoryStatement(RangeCondition(HistoryRange::Today, last)));
-        statement(QStringLiteral("lines of one receipt"), HistoryLinesStatement(rows / 2));
-        statement(QStringLiteral("交款单位 like 华兴"),
-                  HistoryStatement(BuildHistorySearch(HistoryField::Company, QStringLiteral("华兴"),
-                                                      HistoryRange::All, last)
-                                       .filter));
-        statement(QStringLiteral("goods name matching nothing"),
-                  HistoryStatement(BuildHistorySearch(HistoryField::GoodsName, QStringLiteral("不存在的商品"),
-                                                      HistoryRange::All, last)
-                                       .filter));
-
-        std::unique_ptr<TForm_Main> main = CreateMainForms();
-        main->resize(1280, 800);
-        main->show();
-        QApplication::processEvents();
-
-        Timing t;
-        t.start();
-        main->runCommand(TForm_SS_History::Caption);
-        auto *form = qobject_cast<TForm_SS_History *>(main->activeChild());
-        if (!form)
-            throw std::runtime_error("the query window did not open");
-        ListView *list = form->ListView1;
-        paint(list);
-        t.stop();
-        t.report(out, QStringLiteral("\"单据查询\" command to today's list shown (%1 rows)")
-                          .arg(list->listModel()->rowCount()));
-
-        const double rssBefore = residentMb(), engineBefore = engineMb();
-        Timing firstScreen, everything;
-        firstScreen.start();
-        everything.start();
-        form->ComboBox2->setCurrentIndex(int(HistoryRange::All));
-        paint(list);
-        firstScreen.stop();
-        const int firstRows = list->listModel()->rowCount();
-        waitForAll(form);
-        paint(list);
-        everything.stop();
-        firstScreen.report(out,
-                           QStringLiteral("\"全部业务\": first screen shown and selectable (%1 rows; limit "
-                                          "500 ms at 100k, 300 ms at 1m)")
-                               .arg(firstRows));
-        everything.report(out, QStringLiteral("\"全部业务\": every row loaded behind it (%1 rows, the window "
-                                              "answering input all the while)")
-                                   .arg(list->listModel()->rowCount()));
-        const double rssAfter = residentMb(), engineAfter = engineMb();
-        out << "memory of the loaded list: "
-            << QString::number(rssAfter - rssBefore - (engineAfter - engineBefore), 'f', 1)
-            << " MB (resident " << QString::number(rssBefore, 'f', 1) << " -> "
-            << QString::number(rssAfter, 'f', 1) << " MB, of which page cache growth "
-            << QString::number(engineAfter - engineBefore, 'f', 1) << " MB; limit 150 MB)" << Qt::endl;
-
-        // The same load done at once, for comparison.
-        Timing whole;
-        for (int i = 0; i < 3; ++i) {
-            whole.start();
-            form->LoadList();
-            form->finishLoading();
-            paint(list);
-            whole.stop();
-        }
-        whole.report(
-            out, QStringLiteral("\"全部业务\" reloaded in one go (刷新 + the rest at once, median of 3)"));
-
-        // A text column: the first click (keys made), then the next clicks. A person clicks
-        // once the list is shown, by when the replaced list has been freed behind it.
-        QHeaderView *header = list->header();
-        Timing firstSort, sort;
+    // The statements alone, read to the end on a query of their own.
+    const auto statement = [](const QString &what, const QString &text) {
+        Timing timer;
+        int n = 0;
         for (int i = 0; i < 5; ++i) {
-            form->LoadList();
-            form->finishLoading();
-            QThreadPool::globalInstance()->waitForDone();
-            firstSort.start();
+            timer.start();
+            DbQuery q(ShareDM1->ShareConn);
+            q.open(text);
+            for (n = 0; !q.eof(); q.next())
+                ++n;
+            timer.stop();
+        }
+        timer.report(out, QStringLiteral("  statement alone: %1 (%2 rows, median of 5)").arg(what).arg(n));
+    };
+    const QDate last = QDate::fromString(
+        [&] {
+            DbQuery latest(ShareDM1->ShareConn);
+            latest.open(QStringLiteral("select max(billdate) as d from ss_sale"));
+            return latest.asText("d");
+        }(),
+        Qt::ISODate);
+    statement(QStringLiteral("today"), HistoryStatement(RangeCondition(HistoryRange::Today, last)));
+    statement(QStringLiteral("lines of one receipt"), HistoryLinesStatement(rows / 2));
+    statement(QStringLiteral("交款单位 like 华兴"),
+              HistoryStatement(
+                  BuildHistorySearch(HistoryField::Company, QStringLiteral("华兴"), HistoryRange::All, last)
+                      .filter));
+    statement(QStringLiteral("goods name matching nothing"),
+              HistoryStatement(BuildHistorySearch(HistoryField::GoodsName, QStringLiteral("不存在的商品"),
+                                                  HistoryRange::All, last)
+                                   .filter));
+
+    std::unique_ptr<TForm_Main> main = CreateMainForms();
+    main->resize(1280, 800);
+    main->show();
+    QApplication::processEvents();
+
+    Timing t;
+    t.start();
+    main->runCommand(TForm_SS_History::Caption);
+    auto *form = qobject_cast<TForm_SS_History *>(main->activeChild());
+    if (!form)
+        throw std::runtime_error("the query window did not open");
+    ListView *list = form->ListView1;
+    paint(list);
+    t.stop();
+    t.report(out, QStringLiteral("\"单据查询\" command to today's list shown (%1 rows)")
+                      .arg(list->listModel()->rowCount()));
+
+    const double rssBefore = residentMb(), engineBefore = engineMb();
+    Timing firstScreen, everything;
+    firstScreen.start();
+    everything.start();
+    form->ComboBox2->setCurrentIndex(int(HistoryRange::All));
+    paint(list);
+    firstScreen.stop();
+    const int firstRows = list->listModel()->rowCount();
+    waitForAll(form);
+    paint(list);
+    everything.stop();
+    firstScreen.report(out, QStringLiteral("\"全部业务\": first screen shown and selectable (%1 rows; limit "
+                                           "500 ms at 100k, 300 ms at 1m)")
+                                .arg(firstRows));
+    everything.report(out, QStringLiteral("\"全部业务\": every row loaded behind it (%1 rows, the window "
+                                          "answering input all the while)")
+                               .arg(list->listModel()->rowCount()));
+    const double rssAfter = residentMb(), engineAfter = engineMb();
+    out << "memory of the loaded list: "
+        << QString::number(rssAfter - rssBefore - (engineAfter - engineBefore), 'f', 1) << " MB (resident "
+        << QString::number(rssBefore, 'f', 1) << " -> " << QString::number(rssAfter, 'f', 1)
+        << " MB, of which page cache growth " << QString::number(engineAfter - engineBefore, 'f', 1)
+        << " MB; limit 150 MB)" << Qt::endl;
+
+    // The same load done at once, for comparison.
+    Timing whole;
+    for (int i = 0; i < 3; ++i) {
+        whole.start();
+        form->LoadList();
+        form->finishLoading();
+        paint(list);
+        whole.stop();
+    }
+    whole.report(out,
+                 QStringLiteral("\"全部业务\" reloaded in one go (刷新 + the rest at once, median of 3)"));
+
+    // A text column: the first click (keys made), then the next clicks. A person clicks
+    // once the list is shown, by when the replaced list has been freed behind it.
+    QHeaderView *header = list->header();
+    Timing firstSort, sort;
+    for (int i = 0; i < 5; ++i) {
+        form->LoadList();
+        form->finishLoading();
+        QThreadPool::globalInstance()->waitForDone();
+        firstSort.start();
+        emit header->sectionPressed(3);
+        emit header->sectionClicked(3);
+        paint(list);
+        firstSort.stop();
+        for (int k = 0; k < 2; ++k) {
+            sort.start();
             emit header->sectionPressed(3);
             emit header->sectionClicked(3);
             paint(list);
-            firstSort.stop();
-            for (int k = 0; k < 2; ++k) {
-                sort.start();
-                emit header->sectionPressed(3);
-                emit header->sectionClicked(3);
-                paint(list);
-                sort.stop();
-            }
+            sort.stop();
         }
-        firstSort.report(out, QStringLiteral("sort by 交款单位, first click after a load (median of 5)"),
-                         150);
-        sort.report(out, QStringLiteral("sort by 交款单位, further clicks (median of 10)"), 150);
-
-        Timing lines;
-        for (int i = 0; i < 51; ++i) {
-            const int row = (i * 7919) % list->listModel()->rowCount();
-            lines.start();
-            list->selectRow(row);
-            paint(form->ListView2);
-            lines.stop();
-        }
-        lines.report(out, QStringLiteral("selecting a receipt to its lines shown (median of 51)"), 20);
-
-        // From the full list: the list's rows replaced, then the frame painted.
-        Timing todayRows, today;
-        for (int i = 0; i < 5; ++i) {
-            form->ComboBox2->setCurrentIndex(int(HistoryRange::All));
-            form->finishLoading();
-            paint(list);
-            today.start();
-            todayRows.start();
-            form->ComboBox2->setCurrentIndex(int(HistoryRange::Today));
-            waitForAll(form);
-            todayRows.stop();
-            paint(list);
-            today.stop();
-        }
-        todayRows.report(
-            out, QStringLiteral("\"今日业务\" from the full list, rows in the list (%1 rows, median of 5)")
-                     .arg(list->listModel()->rowCount()));
-        today.report(out, QStringLiteral("\"今日业务\" from the full list, shown (median of 5)"), 100);
-
-        const auto search = [&](int field, const QString &text, HistoryRange range) {
-            const QSignalBlocker blocker(form->ComboBox2);
-            form->ComboBox2->setCurrentIndex(int(range));
-            form->ComboBox1->setCurrentIndex(field);
-            form->Edit1->setText(text);
-            Timing rowsIn, timer;
-            for (int i = 0; i < 5; ++i) {
-                timer.start();
-                rowsIn.start();
-                form->SpeedButton3->click();
-                waitForAll(form);
-                rowsIn.stop();
-                paint(list);
-                timer.stop();
-            }
-            const QString what = QStringLiteral("search %1 “%2” in %3 (%4 rows, median of 5)")
-                                     .arg(HistoryFieldTexts.at(field), text, HistoryRangeTexts.at(int(range)))
-                                     .arg(list->listModel()->rowCount());
-            rowsIn.report(out, what + QStringLiteral(", rows in the list"));
-            timer.report(out, what + QStringLiteral(", shown"), 100);
-        };
-        search(3, QStringLiteral("华兴"), HistoryRange::All);
-        search(0, QStringLiteral("99"), HistoryRange::All);
-        search(11, QStringLiteral("1234.5"), HistoryRange::All);
-        search(14, QStringLiteral("签字笔"), HistoryRange::Today);
-        search(14, QStringLiteral("不存在的商品"), HistoryRange::All);
-
-        form->close();
-        main.reset();
-        DisconnectDatabase();
-    } catch (const std::exception &e) {
-        QTextStream(stderr) << "failed: " << e.what() << Qt::endl;
-        return 1;
     }
-    return 0;
+    firstSort.report(out, QStringLiteral("sort by 交款单位, first click after a load (median of 5)"), 150);
+    sort.report(out, QStringLiteral("sort by 交款单位, further clicks (median of 10)"), 150);
+
+    Timing lines;
+    for (int i = 0; i < 51; ++i) {
+        const int row = (i * 7919) % list->listModel()->rowCount();
+        lines.start();
+        list->selectRow(row);
+        paint(form->ListView2);
+        lines.stop();
+    }
+    lines.report(out, QStringLiteral("selecting a receipt to its lines shown (median of 51)"), 20);
+
+    // From the full list: the list's rows replaced, then the frame painted.
+    Timing todayRows, today;
+    for (int i = 0; i < 5; ++i) {
+        form->ComboBox2->setCurrentIndex(int(HistoryRange::All));
+        form->finishLoading();
+        paint(list);
+        today.start();
+        todayRows.start();
+        form->ComboBox2->setCurrentIndex(int(HistoryRange::Today));
+        waitForAll(form);
+        todayRows.stop();
+        paint(list);
+        today.stop();
+    }
+    todayRows.report(
+        out, QStringLiteral("\"今日业务\" from the full list, rows in the list (%1 rows, median of 5)")
+                 .arg(list->listModel()->rowCount()));
+    today.report(out, QStringLiteral("\"今日业务\" from the full list, shown (median of 5)"), 100);
+
+    const auto search = [&](int field, const QString &text, HistoryRange range) {
+        const QSignalBlocker blocker(form->ComboBox2);
+        form->ComboBox2->setCurrentIndex(int(range));
+        form->ComboBox1->setCurrentIndex(field);
+        form->Edit1->setText(text);
+        Timing rowsIn, timer;
+        for (int i = 0; i < 5; ++i) {
+            timer.start();
+            rowsIn.start();
+            form->SpeedButton3->click();
+            waitForAll(form);
+            rowsIn.stop();
+            paint(list);
+            timer.stop();
+        }
+        const QString what = QStringLiteral("search %1 “%2” in %3 (%4 rows, median of 5)")
+                                 .arg(HistoryFieldTexts.at(field), text, HistoryRangeTexts.at(int(range)))
+                                 .arg(list->listModel()->rowCount());
+        rowsIn.report(out, what + QStringLiteral(", rows in the list"));
+        timer.report(out, what + QStringLiteral(", shown"), 100);
+    };
+    search(3, QStringLiteral("华兴"), HistoryRange::All);
+    search(0, QStringLiteral("99"), HistoryRange::All);
+    search(11, QStringLiteral("1234.5"), HistoryRange::All);
+    search(14, QStringLiteral("签字笔"), HistoryRange::Today);
+    search(14, QStringLiteral("不存在的商品"), HistoryRange::All);
+
+    form->close();
+    main.reset();
+    DisconnectDatabase();
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    PrintingUiServices ui;
+    UiServices::install(&ui);
+    return MeasureBooks(
+        out, args, QStringLiteral("quillo-bench-queries"),
+        [](const QString &dir) { AppDir = QDir(dir).absolutePath(); },
+        [](const QString &server) { measure(server.isEmpty() ? BuildConnString(AppDir) : server); });
 }

@@ -3,13 +3,19 @@
 // from the receipts of the period), with a check that both give the same rows; then the
 // windows: "单据汇总" opening on the month's goods, the paying-party summary of the year, the
 // chart alone, and "单据明细" of a month.
-//   quillo-bench-reports DIR   reads DIR/qlodata8.0.mdb (made by quillo-bench generate); writes nothing
+//   quillo-bench-reports DIR [--server "Provider=PostgreSQL;…"]
+// reads DIR/qlodata8.0.mdb (made by quillo-bench generate); writes nothing. With --server the
+// same is measured on the server's book too (made by quillo-bench generate --server), and both
+// figures are printed side by side; there the statements alone run through the program's query
+// (the file's run them on the bare engine).
 #include "CpuTiming.h"
 #include "PrintingUiServices.h"
+#include "SideBySide.h"
 #include "app/Main.h"
 #include "app/WorkWindows.h"
 #include "data/Clock.h"
 #include "data/ConnectionSchema.h"
+#include "data/DbQuery.h"
 #include "data/Globals.h"
 #include "data/JetDialect.h"
 #include "data/Sharedm2.h"
@@ -92,6 +98,24 @@ QStringList planOf(const QString &sql) {
 
 // A statement as written and as translated: times, rows, and whether the rows are the same.
 void compareStatement(const QString &what, const QString &jet, int runs, double limitMs = 0) {
+    if (ShareDM1->ShareConn.isServer()) {
+        // The translation for the server, every row read through the program's query.
+        CpuTiming timing;
+        int rows = 0;
+        for (int i = 0; i < runs + 1; ++i) {
+            DbQuery q(ShareDM1->ShareConn);
+            if (i > 0)
+                timing.start();
+            q.open(jet);
+            for (rows = 0; !q.eof(); q.next())
+                ++rows;
+            if (i > 0)
+                timing.stop();
+        }
+        out << what << " (" << rows << " rows)\n";
+        timing.report(out, QStringLiteral("    as run, inner join (median of %1)").arg(runs), limitMs);
+        return;
+    }
     const ConnectionSchema schema(ShareDM1->ShareConn.handle());
     const QString translated = JetDialect::translate(jet, &schema);
     QString asWritten = translated;
@@ -118,6 +142,131 @@ void paint(QWidget *w) {
     w->repaint();
 }
 
+// Every measurement on the book the connection string names.
+void measure(const QString &connString) {
+    out << "load average at start: " << LoadAverage() << '\n';
+    ConnString = connString;
+    ConnectDatabase();
+    OperatorName = QStringLiteral("管理员");
+    OperatorType = QStringLiteral("管理员");
+    DbQuery info(ShareDM1->ShareConn);
+    info.open(QStringLiteral(
+        "select (select count(*) from ss_sale) as r,(select count(*) from ss_saledetail) as "
+        "l,(select min(billdate) from ss_sale) as a,(select max(billdate) from ss_sale) as d"));
+    const QDate last = QDate::fromString(info.asText("d"), Qt::ISODate);
+    out << "database: " << info.asText("r") << " receipts, " << info.asText("l") << " lines, dates "
+        << info.asText("a") << " to " << info.asText("d") << '\n';
+    info.close();
+    const QDate monthFrom(last.year(), last.month(), 1);
+    const QDate yearFrom(last.year(), 1, 1);
+    ReportFilterState month;
+    month.from = monthFrom;
+    month.to = last;
+    ReportFilterState year = month;
+    year.from = yearFrom;
+    ReportFilterState days = month;
+    days.from = last.addDays(-2);
+    // Warm the page cache as a running program would have it.
+    if (!ShareDM1->ShareConn.isServer()) {
+        runNative(QStringLiteral("select count(*),sum(amt) from ss_saledetail"), false);
+        runNative(QStringLiteral("select count(*),max(companyname) from ss_sale"), false);
+    }
+
+    out << "\nstatements alone, on the connection:\n";
+    compareStatement(QStringLiteral("商品汇总 of the month, opening condition"),
+                     SummaryStatement(SummaryType::Goods, OpeningReportCondition(monthFrom, last)), 5, 250);
+    compareStatement(QStringLiteral("商品汇总 of the month, 查询"),
+                     SummaryStatement(SummaryType::Goods, ReportCondition(ReportKind::Summary, month)), 5,
+                     250);
+    compareStatement(QStringLiteral("商品汇总 of three days"),
+                     SummaryStatement(SummaryType::Goods, ReportCondition(ReportKind::Summary, days)), 5);
+    compareStatement(QStringLiteral("单位汇总 of the year"),
+                     SummaryStatement(SummaryType::Company, ReportCondition(ReportKind::Summary, year)), 3,
+                     500);
+    compareStatement(QStringLiteral("收款人汇总 of the month"),
+                     SummaryStatement(SummaryType::Payee, ReportCondition(ReportKind::Summary, month)), 5);
+    compareStatement(QStringLiteral("明细 of the month"),
+                     DetailStatement(ReportCondition(ReportKind::Detail, month)), 5, 500);
+
+    out << "\nthe windows (the list filled and painted):\n";
+    Clock::setFixed(QDateTime(last, QTime(12, 0)));
+    std::unique_ptr<TForm_Main> main = CreateMainForms();
+    main->resize(1280, 800);
+    main->show();
+    QApplication::processEvents();
+
+    CpuTiming open;
+    open.start();
+    main->runCommand(TForm_SS_Total1::Caption);
+    auto *total = qobject_cast<TForm_SS_Total1 *>(main->activeChild());
+    if (!total)
+        throw std::runtime_error("the summary window did not open");
+    paint(total);
+    open.stop();
+    open.report(out,
+                QStringLiteral("\"单据汇总\" command to the month's goods summary shown with its chart (%1 "
+                               "rows)")
+                    .arg(total->ListView1->listModel()->rowCount()));
+    CpuTiming reload;
+    for (int i = 0; i < 5; ++i) {
+        reload.start();
+        total->LoadList();
+        paint(total);
+        reload.stop();
+    }
+    reload.report(out, QStringLiteral("  the same reloaded (median of 5)"), 250);
+
+    // The chart alone, from the rows as read.
+    const std::vector<ListRow> rows = ReadSummaryRows(SummaryType::Goods, total->Condition);
+    CpuTiming chart;
+    for (int i = 0; i < 5; ++i) {
+        chart.start();
+        total->Chart1->setBars(SummaryTypeTexts.at(0), SummaryBars(SummaryType::Goods, rows));
+        paint(total->Chart1);
+        chart.stop();
+    }
+    chart.report(out, QStringLiteral("  the chart alone: bars made, set and painted (median of 5)"), 30);
+
+    total->setItemIndex(int(SummaryType::Company));
+    total->Filter->DateTimePicker1->setDate(yearFrom);
+    CpuTiming yearly;
+    for (int i = 0; i < 3; ++i) {
+        yearly.start();
+        total->SpeedButton3Click();
+        paint(total);
+        yearly.stop();
+    }
+    yearly.report(out,
+                  QStringLiteral("\"单位汇总\" of the year to shown, with the chart (%1 rows, median of 3)")
+                      .arg(total->ListView1->listModel()->rowCount()),
+                  500);
+
+    CpuTiming openDetail;
+    openDetail.start();
+    main->runCommand(TForm_SS_Detail1::Caption);
+    auto *detail = qobject_cast<TForm_SS_Detail1 *>(main->activeChild());
+    if (!detail)
+        throw std::runtime_error("the detail window did not open");
+    paint(detail);
+    openDetail.stop();
+    openDetail.report(out, QStringLiteral("\"单据明细\" command to the month's lines shown (%1 rows)")
+                               .arg(detail->ListView1->listModel()->rowCount()));
+    CpuTiming detailReload;
+    for (int i = 0; i < 5; ++i) {
+        detailReload.start();
+        detail->LoadList();
+        paint(detail);
+        detailReload.stop();
+    }
+    detailReload.report(out, QStringLiteral("  the same reloaded (刷新, median of 5)"), 500);
+
+    total->close();
+    detail->close();
+    main.reset();
+    DisconnectDatabase();
+    out << "load average at the end: " << LoadAverage() << '\n';
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -125,139 +274,10 @@ int main(int argc, char *argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.size() != 1) {
-        QTextStream(stderr) << "usage: quillo-bench-reports DIR (a database made by quillo-bench generate)\n";
-        return 2;
-    }
     PrintingUiServices ui;
     UiServices::install(&ui);
-    try {
-        out << "load average at start: " << LoadAverage() << '\n';
-        AppDir = QDir(args[0]).absolutePath();
-        ConnString = BuildConnString(AppDir);
-        ConnectDatabase();
-        OperatorName = QStringLiteral("管理员");
-        OperatorType = QStringLiteral("管理员");
-        DbQuery info(ShareDM1->ShareConn);
-        info.open(QStringLiteral(
-            "select (select count(*) from ss_sale) as r,(select count(*) from ss_saledetail) as "
-            "l,(select min(billdate) from ss_sale) as a,(select max(billdate) from ss_sale) as d"));
-        const QDate last = QDate::fromString(info.asText("d"), Qt::ISODate);
-        out << "database: " << info.asText("r") << " receipts, " << info.asText("l") << " lines, dates "
-            << info.asText("a") << " to " << info.asText("d") << " (" << AppDir << ")\n";
-        info.close();
-        const QDate monthFrom(last.year(), last.month(), 1);
-        const QDate yearFrom(last.year(), 1, 1);
-        ReportFilterState month;
-        month.from = monthFrom;
-        month.to = last;
-        ReportFilterState year = month;
-        year.from = yearFrom;
-        ReportFilterState days = month;
-        days.from = last.addDays(-2);
-        // Warm the page cache as a running program would have it.
-        runNative(QStringLiteral("select count(*),sum(amt) from ss_saledetail"), false);
-        runNative(QStringLiteral("select count(*),max(companyname) from ss_sale"), false);
-
-        out << "\nstatements alone, on the connection:\n";
-        compareStatement(QStringLiteral("商品汇总 of the month, opening condition"),
-                         SummaryStatement(SummaryType::Goods, OpeningReportCondition(monthFrom, last)), 5,
-                         250);
-        compareStatement(QStringLiteral("商品汇总 of the month, 查询"),
-                         SummaryStatement(SummaryType::Goods, ReportCondition(ReportKind::Summary, month)), 5,
-                         250);
-        compareStatement(QStringLiteral("商品汇总 of three days"),
-                         SummaryStatement(SummaryType::Goods, ReportCondition(ReportKind::Summary, days)), 5);
-        compareStatement(QStringLiteral("单位汇总 of the year"),
-                         SummaryStatement(SummaryType::Company, ReportCondition(ReportKind::Summary, year)),
-                         3, 500);
-        compareStatement(QStringLiteral("收款人汇总 of the month"),
-                         SummaryStatement(SummaryType::Payee, ReportCondition(ReportKind::Summary, month)),
-                         5);
-        compareStatement(QStringLiteral("明细 of the month"),
-                         DetailStatement(ReportCondition(ReportKind::Detail, month)), 5, 500);
-
-        out << "\nthe windows (the list filled and painted):\n";
-        Clock::setFixed(QDateTime(last, QTime(12, 0)));
-        std::unique_ptr<TForm_Main> main = CreateMainForms();
-        main->resize(1280, 800);
-        main->show();
-        QApplication::processEvents();
-
-        CpuTiming open;
-        open.start();
-        main->runCommand(TForm_SS_Total1::Caption);
-        auto *total = qobject_cast<TForm_SS_Total1 *>(main->activeChild());
-        if (!total)
-            throw std::runtime_error("the summary window did not open");
-        paint(total);
-        open.stop();
-        open.report(
-            out, QStringLiteral("\"单据汇总\" command to the month's goods summary shown with its chart (%1 "
-                                "rows)")
-                     .arg(total->ListView1->listModel()->rowCount()));
-        CpuTiming reload;
-        for (int i = 0; i < 5; ++i) {
-            reload.start();
-            total->LoadList();
-            paint(total);
-            reload.stop();
-        }
-        reload.report(out, QStringLiteral("  the same reloaded (median of 5)"), 250);
-
-        // The chart alone, from the rows as read.
-        const std::vector<ListRow> rows = ReadSummaryRows(SummaryType::Goods, total->Condition);
-        CpuTiming chart;
-        for (int i = 0; i < 5; ++i) {
-            chart.start();
-            total->Chart1->setBars(SummaryTypeTexts.at(0), SummaryBars(SummaryType::Goods, rows));
-            paint(total->Chart1);
-            chart.stop();
-        }
-        chart.report(out, QStringLiteral("  the chart alone: bars made, set and painted (median of 5)"), 30);
-
-        total->setItemIndex(int(SummaryType::Company));
-        total->Filter->DateTimePicker1->setDate(yearFrom);
-        CpuTiming yearly;
-        for (int i = 0; i < 3; ++i) {
-            yearly.start();
-            total->SpeedButton3Click();
-            paint(total);
-            yearly.stop();
-        }
-        yearly.report(
-            out,
-            QStringLiteral("\"单位汇总\" of the year to shown, with the chart (%1 rows, median of 3)")
-                .arg(total->ListView1->listModel()->rowCount()),
-            500);
-
-        CpuTiming openDetail;
-        openDetail.start();
-        main->runCommand(TForm_SS_Detail1::Caption);
-        auto *detail = qobject_cast<TForm_SS_Detail1 *>(main->activeChild());
-        if (!detail)
-            throw std::runtime_error("the detail window did not open");
-        paint(detail);
-        openDetail.stop();
-        openDetail.report(out, QStringLiteral("\"单据明细\" command to the month's lines shown (%1 rows)")
-                                   .arg(detail->ListView1->listModel()->rowCount()));
-        CpuTiming detailReload;
-        for (int i = 0; i < 5; ++i) {
-            detailReload.start();
-            detail->LoadList();
-            paint(detail);
-            detailReload.stop();
-        }
-        detailReload.report(out, QStringLiteral("  the same reloaded (刷新, median of 5)"), 500);
-
-        total->close();
-        detail->close();
-        main.reset();
-        DisconnectDatabase();
-        out << "load average at the end: " << LoadAverage() << '\n';
-    } catch (const std::exception &e) {
-        QTextStream(stderr) << "failed: " << e.what() << '\n';
-        return 1;
-    }
-    return 0;
+    return MeasureBooks(
+        out, args, QStringLiteral("quillo-bench-reports"),
+        [](const QString &dir) { AppDir = QDir(dir).absolutePath(); },
+        [](const QString &server) { measure(server.isEmpty() ? BuildConnString(AppDir) : server); });
 }

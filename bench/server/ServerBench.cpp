@@ -1,17 +1,21 @@
-// The same receipt book on both engines, side by side: generation through the program's own
-// statements, then a 4-line save, the next receipt number, the first screen of "全部业务", the
-// month goods summary and a goods lookup keystroke; and a bare libpq program doing the save's
-// statements in one transaction, as the server's limit.
-//   quillo-bench-server "Provider=PostgreSQL;…;Initial Catalog=EMPTY_DATABASE" [RECEIPTS]
+// The same receipt book on both engines, side by side: a 4-line save, the next receipt number,
+// the first screen of "全部业务", the month goods summary and a goods lookup keystroke; and,
+// interleaved with the server's saves, a bare libpq program doing the save's statements one by
+// one in one transaction, as the server's limit.
+//   quillo-bench-server DIR "Provider=PostgreSQL;…" [RUNS]
+// DIR holds the book made by `quillo-bench generate DIR N`, the server database the one made by
+// `quillo-bench generate --server "Provider=PostgreSQL;…" N`. The file is measured on a copy;
+// the saves stay in the server database (RUNS receipts each from the program and the bare run).
+#include "BenchDatabase.h"
 #include "BenchTimer.h"
+#include "CpuTiming.h"
 
 #include "data/BillNumbering.h"
-#include "data/DatabaseFile.h"
+#include "data/DateText.h"
 #include "data/DbConnection.h"
 #include "data/DbQuery.h"
-#include "data/DbTransaction.h"
 #include "data/Globals.h"
-#include "data/SchemaUpgrade.h"
+#include "data/OperationLog.h"
 #include "data/Sharedm2.h"
 #include "queries/ReportFilter.h"
 #include "queries/ReportStatements.h"
@@ -19,135 +23,219 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <libpq-fe.h>
 
-#include <functional>
 #include <map>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
 QTextStream out(stdout);
 
-constexpr int Goods = 20000;
-constexpr int Parties = 5000;
+// The book's own paying parties and goods, so that a save adds no master data.
+struct BookSample {
+    QStringList parties;
+    QStringList goodsCodes, goodsNames, units;
+    QDate last; // the latest receipt date
+};
 
-// Rows in statements of many rows each, inside transactions of a thousand receipts.
-void fill(int receipts) {
-    DbConnection &conn = ShareDM1->ShareConn;
-    const auto batch = [&](const QString &head, int from, int to, const std::function<QString(int)> &row) {
-        QStringList rows;
-        for (int i = from; i < to; ++i)
-            rows << row(i);
-        conn.execute(head + rows.join(u','));
-    };
-    {
-        DbTransaction t(conn);
-        for (int g = 0; g < Goods; g += 1000)
-            batch(QStringLiteral(
-                      "insert into aa_goods(goodsid,tablecode,name,namecode,unit_name,price) values"),
-                  g, g + 1000, [](int i) {
-                      return QStringLiteral("(%1,'G%2','商品%1','SP%1','个',%3)")
-                          .arg(i + 1)
-                          .arg(i + 1, 5, 10, QLatin1Char('0'))
-                          .arg(1 + i % 97 * 0.25);
-                  });
-        for (int p = 0; p < Parties; p += 1000)
-            batch(QStringLiteral("insert into aa_company(companyid,tablecode,name,namecode) values"), p,
-                  p + 1000, [](int i) {
-                      return QStringLiteral("(%1,'DW-%2','单位%1','DW%1')")
-                          .arg(i + 1)
-                          .arg(i + 1, 5, 10, QLatin1Char('0'));
-                  });
-        t.commit();
+BookSample sample() {
+    BookSample s;
+    DbQuery &q = ShareDM1->ShareQuery1;
+    q.open(QStringLiteral("select top 64 name from aa_company order by companyid"));
+    for (; !q.eof(); q.next())
+        s.parties << q.asText("name");
+    q.open(QStringLiteral("select top 4 tablecode,name,unit_name from aa_goods order by goodsid"));
+    for (; !q.eof(); q.next()) {
+        s.goodsCodes << q.asText("tablecode");
+        s.goodsNames << q.asText("name");
+        s.units << q.asText("unit_name");
     }
-    const QDate first = QDate::currentDate().addDays(-receipts / 100);
-    for (int r = 0; r < receipts; r += 1000) {
-        DbTransaction t(conn);
-        const int to = std::min(receipts, r + 1000);
-        batch(QStringLiteral(
-                  "insert into ss_sale(saleid,billdate,billcode,opname,companyname,totalamt) values"),
-              r, to, [&](int i) {
-                  return QStringLiteral("(%1,'%2','SK%3','管理员','单位%4',%5)")
-                      .arg(i + 1)
-                      .arg(first.addDays(i / 100).toString(Qt::ISODate))
-                      .arg(i + 1, 8, 10, QLatin1Char('0'))
-                      .arg(i % Parties + 1)
-                      .arg(10.5 * (i % 7 + 1));
-              });
-        batch(QStringLiteral(
-                  "insert into ss_saledetail(saledetailid,saleid,tablecode,name,unit_name,qty,price,amt) "
-                  "values"),
-              r * 4, to * 4, [](int i) {
-                  const int goods = (i * 7919) % Goods + 1;
-                  return QStringLiteral("(%1,%2,'G%3','商品%4','个',%5,2.5,%6)")
-                      .arg(i + 1)
-                      .arg(i / 4 + 1)
-                      .arg(goods, 5, 10, QLatin1Char('0'))
-                      .arg(goods)
-                      .arg(i % 5 + 1)
-                      .arg(2.5 * (i % 5 + 1));
-              });
-        t.commit();
-    }
-    // The keys the program hands out next.
-    conn.execute(QStringLiteral("delete from xt_tablekey where tablename in "
-                                "('ss_sale','ss_saledetail','aa_goods','aa_company')"));
-    conn.execute(
-        QStringLiteral("insert into xt_tablekey(tablename,maxkey) values('ss_sale',%1),('ss_saledetail',%2),"
-                       "('aa_goods',%3),('aa_company',%4)")
-            .arg(receipts)
-            .arg(receipts * 4)
-            .arg(Goods)
-            .arg(Parties));
-    if (conn.isServer())
-        conn.executeNative(QStringLiteral("analyze"));
+    q.open(QStringLiteral("select max(billdate) as d from ss_sale"));
+    s.last = q.asDate("d");
+    q.close();
+    if (s.parties.isEmpty() || s.goodsCodes.size() < 4)
+        throw std::runtime_error(
+            "the book has no paying parties or goods: make it with quillo-bench generate");
+    return s;
 }
 
-ReceiptDraft fourLines(int n) {
+ReceiptDraft fourLines(const BookSample &s, int n) {
     ReceiptDraft d;
     d.billDate = QDate::currentDate();
     d.opName = QStringLiteral("管理员");
-    d.companyName = QStringLiteral("单位%1").arg(n % Parties + 1);
+    d.companyName = s.parties[n % s.parties.size()];
     d.total = QStringLiteral("40");
     for (int i = 0; i < 4; ++i)
-        d.lines.append({QStringLiteral("G%1").arg(i + 1, 5, 10, QLatin1Char('0')),
-                        QStringLiteral("商品%1").arg(i + 1), QString(), QStringLiteral("个"),
-                        QStringLiteral("4"), QStringLiteral("2.5"), QStringLiteral("10"), QString()});
+        d.lines.append({s.goodsCodes[i], s.goodsNames[i], QString(), s.units[i], QStringLiteral("4"),
+                        QStringLiteral("2.5"), QStringLiteral("10"), QString()});
     return d;
 }
 
+// The save's statements as the program sends them to the server, one round trip each, in one
+// transaction that commits; without the program's savepoints, cursors and translation.
+class BareSave {
+public:
+    explicit BareSave(const QString &connString) {
+        const ConnectionParams p = DbConnection::parseConnectionString(connString);
+        const QStringList keys = {"host", "port", "dbname", "user", "password"};
+        const QStringList values = {p.host, p.port, p.dataSource, p.user, p.password};
+        QString info;
+        for (int i = 0; i < keys.size(); ++i)
+            if (!values[i].isEmpty())
+                info += keys[i] + QStringLiteral("='") +
+                        QString(values[i]).replace(u'\'', QStringLiteral("\\'")) + QStringLiteral("' ");
+        m_conn = PQconnectdb(info.toUtf8().constData());
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            throw std::runtime_error(PQerrorMessage(m_conn));
+        m_secret = QByteArray::fromHex(value("select secret from xt_booksecret where secretid=1").toLatin1());
+    }
+    ~BareSave() { PQfinish(m_conn); }
+    int backendPid() const { return PQbackendPID(m_conn); }
+    BareSave(const BareSave &) = delete;
+    BareSave &operator=(const BareSave &) = delete;
+
+    // The statements of SaveNewReceipt for draft d, in its order.
+    void save(const ReceiptDraft &d) {
+        exec("begin");
+        exec("select * from xt_billconfig where billconfigid=4");
+        lock();
+        const QString last =
+            value("select billcode as code from ss_sale where billcode>='0' and billcode<':' "
+                  "order by billcode desc nulls last limit 1");
+        const QString code = QStringLiteral("%1").arg(last.toLongLong() + 1, 7, 10, QLatin1Char('0'));
+        value("select count(saleid) as iCnt from ss_sale where billcode='" + code + "' and saleid<>0");
+        const qint64 saleId = nextKey("ss_sale");
+        const qint64 logId = nextKey("xt_log");
+        const QString previous =
+            value("select secret from xt_booksecret where secretid=1").isEmpty()
+                ? QString()
+                : value(QStringLiteral("select chainhash from xt_log where logid<%1 order "
+                                       "by logid desc nulls last limit 1")
+                            .arg(logId));
+        const LogRowContent row{
+            logId, d.opName, DateTimeText(QDateTime::currentDateTime()), LogNewReceipt, code, saleId, 1};
+        exec(QStringLiteral(
+                 "insert into xt_log(opname,opdate,opcontent,billcode,billid,logflag,logid,chainhash)"
+                 "values('%1','%2','%3','%4',%5,1,%6,'%7')")
+                 .arg(d.opName, row.opDate, row.opContent, code)
+                 .arg(saleId)
+                 .arg(logId)
+                 .arg(LogRowHash(m_secret, previous, row)));
+        value("select count(companyid) as iCnt from aa_company where name='" + d.companyName + "'");
+        exec(QStringLiteral(
+                 "insert into ss_sale(saleid,billdate,billcode,opname,companyname,totalamt,cnamt,f1,j1,"
+                 "y1,s1,b1,q1,w1,sw1,bw1,qw1)values(%1,'%2','%3','%4','%5',40,'','0','0','0','4','',"
+                 "'','','','','')")
+                 .arg(saleId)
+                 .arg(DateText(d.billDate), code, d.opName, d.companyName));
+        for (const ReceiptLine &line : d.lines) {
+            const qint64 key = nextKey("ss_saledetail");
+            exec(
+                QStringLiteral("insert into ss_saledetail(saleid,saledetailid,tablecode,name,goodsmodal,"
+                               "unit_name,qty,price,amt,remark,f1,j1,y1,s1,b1,q1,w1,sw1,bw1,qw1)values(%1,%2,"
+                               "'%3','%4','','%5',4,2.5,10,'','0','0','0','1','','','','','','')")
+                    .arg(saleId)
+                    .arg(key)
+                    .arg(line.code, line.name, line.unit));
+        }
+        for (const ReceiptLine &line : d.lines) {
+            value("select count(goodsid) as iCnt from aa_goods where tablecode='" + line.code + "'");
+            value("select count(unitid) as iCnt from aa_unit where name='" + line.unit + "'");
+        }
+        exec("commit");
+    }
+
+private:
+    PGresult *run(const QString &sql) {
+        PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
+        const ExecStatusType status = PQresultStatus(r);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            const std::string message = PQresultErrorMessage(r);
+            PQclear(r);
+            PQclear(PQexec(m_conn, "rollback"));
+            throw std::runtime_error("bare libpq: " + message);
+        }
+        return r;
+    }
+    void exec(const QString &sql) { PQclear(run(sql)); }
+    QString value(const QString &sql) {
+        PGresult *r = run(sql);
+        const QString v = PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+        PQclear(r);
+        return v;
+    }
+    void lock() { exec("select pg_advisory_xact_lock(20240517)"); }
+    qint64 nextKey(const char *table) {
+        lock();
+        const qint64 key =
+            value(QStringLiteral("select maxkey from xt_tablekey where tablename='%1'").arg(table))
+                .toLongLong();
+        exec(QStringLiteral("update xt_tablekey set maxkey=maxkey+1 where tablename='%1'").arg(table));
+        return key + 1;
+    }
+
+    PGconn *m_conn = nullptr;
+    QByteArray m_secret;
+};
+
 using Figures = std::map<QString, double>;
 
-double ms(const BenchTimer &t) {
-    return t.median() / 1e6;
+// CPU time a process has used so far, in ms (the server's backend of a connection), as the
+// kernel counts it in clock ticks.
+double processCpuMs(int pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are the 14th and 15th fields; the 3rd is the first after the name.
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1000.0 /
+           double(sysconf(_SC_CLK_TCK));
 }
 
-Figures measure(const QString &connString, int receipts, bool create) {
-    ConnString = connString;
-    if (create) {
-        DbConnection creation;
-        creation.setConnectionString(connString);
-        creation.open();
-        CreateServerDatabase(creation);
-    }
-    ConnectDatabase();
-    UpgradeSchema();
-    OperatorName = QStringLiteral("管理员");
-    QElapsedTimer filling;
-    filling.start();
-    fill(receipts);
-    Figures f;
-    f[QStringLiteral("generate (s)")] = filling.elapsed() / 1000.0;
+int backendPid() {
+    DbQuery &q = ShareDM1->ShareQuery1;
+    q.open(QStringLiteral("select pg_backend_pid() as p"));
+    const int pid = static_cast<int>(q.asInteger("p"));
+    q.close();
+    return pid;
+}
 
-    BenchTimer save, next, screen, summary, lookup;
-    for (int i = 0; i < 31; ++i) {
+const QString SaveFigure = QStringLiteral("save a 4-line receipt");
+const QString BareFigure = QStringLiteral("  bare libpq save (limit)");
+// The CPU a save used in the benchmark's thread, and in the server's backend (the mean).
+const QString CpuFigure = QStringLiteral(", client cpu");
+const QString ServerCpuFigure = QStringLiteral(", server cpu");
+
+Figures measure(const QString &connString, int runs, BareSave *bare) {
+    ConnString = connString;
+    ConnectDatabase();
+    OperatorName = QStringLiteral("管理员");
+    const BookSample book = sample();
+    BenchTimer next, screen, summary, lookup;
+    CpuTiming save, bareSave;
+    const int programPid = ShareDM1->ShareConn.isServer() ? backendPid() : 0;
+    double programServerCpu = 0, bareServerCpu = 0;
+    for (int i = 0; i < runs; ++i) {
+        // The program's save and the bare one by turns, so that both meet the same load.
+        double cpu0 = processCpuMs(programPid);
         save.start();
-        SaveNewReceipt(fourLines(i));
+        SaveNewReceipt(fourLines(book, i));
         save.stop();
+        programServerCpu += processCpuMs(programPid) - cpu0;
+        if (bare) {
+            cpu0 = processCpuMs(bare->backendPid());
+            bareSave.start();
+            bare->save(fourLines(book, i));
+            bareSave.stop();
+            bareServerCpu += processCpuMs(bare->backendPid()) - cpu0;
+        }
         next.start();
         MakeBillCode(4);
         next.stop();
@@ -159,15 +247,15 @@ Figures measure(const QString &connString, int receipts, bool create) {
         screen.stop();
         q.close();
         ReportFilterState month;
-        month.from = QDate::currentDate().addDays(-30);
-        month.to = QDate::currentDate();
+        month.from = book.last.addDays(-30);
+        month.to = book.last;
         summary.start();
         q.open(SummaryStatement(SummaryType::Goods, ReportCondition(ReportKind::Summary, month)));
         for (; !q.eof(); q.next())
             q.asText("tablecode");
         summary.stop();
         q.close();
-        const QString typed = QStringLiteral("G0%1").arg(i % 10);
+        const QString typed = QString::number(10 + i % 90);
         lookup.start();
         q.open(
             QStringLiteral("select top 10 * from aa_goods where tablecode like '%1%' or name like '%1%' or "
@@ -178,45 +266,22 @@ Figures measure(const QString &connString, int receipts, bool create) {
         lookup.stop();
         q.close();
     }
-    f[QStringLiteral("save a 4-line receipt")] = ms(save);
-    f[QStringLiteral("next receipt number")] = ms(next);
-    f[QStringLiteral("全部业务 first screen")] = ms(screen);
-    f[QStringLiteral("month goods summary")] = ms(summary);
-    f[QStringLiteral("goods lookup keystroke")] = ms(lookup);
     DisconnectDatabase();
-    return f;
-}
-
-// The save's statements (key, log row, receipt, four lines) in one transaction, nothing else.
-double bareLibpq(const QString &connString, int receipts) {
-    const ConnectionParams p = DbConnection::parseConnectionString(connString);
-    const QString info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                             .arg(p.host, p.port.isEmpty() ? QStringLiteral("5432") : p.port, p.dataSource,
-                                  p.user, p.password);
-    PGconn *conn = PQconnectdb(info.toUtf8().constData());
-    BenchTimer save;
-    for (int i = 0; i < 31; ++i) {
-        const int id = receipts + 1000 + i;
-        QString sql =
-            QStringLiteral("begin;update xt_tablekey set maxkey=maxkey+1 where tablename='ss_sale';"
-                           "insert into xt_log(logid,opname,opdate,opcontent,billcode,billid,logflag) "
-                           "values(%1,'管理员','2026-01-01 00:00:00','【新增】单据','B%1',%1,0);"
-                           "insert into ss_sale(saleid,billdate,billcode,opname,companyname,totalamt) "
-                           "values(%1,'2026-01-01','B%1','管理员','单位1',40);")
-                .arg(id + 1000000);
-        for (int l = 0; l < 4; ++l)
-            sql += QStringLiteral(
-                       "insert into ss_saledetail(saledetailid,saleid,tablecode,name,unit_name,qty,price,amt)"
-                       " values(%1,%2,'G00001','商品1','个',4,2.5,10);")
-                       .arg((id + 1000000) * 4 + l)
-                       .arg(id + 1000000);
-        sql += QStringLiteral("commit");
-        save.start();
-        PQclear(PQexec(conn, sql.toUtf8().constData()));
-        save.stop();
+    Figures f;
+    f[SaveFigure] = save.wallMs();
+    f[SaveFigure + CpuFigure] = save.cpuMs();
+    if (programPid)
+        f[SaveFigure + ServerCpuFigure] = programServerCpu / runs;
+    if (bare) {
+        f[BareFigure] = bareSave.wallMs();
+        f[BareFigure + CpuFigure] = bareSave.cpuMs();
+        f[BareFigure + ServerCpuFigure] = bareServerCpu / runs;
     }
-    PQfinish(conn);
-    return ms(save);
+    f[QStringLiteral("next receipt number")] = next.median() / 1e6;
+    f[QStringLiteral("全部业务 first screen")] = screen.median() / 1e6;
+    f[QStringLiteral("month goods summary")] = summary.median() / 1e6;
+    f[QStringLiteral("goods lookup keystroke")] = lookup.median() / 1e6;
+    return f;
 }
 
 } // namespace
@@ -224,33 +289,45 @@ double bareLibpq(const QString &connString, int receipts) {
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || !DbConnection::parseConnectionString(args[0]).server) {
-        QTextStream(stderr) << "usage: quillo-bench-server \"Provider=PostgreSQL;…\" [RECEIPTS]\n";
+    if (args.size() < 2 || !DbConnection::parseConnectionString(args[1]).server) {
+        QTextStream(stderr) << "usage: quillo-bench-server DIR \"Provider=PostgreSQL;…\" [RUNS]\n"
+                               "  (books made by quillo-bench generate DIR N and generate --server … N)\n";
         return 2;
     }
-    const int receipts = args.size() > 1 ? args[1].toInt() : 100000;
+    const int runs = args.size() > 2 ? args[2].toInt() : 31;
     try {
-        QTemporaryDir dir;
-        AppDir = dir.path();
-        CreateDatabase(QDir(AppDir).filePath(DatabaseFileName),
-                       DbConnection::parseConnectionString(BuildConnString(AppDir)).password);
-        const Figures file = measure(BuildConnString(AppDir), receipts, false);
-        const Figures server = measure(args[0], receipts, true);
-        const double bare = bareLibpq(args[0], receipts);
-        out << "medians of 31 runs, " << receipts << " receipts:\n";
+        QTemporaryDir copy;
+        if (!UseCopyOfBenchDatabase(args[0], copy.path()))
+            return 1;
+        const Figures file = measure(ConnString, runs, nullptr);
+        BareSave bare(args[1]);
+        const Figures server = measure(args[1], runs, &bare);
+        out << "medians of " << runs << " runs in ms (load " << LoadAverage() << "):\n";
+        const auto cell = [](const Figures &f, const QString &what) {
+            const auto it = f.find(what);
+            return it == f.end() ? QString() : QString::number(it->second, 'f', 2);
+        };
         out << QStringLiteral("%1 %2 %3\n")
-                   .arg(QString(), -26)
+                   .arg(QString(), -36)
                    .arg(QStringLiteral("file"), 10)
                    .arg(QStringLiteral("server"), 10);
-        for (const auto &[what, value] : file)
+        const QStringList order = {SaveFigure,
+                                   SaveFigure + CpuFigure,
+                                   SaveFigure + ServerCpuFigure,
+                                   BareFigure,
+                                   BareFigure + CpuFigure,
+                                   BareFigure + ServerCpuFigure,
+                                   QStringLiteral("next receipt number"),
+                                   QStringLiteral("全部业务 first screen"),
+                                   QStringLiteral("month goods summary"),
+                                   QStringLiteral("goods lookup keystroke")};
+        for (const QString &what : order)
             out << QStringLiteral("%1 %2 %3\n")
-                       .arg(what, -26)
-                       .arg(value, 10, 'f', 2)
-                       .arg(server.at(what), 10, 'f', 2);
-        out << QStringLiteral("%1 %2 %3\n")
-                   .arg(QStringLiteral("bare libpq save (limit)"), -26)
-                   .arg(QString(), 10)
-                   .arg(bare, 10, 'f', 2);
+                       .arg(what, -36)
+                       .arg(cell(file, what), 10)
+                       .arg(cell(server, what), 10);
+        out << QStringLiteral("server save ÷ bare libpq save: %1 (wall)\n")
+                   .arg(server.at(SaveFigure) / server.at(BareFigure), 0, 'f', 2);
     } catch (const std::exception &e) {
         QTextStream(stderr) << "quillo-bench-server: " << QString::fromUtf8(e.what()) << '\n';
         return 1;

@@ -5,6 +5,9 @@
 
 #include <libpq-fe.h>
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -27,6 +30,14 @@ constexpr int LaterBatch = 2000;
 
 const char *const StatementSavepoint = "quillo_statement";
 
+// How many statements the server keeps prepared for a connection, and how many texts seen once
+// are remembered: a text is kept when it comes a second time. A full cache starts afresh.
+constexpr qsizetype KeptStatements = 64;
+constexpr qsizetype SeenTexts = 512;
+
+// The server's SQLSTATE for a kept statement whose tables changed their columns since.
+const char *const StalePlanState = "0A000";
+
 QString withoutTrailingSemicolons(const QString &text) {
     qsizetype end = text.size();
     while (end > 0 && (text[end - 1].isSpace() || text[end - 1] == u';'))
@@ -42,6 +53,93 @@ bool isTransactionControl(const QString &text) {
         if (t.startsWith(QLatin1StringView(word), Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+// The text with everything inside quotes, comments and parentheses blanked out (the
+// parentheses themselves kept), so that what is left is the statement's top level, at the same
+// places as in the text. Null when the text holds dollar quoting, which is not followed here.
+QString topLevel(const QString &text) {
+    QString mask(text.size(), u' ');
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\'' || c == u'"') {
+            qsizetype j = i + 1;
+            while (j < text.size() && text[j] != c)
+                ++j;
+            i = j; // a doubled quote is two quoted stretches in a row
+            continue;
+        }
+        if (c == u'-' && i + 1 < text.size() && text[i + 1] == u'-') {
+            while (i < text.size() && text[i] != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < text.size() && text[i + 1] == u'*') {
+            const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? text.size() : end + 1;
+            continue;
+        }
+        if (c == u'$')
+            return QString();
+        if (c == u'(') {
+            if (depth++ == 0)
+                mask[i] = c;
+        } else if (c == u')') {
+            if (--depth == 0)
+                mask[i] = c;
+        } else if (depth == 0) {
+            mask[i] = c.toLower();
+        }
+    }
+    return mask;
+}
+
+// Whether the text is one statement (a libpq pipeline takes no more than one per command).
+bool isSingleStatement(const QString &text) {
+    const QString mask = topLevel(text);
+    if (mask.isNull())
+        return false;
+    const qsizetype semicolon = mask.indexOf(u';');
+    return semicolon < 0 || mask.mid(semicolon).trimmed().count(u';') == mask.mid(semicolon).trimmed().size();
+}
+
+// Whether the statement is one the server may keep prepared: a statement of rows, not of the
+// schema or the session.
+bool keepable(const QString &text) {
+    const QString t = text.trimmed();
+    for (const char *word : {"select", "insert", "update", "delete", "with"})
+        if (t.startsWith(QLatin1StringView(word), Qt::CaseInsensitive) &&
+            t.size() > qsizetype(qstrlen(word)) && !t[qstrlen(word)].isLetterOrNumber())
+            return true;
+    return false;
+}
+
+// Whether a select gives a few rows at most, so that it is read whole rather than through a
+// cursor: a `top N` of up to a thousand rows, aggregates without grouping, or no table at all.
+bool fewRows(const QString &statement) {
+    static const QRegularExpression select(QStringLiteral(R"(^\s*select\s+(distinct\s+)?)"));
+    static const QRegularExpression many(QStringLiteral(R"(\b(union|intersect|except|over|group\s+by)\b)"));
+    static const QRegularExpression limit(QStringLiteral(R"(\blimit\s+(\d+)\s*;?\s*$)"));
+    static const QRegularExpression from(QStringLiteral(R"(\bfrom\b)"));
+    static const QRegularExpression aggregate(QStringLiteral(R"(^[\s(]*(count|sum|min|max|avg)\s*\()"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QString mask = topLevel(statement);
+    if (mask.isNull())
+        return false;
+    const QRegularExpressionMatch head = select.match(mask);
+    if (!head.hasMatch() || many.match(mask).hasMatch())
+        return false;
+    const QRegularExpressionMatch limited = limit.match(mask);
+    if (limited.hasMatch())
+        return limited.captured(1).toLongLong() <= 1000;
+    const QRegularExpressionMatch table = from.match(mask, head.capturedEnd());
+    if (!table.hasMatch())
+        return true;
+    qsizetype end = mask.indexOf(u',', head.capturedEnd());
+    if (end < 0 || end > table.capturedStart())
+        end = table.capturedStart();
+    return aggregate.match(statement.mid(head.capturedEnd(), end - head.capturedEnd())).hasMatch();
 }
 
 // The reason a connection failed, in the operator's words.
@@ -80,6 +178,7 @@ struct PgEngine::Result {
 
 class PgCursor final : public DbCursor {
 public:
+    // A cursor without a name has all its rows in first.
     PgCursor(PgEngine &engine, const QString &name, bool hold, PgEngine::Result first, const QString &jet)
         : m_engine(engine)
         , m_name(name)
@@ -108,9 +207,12 @@ public:
             m_bool.push_back(PQftype(m_result.res, i) == BoolOid);
         }
         m_rows = PQntuples(m_result.res);
-        m_last = m_rows < FirstBatch;
+        m_last = m_name.isEmpty() || m_rows < FirstBatch;
     }
-    ~PgCursor() override { m_engine.dropCursor(m_name, m_hold); }
+    ~PgCursor() override {
+        if (!m_name.isEmpty())
+            m_engine.dropCursor(m_name, m_hold);
+    }
 
     int columnCount() const override { return static_cast<int>(m_types.size()); }
     QString columnName(int index) const override { return QString::fromUtf8(PQfname(m_result.res, index)); }
@@ -120,7 +222,7 @@ public:
         if (m_last)
             return false;
         m_result =
-            m_engine.send(QStringLiteral("fetch %1 from %2").arg(LaterBatch).arg(m_name), m_jet, true, 0);
+            m_engine.send({QStringLiteral("fetch %1 from %2").arg(LaterBatch).arg(m_name)}, m_jet, true, 0);
         m_rows = PQntuples(m_result.res);
         m_last = m_rows < LaterBatch;
         m_row = 0;
@@ -210,7 +312,8 @@ PgEngine::PgEngine(const ConnectionParams &params)
     PQsetNoticeProcessor(
         m_conn, [](void *, const char *) {}, nullptr);
     try {
-        send(QStringLiteral("set datestyle = 'ISO, YMD'; set extra_float_digits = 1"), QString(), false, -1);
+        send({QStringLiteral("set datestyle = 'ISO, YMD'; set extra_float_digits = 1")}, QString(), false,
+             -1);
     } catch (...) {
         PQfinish(m_conn);
         m_conn = nullptr;
@@ -278,18 +381,163 @@ bool PgEngine::inTransaction() const {
     return status == PQTRANS_INTRANS || status == PQTRANS_ACTIVE;
 }
 
-PgEngine::Result PgEngine::send(const QString &text, const QString &jetStatement, bool guard, int wanted) {
+PgEngine::Result PgEngine::send(const QStringList &commands, const QString &jetStatement, bool guard,
+                                int wanted, int cached) {
     if (connectionLost())
         throw errorOf(nullptr, jetStatement);
     // libpq takes a statement up to its first NUL: the rest would be cut off silently, and the
     // server's text cannot hold the character anyway.
-    if (text.contains(QChar(0)))
-        throw DbError(QStringLiteral("文本中含有空字符（NUL），服务器上的数据库不能保存。"), jetStatement, 0,
-                      QStringLiteral("22021"), QString());
+    for (const QString &command : commands)
+        if (command.contains(QChar(0)))
+            throw DbError(QStringLiteral("文本中含有空字符（NUL），服务器上的数据库不能保存。"), jetStatement,
+                          0, QStringLiteral("22021"), QString());
+    const QString &first = commands.first();
+    if (first.trimmed().startsWith(u"rollback", Qt::CaseInsensitive))
+        forgetTransactionCursors();
+    if (!std::all_of(commands.begin(), commands.end(), isSingleStatement))
+        return sendSimple(commands.join(u';'), jetStatement, guard, wanted);
+    if (cached >= 0 && !keepable(commands[cached]))
+        cached = -1;
+    bool stalePlan = false;
+    try {
+        return sendPipeline(commands, jetStatement, guard, wanted, cached, stalePlan);
+    } catch (const DbError &) {
+        if (!stalePlan)
+            throw;
+    }
+    // The kept statement's tables have changed their columns since it was prepared; nothing of
+    // it ran. It runs once more, prepared afresh.
+    return sendPipeline(commands, jetStatement, guard, wanted, cached, stalePlan);
+}
+
+QByteArray PgEngine::keptStatement(const QString &text, bool &fresh) {
+    fresh = false;
+    if (const auto kept = m_kept.constFind(text); kept != m_kept.cend())
+        return *kept;
+    if (!m_seen.contains(text)) {
+        if (m_seen.size() >= SeenTexts)
+            m_seen.clear();
+        m_seen.insert(text, 0);
+        return QByteArray();
+    }
+    m_seen.remove(text);
+    if (m_kept.size() >= KeptStatements) {
+        m_pendingDeallocations.clear();
+        m_pendingDeallocations.append(QStringLiteral("deallocate all"));
+        m_kept.clear();
+    }
+    fresh = true;
+    const QByteArray name = "quillo_s" + QByteArray::number(++m_keptNames);
+    m_kept.insert(text, name);
+    return name;
+}
+
+PgEngine::Result PgEngine::sendPipeline(const QStringList &commands, const QString &jetStatement, bool guard,
+                                        int wanted, int cached, bool &stalePlan) {
+    stalePlan = false;
+    // What goes before the commands: kept statements and cursors done with, then the
+    // statement's savepoint.
+    QStringList all = m_pendingDeallocations;
+    m_pendingDeallocations.clear();
+    for (const PendingClose &close : std::as_const(m_pendingCloses))
+        all.append(QStringLiteral("close ") + close.name);
+    m_pendingCloses.clear();
+    const bool wrap = guard && inTransaction() && !isTransactionControl(commands.first());
+    if (wrap)
+        all.append(QStringLiteral("savepoint ") + QLatin1StringView(StatementSavepoint));
+    const qsizetype start = all.size();
+    for (const QString &command : commands)
+        all.append(withoutTrailingSemicolons(command));
+    if (wrap)
+        all.append(QStringLiteral("release savepoint ") + QLatin1StringView(StatementSavepoint));
+
+    if (!PQenterPipelineMode(m_conn))
+        throw errorOf(nullptr, jetStatement);
+    // Per query sent: its index in all, or -1 for the preparing of the kept statement.
+    std::vector<qsizetype> sent;
+    QByteArray kept;
+    bool fresh = false;
+    bool sendFailed = false;
+    for (qsizetype i = 0; i < all.size() && !sendFailed; ++i) {
+        const QByteArray utf8 = all[i].toUtf8();
+        if (cached >= 0 && i == start + cached)
+            kept = keptStatement(all[i], fresh);
+        if (!kept.isEmpty() && i == start + cached) {
+            if (fresh) {
+                sendFailed = !PQsendPrepare(m_conn, kept.constData(), utf8.constData(), 0, nullptr);
+                sent.push_back(-1);
+            }
+            sendFailed =
+                sendFailed || !PQsendQueryPrepared(m_conn, kept.constData(), 0, nullptr, nullptr, nullptr, 0);
+        } else {
+            sendFailed =
+                !PQsendQueryParams(m_conn, utf8.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        }
+        if (!sendFailed)
+            sent.push_back(i);
+    }
+    sendFailed = !PQpipelineSync(m_conn) || sendFailed;
+
+    Result wantedResult;
+    Result failure;
+    qsizetype failedAt = -2;
+    bool prepared = false;
+    for (const qsizetype query : sent) {
+        while (PGresult *r = PQgetResult(m_conn)) {
+            Result result(r);
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE ||
+                status == PGRES_NONFATAL_ERROR) {
+                if (!failure.res) {
+                    failure = std::move(result);
+                    failedAt = query;
+                }
+            } else if (status == PGRES_PIPELINE_ABORTED) {
+                // Skipped after the failure before it.
+            } else if (query < 0) {
+                prepared = true;
+            } else if (query == start + wanted) {
+                wantedResult = std::move(result);
+            }
+        }
+        if (connectionLost())
+            break;
+    }
+    if (!connectionLost()) {
+        while (PGresult *r = PQgetResult(m_conn)) {
+            const ExecStatusType status = PQresultStatus(r);
+            PQclear(r);
+            if (status == PGRES_PIPELINE_SYNC)
+                break;
+        }
+        PQexitPipelineMode(m_conn);
+    }
+    if (fresh && !prepared)
+        m_kept.remove(all[start + cached]);
+
+    if (!failure.res && !sendFailed && !connectionLost())
+        return wantedResult;
+    const DbError error = errorOf(failure.res, jetStatement);
+    if (wrap && !connectionLost() && PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+        PQclear(PQexec(m_conn, "rollback to savepoint quillo_statement; release savepoint quillo_statement"));
+    if (!kept.isEmpty() && !fresh && failedAt == start + cached &&
+        error.sqlState() == QLatin1StringView(StalePlanState)) {
+        m_kept.remove(all[start + cached]);
+        m_pendingDeallocations.append(QStringLiteral("deallocate ") + QString::fromLatin1(kept));
+        stalePlan = !connectionLost();
+    }
+    throw error;
+}
+
+PgEngine::Result PgEngine::sendSimple(const QString &text, const QString &jetStatement, bool guard,
+                                      int wanted) {
     QString full;
     int skip = 0;
-    if (isTransactionControl(text) && text.trimmed().startsWith(u"rollback", Qt::CaseInsensitive))
-        forgetTransactionCursors();
+    for (const QString &deallocation : std::as_const(m_pendingDeallocations)) {
+        full += deallocation + u';';
+        ++skip;
+    }
+    m_pendingDeallocations.clear();
     for (const PendingClose &close : std::as_const(m_pendingCloses)) {
         full += QStringLiteral("close ") + close.name + u';';
         ++skip;
@@ -343,30 +591,34 @@ void PgEngine::forgetTransactionCursors() {
 }
 
 std::unique_ptr<DbCursor> PgEngine::prepare(const QString &statement, const QString &jetStatement) {
+    if (fewRows(statement))
+        return std::make_unique<PgCursor>(*this, QString(), false,
+                                          send({statement}, jetStatement, true, 0, 0), jetStatement);
     const QString name = QStringLiteral("quillo_c%1").arg(++m_cursors);
     const bool hold = !inTransaction();
     // Joined, not formatted: the statement's own text may hold "%1".
-    const QString text = QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor") +
-                         (hold ? QStringLiteral(" with hold") : QString()) + QStringLiteral(" for ") +
-                         withoutTrailingSemicolons(statement) + QStringLiteral(";fetch ") +
-                         QString::number(FirstBatch) + QStringLiteral(" from ") + name;
-    Result first = send(text, jetStatement, true, 1);
+    const QStringList commands = {QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor") +
+                                      (hold ? QStringLiteral(" with hold") : QString()) +
+                                      QStringLiteral(" for ") + withoutTrailingSemicolons(statement),
+                                  QStringLiteral("fetch ") + QString::number(FirstBatch) +
+                                      QStringLiteral(" from ") + name};
+    Result first = send(commands, jetStatement, true, 1);
     return std::make_unique<PgCursor>(*this, name, hold, std::move(first), jetStatement);
 }
 
 void PgEngine::run(const QString &statements, const QString &jetStatement) {
     if (withoutTrailingSemicolons(statements).trimmed().isEmpty())
         return;
-    send(statements, jetStatement, true, -1);
+    send({statements}, jetStatement, true, -1, 0);
 }
 
 void PgEngine::begin() {
     forgetTransactionCursors();
-    send(QStringLiteral("begin"), QStringLiteral("begin"), false, -1);
+    send({QStringLiteral("begin")}, QStringLiteral("begin"), false, -1);
 }
 
 void PgEngine::commit() {
-    Result result = send(QStringLiteral("commit"), QStringLiteral("commit"), false, 0);
+    Result result = send({QStringLiteral("commit")}, QStringLiteral("commit"), false, 0);
     forgetTransactionCursors();
     // A transaction the server had aborted "commits" as a rollback.
     if (result.res && qstrcmp(PQcmdStatus(result.res), "ROLLBACK") == 0)

@@ -2,15 +2,20 @@
 
 #include "data/DbEngine.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 
 struct pg_conn;
 struct ConnectionParams;
 
 // A database on a PostgreSQL server, reached through libpq. Rows stream through a cursor in
-// batches, as they step on the file. A failing statement inside a transaction undoes only
+// batches, as they step on the file; a select that gives a few rows at most (an aggregate, a
+// `top N`) is read whole without one. A failing statement inside a transaction undoes only
 // itself (each runs under a savepoint), as on the file; a lost connection ends the
-// transaction, and every later command says so.
+// transaction, and every later command says so. Each statement costs one round trip: its
+// savepoint, the statement and the release go together in a pipeline. A statement whose text
+// comes again is kept prepared on the server under that text.
 class PgEngine final : public DbEngine {
 public:
     // Connects; raises DbError in the operator's words ("无法连接数据库服务器 HOST：…").
@@ -39,11 +44,19 @@ public:
 private:
     friend class PgCursor;
     struct Result;
-    // Sends commands (with the closes of finished cursors before them) and returns the result
-    // of the command at index wanted (counted among the commands of text), or raises the
-    // failure. Inside a transaction the commands run under a savepoint, so that a failure
-    // undoes them alone.
-    Result send(const QString &text, const QString &jetStatement, bool guard, int wanted);
+    // Sends commands in one round trip (with the closes of finished cursors before them) and
+    // returns the result of the command at index wanted, or raises the failure. Inside a
+    // transaction the commands run under a savepoint, so that a failure undoes them alone.
+    // The command at index cached runs as a statement kept prepared under its text, once the
+    // text has come before. A single text holding several statements goes as a simple query.
+    Result send(const QStringList &commands, const QString &jetStatement, bool guard, int wanted,
+                int cached = -1);
+    Result sendSimple(const QString &text, const QString &jetStatement, bool guard, int wanted);
+    Result sendPipeline(const QStringList &commands, const QString &jetStatement, bool guard, int wanted,
+                        int cached, bool &stalePlan);
+    // The name of the kept statement for text, and whether it must be prepared first; empty
+    // when the text is not kept (seen for the first time).
+    QByteArray keptStatement(const QString &text, bool &fresh);
     void dropCursor(const QString &name, bool hold);
     void forgetTransactionCursors();
     DbError errorOf(const void *result, const QString &statement) const;
@@ -56,6 +69,10 @@ private:
         bool hold; // declared with hold, outside a transaction
     };
     QList<PendingClose> m_pendingCloses; // cursors to close with the next command
+    QHash<QString, QByteArray> m_kept;   // statements kept prepared, by their text
+    QHash<QString, int> m_seen;          // texts run once, not yet kept
+    int m_keptNames = 0;
+    QStringList m_pendingDeallocations; // kept statements to drop with the next command
     mutable QString m_lastMessage;
     mutable QString m_lastState;
 };
