@@ -95,6 +95,7 @@ void incrementCounter(const KeyBlock &block) {
 void ReserveKeys(QList<KeyBlock> &blocks) {
     QElapsedTimer held;
     held.start();
+    const qint64 waitedBefore = TotalBookLockWait(); // the book's lock, counted by itself
     {
         DbTransaction transaction(ShareDM1->ShareConn);
         // The counters that exist are incremented, and their rows stay locked (other seats'
@@ -128,7 +129,7 @@ void ReserveKeys(QList<KeyBlock> &blocks) {
         }
         transaction.commit();
     }
-    NoteLockWait(held.nsecsElapsed() / 1000);
+    NoteLockWait(held.nsecsElapsed() / 1000 - (TotalBookLockWait() - waitedBefore));
 }
 
 void ReturnKeys(const QList<KeyBlock> &blocks) noexcept {
