@@ -1,7 +1,9 @@
 #include "app/ConnectionDialog.h"
 
 #include "app/BookChoice.h"
+#include "app/Main.h"
 #include "data/BookCopy.h"
+#include "data/BookReconnect.h"
 #include "data/DatabaseFile.h"
 #include "data/DbConnection.h"
 #include "data/DbError.h"
@@ -16,6 +18,7 @@
 #include "ui/UiServices.h"
 #include "ui/Xt_myhint.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -227,23 +230,37 @@ void TForm_Connection::OkClick() {
         ShowInfo(error);
         return;
     }
-    // Under the main window the open work windows read the book that is open: the program
-    // changes books at its next start.
+    // Under the main window the work windows hold the open book's rows and queries: they are
+    // closed first (each asks what its close asks), and the connection is opened again in
+    // place, so that the windows the program keeps (the main window's) stay valid.
     if (MainShown) {
-        ShowInfo(QStringLiteral("已保存数据库连接，重新启动程序后使用。"));
-        accept();
-        return;
+        TForm_Main *main = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<TForm_Main *>(widget))
+                main = found;
+        if (main && !main->closeWorkWindows()) {
+            QString ignored;
+            SaveBookChoice(AppDir, ConnString, &ignored);
+            ShowInfo(QStringLiteral("有窗口没有关闭，仍使用原来的数据库。"));
+            return;
+        }
     }
     const QString previous = ConnString;
+    auto connect = [] {
+        if (MainShown)
+            ReconnectDatabase();
+        else
+            ConnectDatabase();
+    };
     const bool reconnected = RunCommand([&] {
         ConnString = chosen;
-        ConnectDatabase();
+        connect();
     });
     if (!reconnected) {
         ConnString = previous;
         QString ignored;
         SaveBookChoice(AppDir, previous, &ignored);
-        RunCommand([] { ConnectDatabase(); });
+        RunCommand(connect);
         return;
     }
     m_changed = true;

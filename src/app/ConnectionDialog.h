@@ -13,8 +13,9 @@ struct ServerChoice;
 // folder) or 数据库服务器 with its address, port, database, user, password and SSL mode.
 // "测试连接" connects to the choice and says what it found; "确定" reconnects the program to
 // the chosen book and keeps the choice in quillo-connection.ini (never the password); a choice
-// that does not open keeps the book that was open. Under the main window the choice is kept
-// for the next start instead: the open work windows read the book that is open. "复制到服务器"
+// that does not open keeps the book that was open. Under the main window the work windows are
+// closed first (a window that stays open keeps the book that was open); the login it was opened
+// from then takes an operator of the new book. "复制到服务器"
 // (administrators, after a login) copies the open file into the empty server database of the choice.
 class TForm_Connection : public QDialog {
     Q_OBJECT

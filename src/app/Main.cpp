@@ -287,6 +287,15 @@ QList<QWidget *> TForm_Main::childWindows() const {
     return children;
 }
 
+bool TForm_Main::closeWorkWindows() {
+    for (QWidget *child : childWindows()) {
+        if (!child->close())
+            return false;
+        forgetChild(child);
+    }
+    return true;
+}
+
 QWidget *TForm_Main::activeChild() const {
     return m_children->currentWidget();
 }
@@ -392,11 +401,15 @@ void TForm_Main::showEvent(QShowEvent *event) {
     }
 }
 
-void TForm_Main::FormFirstShow() {
+void TForm_Main::loadBook() {
     RunCommand([] { LoadCompanyInfo(); });
     RunCommand([this] { setWindowTitle(LoadAccountSettings()); });
     if (m_childFactories.contains(Command::ReceiptEntry))
         openChild(Command::ReceiptEntry);
+}
+
+void TForm_Main::FormFirstShow() {
+    loadBook();
     StatusPanels[TodayPanel]->setText(TodayPanelText(Clock::today()));
     showOperator();
     LockTM->start();
@@ -440,9 +453,14 @@ void TForm_Main::LockTMTimer() {
 
 void TForm_Main::changeOperator() {
     LockTM->stop();
+    const QString book = ConnString;
     RunLoginDialog(LoginMode::ChangeOperator, this);
     // The operator who stays after a cancelled change is protected by the lock as well.
     LockTM->start();
+    // Another book was chosen in the dialog ("数据库连接…"): the work windows were closed for it
+    // and an operator of that book has logged in (or the switch failed after they closed).
+    if (ConnString != book || childWindows().isEmpty())
+        loadBook();
     if (LoginOk)
         showOperator();
 }

@@ -43,6 +43,9 @@ public:
 
     // The child windows in the frame's order, and the active one.
     QList<QWidget *> childWindows() const;
+    // Closes every work window as its close command would (each asks what it asks then); false,
+    // with the rest left open, when one stays open.
+    bool closeWorkWindows();
     QWidget *activeChild() const;
 
     // ChildTabHost
@@ -79,6 +82,9 @@ protected:
 
 private:
     void FormFirstShow();
+    // What the window takes from the open book: company information, settings and caption, and
+    // the receipt entry window.
+    void loadBook();
     void buildMenus();
     void buildToolBar();
     std::function<void()> actionOf(Command id);

@@ -161,8 +161,11 @@ void TForm_XT_UserLogin::FormShow() {
 
 void TForm_XT_UserLogin::ConnectionLinkClick() {
     TForm_Connection dialog(this);
-    if (dialog.exec() == QDialog::Accepted && dialog.bookChanged())
+    if (dialog.exec() == QDialog::Accepted && dialog.bookChanged()) {
+        // Under the main window the operator logged in belongs to the book that was open.
+        m_bookSwitched = MainShown;
         LoadOperators();
+    }
 }
 
 void TForm_XT_UserLogin::LoadOperators() {
@@ -210,7 +213,7 @@ void TForm_XT_UserLogin::BitBtn1Click() {
 }
 
 void TForm_XT_UserLogin::BitBtn2Click() {
-    if (LoginMode == ::LoginMode::LeaveLock) {
+    if (LoginMode == ::LoginMode::LeaveLock || m_bookSwitched) {
         if (AskYesNo(QStringLiteral("是否确定退出？")))
             TerminateProgram(0);
         return;

@@ -54,6 +54,8 @@ private:
     void LoadOperators();
     FirstShow m_firstShow;
     bool m_leaving = false;
+    // Another book was opened under the main window: an operator of it must log in.
+    bool m_bookSwitched = false;
 };
 
 // Runs the login dialog modally in a mode; the result is LoginOk.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // Several seats share one book on a server. Taking a key (xt_tablekey) or a receipt number
 // reads the highest value, then writes the next one; two seats doing that at once would take
 // the same. Every write transaction that takes a key or a number therefore first takes the
@@ -8,5 +10,11 @@
 // so keys stay unique and numbers follow one another without gaps.
 // On the file nothing is done: a write transaction there holds the whole file already.
 // Outside a transaction nothing is done either (a number shown before the save is taken again
-// inside the save's transaction).
+// inside the save's transaction), nor in a transaction that holds the lock already.
 void LockBookForWriting();
+
+// How long this process has waited in all for the book's write lock and for counter rows
+// (ReserveKeys), in microseconds.
+qint64 TotalBookLockWait();
+// Records a wait of that kind.
+void NoteLockWait(qint64 microseconds);

@@ -245,6 +245,8 @@ void DbConnection::beginTrans() {
         throw DbError(QStringLiteral("事务已经开始，不能再开始新的事务。"));
     m_engine->begin();
     m_transactionOpen = true;
+    static quint64 transactionsBegun = 0;
+    m_transactionSerial = ++transactionsBegun;
 }
 
 void DbConnection::closeTransactionQueries() {

@@ -73,6 +73,9 @@ public:
     // error) it rolls the whole transaction back by itself; every later statement of that
     // transaction then raises instead of running on its own, until rollbackTrans().
     bool inTransaction() const;
+    // Which transaction is open: a number no other transaction of this process had (0 before
+    // the first one).
+    quint64 transactionSerial() const { return m_transactionSerial; }
 
     // Runs one Jet statement that returns no rows.
     void execute(const QString &jetStatement);
@@ -106,6 +109,7 @@ private:
 
     std::unique_ptr<DbEngine> m_engine;
     bool m_transactionOpen = false; // beginTrans ran, commitTrans or rollbackTrans not yet
+    quint64 m_transactionSerial = 0;
     QString m_connString;
     QString m_fileName;
     QList<DbQuery *> m_queries;

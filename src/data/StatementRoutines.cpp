@@ -5,6 +5,10 @@
 #include "data/DbTransaction.h"
 #include "data/Sharedm2.h"
 
+#include <QElapsedTimer>
+#include <QHash>
+#include <QStringList>
+
 namespace {
 QString lastFailure;
 
@@ -42,20 +46,29 @@ QString QuoteSql(const QString &text) {
 }
 
 namespace {
+const QString KeyCounterCondition = QStringLiteral(" where tablename='");
+
 int takeKey(const QString &table) {
     LockBookForWriting();
     DbQuery &query = ShareDM1->ShareQuery1;
-    query.open(QStringLiteral("select maxkey from xt_tablekey where tablename='") + table + u'\'');
+    const QString increment =
+        QStringLiteral("update xt_tablekey set maxkey=maxkey+1") + KeyCounterCondition + table + u'\'';
+    const bool server = ShareDM1->ShareConn.isServer();
+    // On a server the counter row is written first: its row lock then keeps the value read
+    // from another seat's reservation (ReserveKeys, which does not wait for the book's lock).
+    if (server)
+        ShareDM1->ShareUpdate1.execSql(increment);
+    query.open(QStringLiteral("select maxkey from xt_tablekey") + KeyCounterCondition + table + u'\'');
     const bool counted = !query.eof();
-    const int key = static_cast<int>(query.asInteger("maxkey")) + 1;
+    const int key = static_cast<int>(query.asInteger("maxkey")) + (server ? 0 : 1);
     query.close();
     if (!counted) {
         ShareDM1->ShareUpdate1.execSql(QStringLiteral("insert into xt_tablekey(tablename,maxkey)values('") +
                                        table + QStringLiteral("',1)"));
         return 1;
     }
-    ShareDM1->ShareUpdate1.execSql(
-        QStringLiteral("update xt_tablekey set maxkey=maxkey+1 where tablename='") + table + u'\'');
+    if (!server)
+        ShareDM1->ShareUpdate1.execSql(increment);
     return key;
 }
 } // namespace
@@ -71,6 +84,94 @@ int NextKey(const QString &table) {
         return key;
     }
     return takeKey(table);
+}
+
+namespace {
+// The counters of the blocks' tables as they stand, by table name.
+QHash<QString, qint64> readCounters(const QList<KeyBlock> &blocks) {
+    QStringList names;
+    for (const KeyBlock &block : blocks)
+        names.append(u'\'' + block.table + u'\'');
+    DbQuery &query = ShareDM1->ShareQuery1;
+    query.open(QStringLiteral("select tablename,maxkey from xt_tablekey where tablename in (") +
+               names.join(u',') + u')');
+    QHash<QString, qint64> counters;
+    for (; !query.eof(); query.next())
+        counters.insert(query.asText("tablename").toLower(), query.asInteger("maxkey"));
+    query.close();
+    return counters;
+}
+
+void incrementCounter(const KeyBlock &block) {
+    ShareDM1->ShareUpdate1.execSql(QStringLiteral("update xt_tablekey set maxkey=maxkey+") +
+                                   QString::number(block.count) + KeyCounterCondition + block.table + u'\'');
+}
+} // namespace
+
+void ReserveKeys(QList<KeyBlock> &blocks) {
+    QElapsedTimer held;
+    held.start();
+    const qint64 waitedBefore = TotalBookLockWait(); // the book's lock, counted by itself
+    {
+        DbTransaction transaction(ShareDM1->ShareConn);
+        // The counters that exist are incremented, and their rows stay locked (other seats'
+        // reservations wait) only until the commit a moment later.
+        const QHash<QString, qint64> existing = readCounters(blocks);
+        for (const KeyBlock &block : std::as_const(blocks))
+            if (existing.contains(block.table.toLower()))
+                incrementCounter(block);
+        const QHash<QString, qint64> incremented = readCounters(blocks);
+        for (KeyBlock &block : blocks) {
+            const QString name = block.table.toLower();
+            qint64 last = 0;
+            if (existing.contains(name) && incremented.contains(name)) {
+                last = incremented.value(name);
+            } else {
+                // A table's first keys: seats starting at once take turns creating its counter.
+                LockBookForWriting();
+                incrementCounter(block);
+                const QHash<QString, qint64> now = readCounters({block});
+                if (now.contains(name)) {
+                    last = now.value(name);
+                } else {
+                    ShareDM1->ShareUpdate1.execSql(
+                        QStringLiteral("insert into xt_tablekey(tablename,maxkey)values('") + block.table +
+                        QStringLiteral("',") + QString::number(block.count) + u')');
+                    last = block.count;
+                    block.created = true;
+                }
+            }
+            block.first = static_cast<int>(last) - block.count + 1;
+        }
+        transaction.commit();
+    }
+    NoteLockWait(held.nsecsElapsed() / 1000 - (TotalBookLockWait() - waitedBefore));
+}
+
+void ReturnKeys(const QList<KeyBlock> &blocks) noexcept {
+    try {
+        DbTransaction transaction(ShareDM1->ShareConn);
+        for (const KeyBlock &block : blocks) {
+            if (block.first < 1)
+                continue;
+            const QString last = QString::number(block.first + block.count - 1);
+            // Only while the block is still the last one handed out; otherwise it is a gap. A
+            // counter the block created goes again, under the lock its creation took.
+            if (block.created) {
+                LockBookForWriting();
+                ShareDM1->ShareUpdate1.execSql(QStringLiteral("delete from xt_tablekey") +
+                                               KeyCounterCondition + block.table +
+                                               QStringLiteral("' and maxkey=") + last);
+            } else {
+                ShareDM1->ShareUpdate1.execSql(QStringLiteral("update xt_tablekey set maxkey=") +
+                                               QString::number(block.first - 1) + KeyCounterCondition +
+                                               block.table + QStringLiteral("' and maxkey=") + last);
+            }
+        }
+        transaction.commit();
+    } catch (const std::exception &) {
+        // The keys stay taken: a gap, nothing else.
+    }
 }
 
 int InsertRow(const QString &table, const QString &fields, const QString &values) {

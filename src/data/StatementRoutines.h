@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Small statement routines over the shared data module. User text reaches a statement only
@@ -12,6 +13,23 @@ QString QuoteSql(const QString &text);
 // server, outside one, in a transaction of its own), holding the book's write lock there.
 // Raises DbError on failure. Reads on ShareQuery1 and closes it.
 int NextKey(const QString &table);
+
+// A run of keys of one table taken at once: first, first + 1, … first + count - 1.
+struct KeyBlock {
+    QString table;
+    int count = 1;
+    int first = 0;        // set by ReserveKeys
+    bool created = false; // ReserveKeys created the table's counter
+};
+// Takes the blocks from xt_tablekey in one short transaction of its own (outside the caller's),
+// so that the counters are held only for that moment and not for the caller's whole save; the
+// counters then stay where they are when the save fails, unless the keys are given back.
+// Raises DbError on failure (nothing taken then).
+void ReserveKeys(QList<KeyBlock> &blocks);
+// Gives reserved blocks back after the save that took them failed: each counter returns to
+// where it was, as long as no other seat has taken keys of that table since (a gap is left
+// then). Outside a transaction; never raises.
+void ReturnKeys(const QList<KeyBlock> &blocks) noexcept;
 
 // In a transaction of its own: a new key, then "insert into table(fields)values(values,key)".
 // fields names the key column last; values stops before it. Returns the key, or 0 when

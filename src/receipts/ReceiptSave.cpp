@@ -1,6 +1,7 @@
 #include "receipts/ReceiptSave.h"
 
 #include "data/BillNumbering.h"
+#include "data/BookWriteLock.h"
 #include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/DbTransaction.h"
@@ -16,6 +17,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 qint64 countOf(const QString &statement) {
@@ -25,14 +28,110 @@ qint64 countOf(const QString &statement) {
     return count;
 }
 
+// Whether the row a count statement looks for is not stored yet. On a server another seat may
+// be adding the same row at this moment: one not found is counted again under the book's write
+// lock, which every seat adding master data holds until its commit.
+bool isNew(const QString &countStatement) {
+    if (countOf(countStatement) != 0)
+        return false;
+    if (!ShareDM1->ShareConn.isServer())
+        return true;
+    LockBookForWriting();
+    return countOf(countStatement) == 0;
+}
+
 void addNamedRowIfNew(const QString &table, const QString &keyColumn, const QString &name) {
-    if (countOf(QStringLiteral("select count(") + keyColumn + QStringLiteral(") as iCnt from ") + table +
-                QStringLiteral(" where name=") + QuotedText(name)) != 0)
+    if (!isNew(QStringLiteral("select count(") + keyColumn + QStringLiteral(") as iCnt from ") + table +
+               QStringLiteral(" where name=") + QuotedText(name)))
         return;
     const int key = NextKey(table);
     ExecuteStatement(QStringLiteral("insert into ") + table + QStringLiteral("(name,namecode,") + keyColumn +
                      QStringLiteral(")values(") + QuotedText(name) + u',' + QuotedText(GetSpellCode(name)) +
                      u',' + QString::number(key) + u')');
+}
+
+// The keys of one new receipt: its own and its lines'. On a server they are reserved before the
+// save's transaction (ReserveKeys), so that seats saving at the same time take turns only for
+// the number and the commit; a save that fails gives them back. On the file they are taken
+// inside the save's transaction, as every key is.
+class ReceiptKeys {
+public:
+    explicit ReceiptKeys(const QList<ReceiptLine> &lines)
+        : m_reserved(ShareDM1->ShareConn.isServer()) {
+        if (!m_reserved)
+            return;
+        m_blocks.append({QStringLiteral("ss_sale"), 1});
+        const auto lineCount =
+            std::count_if(lines.begin(), lines.end(), [](const ReceiptLine &line) { return line.isLine(); });
+        if (lineCount > 0)
+            m_blocks.append({QStringLiteral("ss_saledetail"), static_cast<int>(lineCount)});
+        ReserveKeys(m_blocks);
+    }
+
+    int saleId() const { return m_reserved ? m_blocks[0].first : NextKey(QStringLiteral("ss_sale")); }
+    // The first line's key, or 0 when each line takes its own (NextKey).
+    int firstLineKey() const { return m_reserved && m_blocks.size() > 1 ? m_blocks[1].first : 0; }
+    void giveBack() const {
+        if (m_reserved)
+            ReturnKeys(m_blocks);
+    }
+
+private:
+    bool m_reserved;
+    QList<KeyBlock> m_blocks;
+};
+
+SavedReceipt writeNewReceipt(const ReceiptDraft &draft, const ReceiptKeys &keys) {
+    DbTransaction transaction(ShareDM1->ShareConn);
+    SavedReceipt saved;
+    saved.saleId = keys.saleId();
+
+    QString fields;
+    QString values;
+    AddPayingPartyIfNew(draft.companyName, draft.linkman, draft.phone, draft.adr);
+    fields += QStringLiteral("companyname,");
+    values += QuotedText(draft.companyName) + u',';
+    const struct {
+        const char *column;
+        const QString &text;
+    } optional[] = {{"linkman", draft.linkman}, {"phone", draft.phone},   {"adr", draft.adr},
+                    {"zgname", draft.zgName},   {"kjname", draft.kjName}, {"skrname", draft.skrName}};
+    for (const auto &pair : optional) {
+        if (pair.text.isEmpty())
+            continue;
+        fields += QString::fromLatin1(pair.column) + u',';
+        values += QuotedText(pair.text) + u',';
+    }
+    if (!draft.skfsName.isEmpty()) {
+        AddPaymentMethodIfNew(draft.skfsName);
+        fields += QStringLiteral("skfsname,");
+        values += QuotedText(draft.skfsName) + u',';
+    }
+    if (!draft.remark.isEmpty()) {
+        fields += QStringLiteral("remark,");
+        values += QuotedText(draft.remark) + u',';
+    }
+    fields += QStringLiteral("totalamt,cnamt,");
+    values += BareNumber(draft.total) + u',' + QuotedText(draft.capitals) + u',';
+    fields += QStringLiteral("f1,j1,y1,s1,b1,q1,w1,sw1,bw1,qw1");
+    values += DigitValues(NumberOf(draft.total));
+
+    InsertReceiptLines(saved.saleId, draft.lines, keys.firstLineKey());
+    AddLineMasterData(draft.lines);
+    const BillRule rule = draft.billCode.isEmpty() ? ReadBillRule(4) : BillRule();
+
+    // The number last: from here to the commit the seats on a server take turns, so that each
+    // number follows the one committed before it; everything else is written already.
+    LockBookForWriting();
+    saved.billCode = draft.billCode.isEmpty() ? NextBillCode(rule) : draft.billCode;
+    CheckBillCodeFree(saved.billCode, 0);
+    WriteLog(LogNewReceipt, saved.billCode, saved.saleId, 1);
+    ExecuteStatement(QStringLiteral("insert into ss_sale(saleid,billdate,billcode,opname,") + fields +
+                     QStringLiteral(")values(") + QString::number(saved.saleId) + u',' +
+                     QuotedText(DateText(draft.billDate)) + u',' + QuotedText(saved.billCode) + u',' +
+                     QuotedText(OperatorName) + u',' + values + u')');
+    transaction.commit();
+    return saved;
 }
 
 } // namespace
@@ -66,8 +165,8 @@ QString DigitValues(double amount) {
 
 void AddPayingPartyIfNew(const QString &name, const QString &linkman, const QString &phone,
                          const QString &adr) {
-    if (countOf(QStringLiteral("select count(companyid) as iCnt from aa_company where name=") +
-                QuotedText(name)) != 0)
+    if (!isNew(QStringLiteral("select count(companyid) as iCnt from aa_company where name=") +
+               QuotedText(name)))
         return;
     const int key = NextKey(QStringLiteral("aa_company"));
     const QString code = MakeBillCode(2);
@@ -82,14 +181,14 @@ void AddPaymentMethodIfNew(const QString &name) {
     addNamedRowIfNew(QStringLiteral("aa_chargetype"), QStringLiteral("chargetypeid"), name);
 }
 
-void InsertReceiptLines(int saleId, const QList<ReceiptLine> &lines) {
+void InsertReceiptLines(int saleId, const QList<ReceiptLine> &lines, int firstKey) {
     static const QString columns =
         QStringLiteral("saleid,saledetailid,tablecode,name,goodsmodal,unit_name,qty,price,amt,remark,"
                        "f1,j1,y1,s1,b1,q1,w1,sw1,bw1,qw1");
     for (const ReceiptLine &line : lines) {
         if (!line.isLine())
             continue;
-        const int key = NextKey(QStringLiteral("ss_saledetail"));
+        const int key = firstKey > 0 ? firstKey++ : NextKey(QStringLiteral("ss_saledetail"));
         const QString values =
             QString::number(saleId) + u',' + QString::number(key) + u',' + QuotedText(line.code) + u',' +
             QuotedText(line.name) + u',' + QuotedText(line.model) + u',' + QuotedText(line.unit) + u',' +
@@ -104,8 +203,8 @@ void AddLineMasterData(const QList<ReceiptLine> &lines) {
     for (const ReceiptLine &line : lines) {
         if (!line.isLine())
             continue;
-        if (countOf(QStringLiteral("select count(goodsid) as iCnt from aa_goods where tablecode=") +
-                    QuotedText(line.code)) == 0) {
+        if (isNew(QStringLiteral("select count(goodsid) as iCnt from aa_goods where tablecode=") +
+                  QuotedText(line.code))) {
             const int key = NextKey(QStringLiteral("aa_goods"));
             ExecuteStatement(
                 QStringLiteral(
@@ -129,48 +228,11 @@ void CheckBillCodeFree(const QString &billCode, int exceptSaleId) {
 }
 
 SavedReceipt SaveNewReceipt(const ReceiptDraft &draft) {
-    DbTransaction transaction(ShareDM1->ShareConn);
-    SavedReceipt saved;
-    saved.billCode = draft.billCode.isEmpty() ? MakeBillCode(4) : draft.billCode;
-    CheckBillCodeFree(saved.billCode, 0);
-    saved.saleId = NextKey(QStringLiteral("ss_sale"));
-    WriteLog(LogNewReceipt, saved.billCode, saved.saleId, 1);
-
-    QString fields = QStringLiteral("saleid,billdate,billcode,opname,");
-    QString values = QString::number(saved.saleId) + u',' + QuotedText(DateText(draft.billDate)) + u',' +
-                     QuotedText(saved.billCode) + u',' + QuotedText(OperatorName) + u',';
-    AddPayingPartyIfNew(draft.companyName, draft.linkman, draft.phone, draft.adr);
-    fields += QStringLiteral("companyname,");
-    values += QuotedText(draft.companyName) + u',';
-    const struct {
-        const char *column;
-        const QString &text;
-    } optional[] = {{"linkman", draft.linkman}, {"phone", draft.phone},   {"adr", draft.adr},
-                    {"zgname", draft.zgName},   {"kjname", draft.kjName}, {"skrname", draft.skrName}};
-    for (const auto &pair : optional) {
-        if (pair.text.isEmpty())
-            continue;
-        fields += QString::fromLatin1(pair.column) + u',';
-        values += QuotedText(pair.text) + u',';
+    const ReceiptKeys keys(draft.lines);
+    try {
+        return writeNewReceipt(draft, keys);
+    } catch (...) {
+        keys.giveBack();
+        throw;
     }
-    if (!draft.skfsName.isEmpty()) {
-        AddPaymentMethodIfNew(draft.skfsName);
-        fields += QStringLiteral("skfsname,");
-        values += QuotedText(draft.skfsName) + u',';
-    }
-    if (!draft.remark.isEmpty()) {
-        fields += QStringLiteral("remark,");
-        values += QuotedText(draft.remark) + u',';
-    }
-    fields += QStringLiteral("totalamt,cnamt,");
-    values += BareNumber(draft.total) + u',' + QuotedText(draft.capitals) + u',';
-    fields += QStringLiteral("f1,j1,y1,s1,b1,q1,w1,sw1,bw1,qw1");
-    values += DigitValues(NumberOf(draft.total));
-    ExecuteStatement(QStringLiteral("insert into ss_sale(") + fields + QStringLiteral(")values(") + values +
-                     u')');
-
-    InsertReceiptLines(saved.saleId, draft.lines);
-    AddLineMasterData(draft.lines);
-    transaction.commit();
-    return saved;
 }

@@ -26,15 +26,18 @@ public:
 // which holds the write lock, so no other save can take the number before the commit.
 void CheckBillCodeFree(const QString &billCode, int exceptSaleId);
 
-// Writes a checked new receipt in one transaction on the shared connection: its number (the
-// draft's as typed, or, when that is empty, the next of rule 4 made inside the transaction, so
-// that a changed rule and receipts saved meanwhile elsewhere are taken into account), its key, the log row
-// "【新增】单据", the ss_sale row, one ss_saledetail row per grid row with a code, and the paying party,
-// payment method, goods, units and remark phrases not yet known. The operator stored is
+// Writes a checked new receipt in one transaction on the shared connection: the paying party,
+// payment method, goods, units and remark phrases not yet known, one ss_saledetail row per grid
+// row with a code, then its number (the draft's as typed, or, when that is empty, the next of
+// rule 4 made inside the transaction, so that a changed rule and receipts saved meanwhile
+// elsewhere are taken into account), the log row "【新增】单据" and the ss_sale row. On a server
+// the receipt's and its lines' keys are reserved before the transaction and only the number,
+// the log row, the header and the commit hold the book's write lock. The operator stored is
 // OperatorName. Every text reaches the statements through QuoteSql; quantity, price and amount
 // go in bare as typed, and a text that is not a number fails the save. A number another receipt
-// holds raises DuplicateBillCodeError. Any failure rolls everything back (key counters, master
-// data and the log row included) and raises.
+// holds raises DuplicateBillCodeError. Any failure rolls everything back (master data and the
+// log row included; the key counters too, or, on a server where another seat has taken keys
+// since, a gap in the keys is left) and raises.
 SavedReceipt SaveNewReceipt(const ReceiptDraft &draft);
 
 // The pieces of a receipt save, for the callers' own transactions.
@@ -45,8 +48,9 @@ void AddPayingPartyIfNew(const QString &name, const QString &linkman, const QStr
                          const QString &adr);
 // Adds the payment method when no aa_chargetype row has this name.
 void AddPaymentMethodIfNew(const QString &name);
-// Inserts an ss_saledetail row, under a new key, for every line with a code, in order.
-void InsertReceiptLines(int saleId, const QList<ReceiptLine> &lines);
+// Inserts an ss_saledetail row, under a new key, for every line with a code, in order: the keys
+// firstKey, firstKey + 1, … reserved before (ReserveKeys), or, when firstKey is 0, each from NextKey.
+void InsertReceiptLines(int saleId, const QList<ReceiptLine> &lines, int firstKey = 0);
 // Adds the goods (by code), units and remark phrases of the lines that are not yet known; a
 // code, unit or phrase used on several lines is added once, from its first line.
 void AddLineMasterData(const QList<ReceiptLine> &lines);

@@ -6,6 +6,7 @@
 #include "receipts/ReceiptLoad.h"
 #include "receipts/ReceiptSave.h"
 #include "ui/CommandGuard.h"
+#include "ui/ReconnectOffer.h"
 #include "ui/UiServices.h"
 
 #include <QHBoxLayout>
@@ -91,7 +92,8 @@ void TForm_SS_Edit1::BitBtn1Click() {
         return;
     } catch (const std::exception &error) {
         // Nothing of the attempt stays; the window keeps the changes for another try.
-        ShowInfo(FailureMessage(QStringLiteral("保存失败！"), error));
+        if (!OfferReconnect(QStringLiteral("保存失败！")))
+            ShowInfo(FailureMessage(QStringLiteral("保存失败！"), error));
         return;
     }
     Saved = true;

@@ -14,6 +14,7 @@
 #include "ui/ButtonAccessKeys.h"
 #include "ui/ChildTabHost.h"
 #include "ui/CommandGuard.h"
+#include "ui/ReconnectOffer.h"
 #include "ui/UiServices.h"
 
 #include <QCheckBox>
@@ -161,7 +162,8 @@ void TForm_SS_Sale::BitBtn1Click() {
         failure = FailureMessage(failure, error);
     }
     if (SavedSaleId < 1) {
-        ShowInfo(failure);
+        if (!OfferReconnect(QStringLiteral("保存新增失败！")))
+            ShowInfo(failure);
         return;
     }
     // An emptied number box got its number from the rule: it shows what the receipt is stored under.

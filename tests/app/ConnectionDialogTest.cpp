@@ -11,6 +11,7 @@
 #include "app/ConnectionDialog.h"
 #include "app/Main.h"
 #include "app/Xt_userlogin.h"
+#include "data/BookReconnect.h"
 #include "data/DatabaseFile.h"
 #include "data/DbConnection.h"
 #include "data/DbQuery.h"
@@ -83,6 +84,7 @@ private slots:
     void testConnectionSaysWhatItFound();
     void okOnAFailingChoiceKeepsTheOpenBook();
     void okSwitchesToTheServerAndBackWithoutWritingThePassword();
+    void switchUnderTheMainWindowClosesItsWindowsAndTakesALogin();
     void copyButtonOnlyForAdministratorsAfterLogin_data();
     void copyButtonOnlyForAdministratorsAfterLogin();
     void copyToServerFromTheDialog();
@@ -242,6 +244,53 @@ void ConnectionDialogTest::okSwitchesToTheServerAndBackWithoutWritingThePassword
     QVERIFY(!QFile::exists(BookChoicePath(AppDir)));
     QVERIFY(login.BoxOp->findText(QStringLiteral("张三")) < 0);
     login.BitBtn2Click();
+}
+
+void ConnectionDialogTest::switchUnderTheMainWindowClosesItsWindowsAndTakesALogin() {
+    if (!TestServer::isAvailable())
+        QSKIP("needs a test server: QUILLO_TEST_SERVER names none");
+    TestServer server;
+    makeServerBook(server);
+    TForm_Main *main = m_fx->mainWindow();
+    main->runCommand(QStringLiteral("商品目录"));
+    QCOMPARE(main->childWindows().size(), 2);
+
+    // 更换操作员 → 数据库连接… → the server's book.
+    m_fx->onNextModal([&](QDialog *dialog) {
+        auto *login = qobject_cast<TForm_XT_UserLogin *>(dialog);
+        QVERIFY(login);
+        m_fx->onNextModal([&](QDialog *connection) {
+            fillServerFields(qobject_cast<TForm_Connection *>(connection), server.connString());
+            click(connection, QStringLiteral("OkButton"));
+        });
+        QTest::mouseClick(GuiFixture::find<ClickLabel>(login, QStringLiteral("ConnectionLink")),
+                          Qt::LeftButton);
+        m_fx->expectModalHandled();
+        QVERIFY2(ShareDM1->ShareConn.isServer(), qPrintable(m_fx->ui.texts().join(u'\n')));
+        QVERIFY(main->childWindows().isEmpty());
+        QVERIFY(login->BoxOp->findText(QStringLiteral("张三")) >= 0);
+        // The operator logged in belongs to the other book: cancelling means leaving the program.
+        m_fx->answerNext(UiServices::Answer::No);
+        login->BitBtn2Click();
+        QCOMPARE(m_fx->ui.lastText(), QStringLiteral("是否确定退出？"));
+        QVERIFY(login->isVisible());
+        login->BoxOp->setEditText(QStringLiteral("张三"));
+        login->MaskEdit1->clear();
+        login->BitBtn1Click();
+    });
+    main->runCommand(QStringLiteral("更换操作员"));
+    m_fx->expectModalHandled();
+
+    QCOMPARE(OperatorName, QStringLiteral("张三"));
+    QVERIFY(main->StatusPanels[TForm_Main::BookPanel]->text().contains(QStringLiteral("服务器")));
+    // The main window works on the new book: its entry window again, reading the server.
+    QCOMPARE(main->childWindows().size(), 1);
+    QCOMPARE(main->childWindows().constFirst(), main->activeChild());
+    QCOMPARE(TestAppDir::value(QStringLiteral("select count(*) from aa_staff where name='张三'")),
+             QString("1"));
+    // Back on the file before the server's database goes.
+    ConnString = BuildConnString(AppDir);
+    ReconnectDatabase();
 }
 
 void ConnectionDialogTest::copyButtonOnlyForAdministratorsAfterLogin_data() {

@@ -1,6 +1,9 @@
 // One seat of the concurrency tests: connects to the book a connection string names, as the
 // operator given, and saves four-line receipts one after another through the program's own
-// save. Prints "DONE saved errors slowest-ms total-ms" at the end; each failure on stderr.
+// save. Prints "DONE saved errors slowest-ms total-ms lock-wait-ms waits-over-200-ms" at the end
+// (the longest time one save waited for locks, and how many saves waited longer than 200 ms);
+// each failure on stderr.
+#include "data/BookWriteLock.h"
 #include "data/Globals.h"
 #include "data/Sharedm2.h"
 #include "receipts/ReceiptSave.h"
@@ -43,11 +46,14 @@ int main(int argc, char *argv[]) {
     int saved = 0;
     int errors = 0;
     qint64 slowest = 0;
+    qint64 longestWait = 0;
+    int longWaits = 0;
     QElapsedTimer total;
     total.start();
     for (int i = 0; i < count; ++i) {
         QElapsedTimer one;
         one.start();
+        const qint64 waitedBefore = TotalBookLockWait();
         try {
             SaveNewReceipt(draft);
             ++saved;
@@ -56,9 +62,12 @@ int main(int argc, char *argv[]) {
             std::fprintf(stderr, "save %d: %s\n", i + 1, error.what());
         }
         slowest = std::max(slowest, one.elapsed());
+        const qint64 waited = (TotalBookLockWait() - waitedBefore) / 1000;
+        longestWait = std::max(longestWait, waited);
+        longWaits += waited > 200 ? 1 : 0;
     }
-    std::printf("DONE %d %d %lld %lld\n", saved, errors, static_cast<long long>(slowest),
-                static_cast<long long>(total.elapsed()));
+    std::printf("DONE %d %d %lld %lld %lld %d\n", saved, errors, static_cast<long long>(slowest),
+                static_cast<long long>(total.elapsed()), static_cast<long long>(longestWait), longWaits);
     DisconnectDatabase();
     return errors == 0 ? 0 : 1;
 }

@@ -57,20 +57,26 @@ void SeatsTest::concurrentSavesOnServer() {
     }
     qint64 slowest = 0;
     qint64 longest = 0;
+    qint64 lockWait = 0;
+    int longWaits = 0;
     for (auto &child : children) {
         QVERIFY(child->waitForFinished(600000));
         const QString out = QString::fromLocal8Bit(child->readAllStandardOutput()).trimmed();
         const QString err = QString::fromLocal8Bit(child->readAllStandardError());
         QVERIFY2(child->exitCode() == 0, qPrintable(out + u'\n' + err));
         const QStringList done = out.split(u' ');
-        QCOMPARE(done.size(), 5);
+        QCOMPARE(done.size(), 7);
         QCOMPARE(done[1].toInt(), perSeat);
         QCOMPARE(done[2].toInt(), 0);
         slowest = std::max(slowest, done[3].toLongLong());
         longest = std::max(longest, done[4].toLongLong());
+        lockWait = std::max(lockWait, done[5].toLongLong());
+        longWaits += done[6].toInt();
     }
-    qInfo("%d seats x %d receipts: %lld ms in all, slowest save %lld ms", seats, perSeat,
-          static_cast<long long>(longest), static_cast<long long>(slowest));
+    qInfo("%d seats x %d receipts: %lld ms in all, slowest save %lld ms, longest lock wait %lld ms, "
+          "%d saves waited over 200 ms",
+          seats, perSeat, static_cast<long long>(longest), static_cast<long long>(slowest),
+          static_cast<long long>(lockWait), longWaits);
 
     // The numbers: exactly the rule's first ones, each once.
     const BillRule rule = ReadBillRule(4);
