@@ -2,10 +2,12 @@
 //   quillo-bench generate DIR [RECEIPTS]   fills DIR/qlodata8.0.mdb (100,000 receipts …)
 //   quillo-bench data DIR                  measures opening and reading on it
 //   quillo-bench billcode DIR              measures the next receipt number on it
+//   quillo-bench copy DIR "CONNECTION"     copies it into the empty server database named
 #include "BenchDatabase.h"
 #include "BenchTimer.h"
 
 #include "data/BillNumbering.h"
+#include "data/BookCopy.h"
 #include "data/DbConnection.h"
 #include "data/DbQuery.h"
 #include "data/Globals.h"
@@ -147,6 +149,22 @@ int measureBillCode(const QString &dir) {
     return 0;
 }
 
+// "复制到服务器" of the book in dir into an empty server database, timed as a whole.
+int measureCopy(const QString &dir, const QString &serverConnString) {
+    connectTo(dir);
+    DbConnection server;
+    server.setConnectionString(serverConnString);
+    server.open();
+    QElapsedTimer t;
+    t.start();
+    const BookCopyResult result = CopyBookToServer(ShareDM1->ShareConn, server);
+    const qint64 ms = t.elapsed();
+    out << BookCopyDoneMessage(result) << '\n'
+        << "copied " << result.rows << " rows of " << result.tables.size() << " tables in " << ms / 1000.0
+        << " s (" << (ms > 0 ? result.rows * 1000 / ms : 0) << " rows/s)\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -154,13 +172,16 @@ int main(int argc, char *argv[]) {
     const QStringList args = QCoreApplication::arguments().mid(1);
     const bool generate = !args.isEmpty() && args[0] == "generate";
     BenchSizes sizes;
-    bool valid = args.size() == 2 && (args[0] == "generate" || args[0] == "data" || args[0] == "billcode");
+    bool valid =
+        (args.size() == 2 && (args[0] == "generate" || args[0] == "data" || args[0] == "billcode")) ||
+        (args.size() == 3 && args[0] == "copy");
     if (generate && args.size() == 3) {
         sizes.receipts = args[2].toInt(&valid);
         valid = valid && sizes.receipts > 0;
     }
     if (!valid) {
-        QTextStream(stderr) << "usage: quillo-bench generate DIR [RECEIPTS] | data DIR | billcode DIR\n";
+        QTextStream(stderr) << "usage: quillo-bench generate DIR [RECEIPTS] | data DIR | billcode DIR | copy "
+                               "DIR CONNECTION\n";
         return 2;
     }
     try {
@@ -174,6 +195,8 @@ int main(int argc, char *argv[]) {
             out << "generated in " << t.elapsed() / 1000.0 << " s\n";
             return 0;
         }
+        if (args[0] == "copy")
+            return measureCopy(args[1], args[2]);
         if (args[0] == "billcode")
             return measureBillCode(args[1]);
         return measureData(args[1]);
