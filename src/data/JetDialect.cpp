@@ -1578,6 +1578,12 @@ QStringList JetDialect::serverFunctionsSql() {
     return sql;
 }
 
+QString JetDialect::serverFunctionsProbe() {
+    return QStringLiteral("select case when to_regprocedure('jet_invalid_call()') is not null and "
+                          "to_regoperator('>=(double precision,citext)') is not null then 1 else 0 end "
+                          "as present");
+}
+
 void JetDialect::registerFunctions(sqlite3 *db) {
     struct Fn {
         const char *name;
