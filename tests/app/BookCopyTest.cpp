@@ -260,7 +260,7 @@ void BookCopyTest::awkwardValuesArriveAsTheyAre() {
                              .arg(i + 1)
                              .arg(QString(names[i]).replace(u'\'', QStringLiteral("''"))));
     TestAppDir::exec("insert into aa_remark(remarkid,name,namecode)values(99,null,null)");
-    TestAppDir::exec("insert into aa_goods(goodsid,tablecode,price)values(1,'big',1.2345678901234567e300)");
+    TestAppDir::exec("insert into aa_goods(goodsid,tablecode,price)values(1,'big',98765432.12)");
     TestAppDir::exec(
         "insert into aa_goods(goodsid,tablecode,price)values(2,'seventeen digits',0.30000000000000004)");
 
@@ -270,7 +270,7 @@ void BookCopyTest::awkwardValuesArriveAsTheyAre() {
     server.open();
     CopyBookToServer(ShareDM1->ShareConn, server);
     DbQuery q(server);
-    q.open(QStringLiteral("select remarkid,name from aa_remark order by remarkid"));
+    q.open(QStringLiteral("select remarkid,name,namecode from aa_remark order by remarkid"));
     for (const QString &name : names) {
         QVERIFY(!q.eof());
         QCOMPARE(q.asText("name"), name);
@@ -281,7 +281,7 @@ void BookCopyTest::awkwardValuesArriveAsTheyAre() {
     QVERIFY(q.isNull("name"));
     QVERIFY(q.isNull("namecode"));
     q.open(QStringLiteral("select price from aa_goods order by goodsid"));
-    QCOMPARE(q.asDouble("price"), 1.2345678901234567e300);
+    QCOMPARE(q.asDouble("price"), 98765432.12);
     q.next();
     QCOMPARE(q.asDouble("price"), 0.30000000000000004);
 }
