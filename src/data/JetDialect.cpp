@@ -1114,14 +1114,21 @@ qsizetype callArguments(const Tokens &tokens, qsizetype open, QList<std::pair<qs
     return -1;
 }
 
+// The index of "by" when tokens[i] is the word first followed by "by" ("order by", "group by");
+// -1 otherwise.
+qsizetype byAfter(const Tokens &tokens, qsizetype i, QLatin1StringView first) {
+    if (!tokens[i].isWord(first))
+        return -1;
+    const qsizetype by = nextSignificant(tokens, i + 1);
+    return by < tokens.size() && tokens[by].isWord(QLatin1StringView("by")) ? by : -1;
+}
+
 // "order by" puts nulls first in ascending order on the file and last on the server: every
 // item gets the file's order spelled out.
 void rewriteServerNullOrder(Tokens &tokens) {
     for (qsizetype i = 0; i < tokens.size(); ++i) {
-        if (!tokens[i].isWord(QLatin1StringView("order")))
-            continue;
-        const qsizetype by = nextSignificant(tokens, i + 1);
-        if (by >= tokens.size() || !tokens[by].isWord(QLatin1StringView("by")))
+        const qsizetype by = byAfter(tokens, i, QLatin1StringView("order"));
+        if (by < 0)
             continue;
         // The clause runs to the bracket that closes its level, or to what follows it there.
         qsizetype end = by + 1;
@@ -1170,10 +1177,8 @@ void rewriteServerGroupOrder(Tokens &tokens) {
     QList<qsizetype> inserts; // token index before which " order by …" goes
     QList<Tokens> orders;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
-        if (!tokens[i].isWord(QLatin1StringView("group")))
-            continue;
-        const qsizetype by = nextSignificant(tokens, i + 1);
-        if (by >= tokens.size() || !tokens[by].isWord(QLatin1StringView("by")))
+        const qsizetype by = byAfter(tokens, i, QLatin1StringView("group"));
+        if (by < 0)
             continue;
         // The select's opening bracket, if any: walk back to the bracket that opens this level.
         int depth = 0;
