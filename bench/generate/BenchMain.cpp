@@ -4,6 +4,7 @@
 //                                          the same book in an empty database on a server
 //   quillo-bench data DIR                  measures opening and reading on it
 //   quillo-bench billcode DIR              measures the next receipt number on it
+//   quillo-bench copy DIR "CONNECTION"     copies it into the empty server database named
 #include "BenchDatabase.h"
 #include "BenchTimer.h"
 
@@ -173,6 +174,22 @@ void generateOnServer(const QString &connString, const BenchSizes &sizes) {
     DisconnectDatabase();
 }
 
+// "复制到服务器" of the book in dir into an empty server database, timed as a whole.
+int measureCopy(const QString &dir, const QString &serverConnString) {
+    connectTo(dir);
+    DbConnection server;
+    server.setConnectionString(serverConnString);
+    server.open();
+    QElapsedTimer t;
+    t.start();
+    const BookCopyResult result = CopyBookToServer(ShareDM1->ShareConn, server);
+    const qint64 ms = t.elapsed();
+    out << BookCopyDoneMessage(result) << '\n'
+        << "copied " << result.rows << " rows of " << result.tables.size() << " tables in " << ms / 1000.0
+        << " s (" << (ms > 0 ? result.rows * 1000 / ms : 0) << " rows/s)\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -183,7 +200,7 @@ int main(int argc, char *argv[]) {
     bool valid = args.size() == 2 && (args[0] == "generate" || args[0] == "data" || args[0] == "billcode");
     const bool server = generate && args.size() >= 3 && args[1] == "--server";
     const int sizeArg = server ? 3 : 2;
-    valid = valid || (server && args.size() == 3);
+    valid = valid || (server && args.size() == 3) || (args.size() == 3 && args[0] == "copy");
     if (generate && args.size() == sizeArg + 1) {
         sizes.receipts = args[sizeArg].toInt(&valid);
         valid = valid && sizes.receipts > 0;
@@ -195,7 +212,7 @@ int main(int argc, char *argv[]) {
     if (!valid) {
         QTextStream(stderr)
             << "usage: quillo-bench generate DIR [RECEIPTS] | generate --server \"Provider=PostgreSQL;…\" "
-               "[RECEIPTS] | data DIR | billcode DIR\n";
+               "[RECEIPTS] | data DIR | billcode DIR | copy DIR CONNECTION\n";
         return 2;
     }
     try {
@@ -212,6 +229,8 @@ int main(int argc, char *argv[]) {
             out << "generated in " << t.elapsed() / 1000.0 << " s\n";
             return 0;
         }
+        if (args[0] == "copy")
+            return measureCopy(args[1], args[2]);
         if (args[0] == "billcode")
             return measureBillCode(args[1]);
         return measureData(args[1]);

@@ -70,10 +70,10 @@ QHash<QString, ColumnKind> serverColumnKinds(DbConnection &server, const QString
     return kinds;
 }
 
-// A value of the current row as a literal of a Jet statement, for a column of that kind.
-QString literal(const DbQuery &query, int column, ColumnKind kind) {
+// A value of the current row as the server reads it for a column of that kind.
+std::optional<QString> serverValue(const DbQuery &query, int column, ColumnKind kind) {
     if (query.isNull(query.fieldName(column)))
-        return QStringLiteral("null");
+        return std::nullopt;
     switch (kind) {
     case ColumnKind::Integer:
         return QString::number(query.integerAt(column));
@@ -82,8 +82,11 @@ QString literal(const DbQuery &query, int column, ColumnKind kind) {
     case ColumnKind::Text:
         break;
     }
-    return u'\'' + QuoteSql(query.textAt(column)) + u'\'';
+    return query.textAt(column);
 }
+
+// The rows go over in batches, each one COPY command: a round trip per batch, not per row.
+constexpr qsizetype CopyBatch = 1000;
 
 void copyRows(DbConnection &file, DbConnection &server, const FileTable &table, qint64 &done, qint64 total,
               const std::function<void(qint64, qint64)> &progress) {
@@ -96,17 +99,26 @@ void copyRows(DbConnection &file, DbConnection &server, const FileTable &table, 
         names.append(rows.fieldName(i));
         columnKinds.append(kinds.value(rows.fieldName(i).toLower(), ColumnKind::Text));
     }
-    const QString head = QStringLiteral("insert into %1(%2) values(").arg(table.name, names.join(u','));
+    QList<DbBulkRow> batch;
+    batch.reserve(CopyBatch);
+    const auto send = [&] {
+        server.copyRows(table.name, names, batch);
+        done += batch.size();
+        batch.clear();
+        if (progress)
+            progress(done, total);
+    };
     for (; !rows.eof(); rows.next()) {
-        QStringList values;
+        DbBulkRow values;
         values.reserve(names.size());
         for (int i = 0; i < names.size(); ++i)
-            values.append(literal(rows, i, columnKinds[i]));
-        server.execute(head + values.join(u',') + u')');
-        ++done;
-        if (progress && (done % 200 == 0 || done == total))
-            progress(done, total);
+            values.append(serverValue(rows, i, columnKinds[i]));
+        batch.append(std::move(values));
+        if (batch.size() == CopyBatch)
+            send();
     }
+    if (!batch.isEmpty())
+        send();
 }
 
 // The counters of the columns the server numbers itself go on after the highest value copied.

@@ -9,18 +9,19 @@ namespace {
 constexpr const char *BookLockStatement = "select pg_advisory_xact_lock(20240517)";
 
 qint64 totalWait = 0;
-// The transaction that holds the lock already (DbConnection::transactionSerial).
+// The transaction that holds the lock already (DbConnection::workSerial: a rollback to a
+// savepoint taken before the lock gives the lock back, and gives a new number).
 quint64 lockedIn = 0;
 } // namespace
 
 void LockBookForWriting() {
     DbConnection &connection = ShareDM1->ShareConn;
-    if (!connection.isServer() || !connection.inTransaction() || connection.transactionSerial() == lockedIn)
+    if (!connection.isServer() || !connection.inTransaction() || connection.workSerial() == lockedIn)
         return;
     QElapsedTimer waited;
     waited.start();
     connection.executeNative(QString::fromLatin1(BookLockStatement));
-    lockedIn = connection.transactionSerial();
+    lockedIn = connection.workSerial();
     NoteLockWait(waited.nsecsElapsed() / 1000);
 }
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 
 DbConnection::~DbConnection() {
     close();
@@ -238,15 +239,19 @@ bool DbConnection::inTransaction() const {
     return m_engine && m_engine->inTransaction();
 }
 
+void DbConnection::renewWorkSerial() {
+    static std::atomic<quint64> last{0};
+    m_workSerial = ++last;
+}
+
 void DbConnection::beginTrans() {
+    renewWorkSerial();
     if (!m_engine)
         throw DbError(QStringLiteral("数据库未连接。"));
     if (m_transactionOpen || inTransaction())
         throw DbError(QStringLiteral("事务已经开始，不能再开始新的事务。"));
     m_engine->begin();
     m_transactionOpen = true;
-    static quint64 transactionsBegun = 0;
-    m_transactionSerial = ++transactionsBegun;
 }
 
 void DbConnection::closeTransactionQueries() {
@@ -261,6 +266,7 @@ void DbConnection::commitTrans() {
         if (!inTransaction())
             throw DbError(QStringLiteral("没有可提交的事务。"));
         closeTransactionQueries();
+        renewWorkSerial();
         m_engine->commit();
         m_transactionOpen = false;
     } catch (...) {
@@ -270,6 +276,7 @@ void DbConnection::commitTrans() {
 }
 
 void DbConnection::rollbackTrans() {
+    renewWorkSerial();
     if (m_transactionOpen)
         closeTransactionQueries();
     m_transactionOpen = false;
@@ -286,7 +293,18 @@ void DbConnection::execute(const QString &jetStatement) {
 void DbConnection::executeNative(const QString &sqliteStatements) {
     DbEngine &e = engine(sqliteStatements);
     checkTransaction(sqliteStatements);
+    if (sqliteStatements.trimmed().startsWith(QLatin1StringView("rollback"), Qt::CaseInsensitive))
+        renewWorkSerial();
     e.run(sqliteStatements, sqliteStatements);
+}
+
+void DbConnection::copyRows(const QString &table, const QStringList &columns, const QList<DbBulkRow> &rows) {
+    const QString what = QStringLiteral("copy ") + table;
+    DbEngine &e = engine(what);
+    if (e.kind() != DbEngine::Kind::Server)
+        throw DbError(QStringLiteral("只有服务器上的数据库可以成批写入。"), what);
+    checkTransaction(what);
+    static_cast<PgEngine &>(e).copyRows(table, columns, rows);
 }
 
 QString DbConnection::engineMessage() const {

@@ -73,15 +73,21 @@ public:
     // error) it rolls the whole transaction back by itself; every later statement of that
     // transaction then raises instead of running on its own, until rollbackTrans().
     bool inTransaction() const;
-    // Which transaction is open: a number no other transaction of this process had (0 before
-    // the first one).
-    quint64 transactionSerial() const { return m_transactionSerial; }
+    // A number that stays the same while the open transaction's work can only grow: a begin,
+    // commit or rollback, and a rollback to a savepoint, give a new one. No two connections
+    // ever share a number, so that what a caller noted about one transaction is never taken
+    // for another's.
+    quint64 workSerial() const { return m_workSerial; }
 
     // Runs one Jet statement that returns no rows.
     void execute(const QString &jetStatement);
     // Runs the engine's own statements as they are, without translation (schema creation,
     // pragmas).
     void executeNative(const QString &sqliteStatements);
+    // Writes many rows into a server table at once (COPY), inside the open transaction: the
+    // columns' names and, per row, one value per column as the server's text for its type.
+    // Raises DbError on the file, where a statement per row costs no round trip.
+    void copyRows(const QString &table, const QStringList &columns, const QList<DbBulkRow> &rows);
     // The translation of a Jet statement for the open engine.
     QString translate(const QString &jetStatement) const;
 
@@ -109,7 +115,8 @@ private:
 
     std::unique_ptr<DbEngine> m_engine;
     bool m_transactionOpen = false; // beginTrans ran, commitTrans or rollbackTrans not yet
-    quint64 m_transactionSerial = 0;
+    quint64 m_workSerial = 0;
+    void renewWorkSerial();
     QString m_connString;
     QString m_fileName;
     QList<DbQuery *> m_queries;

@@ -3,11 +3,17 @@
 #include "data/DbError.h"
 
 #include <memory>
+#include <optional>
+
+#include <QList>
 
 #include <QString>
 
 struct sqlite3;
 class JetSchema;
+
+// One row of values for a bulk write: a value's text, or nullopt for null.
+using DbBulkRow = QList<std::optional<QString>>;
 
 // What a column value of the current row is, as the engine holds it.
 enum class DbValueType { Null, Integer, Float, Text };

@@ -1006,6 +1006,9 @@ std::optional<QString> serverType(const Tokens &tokens, qsizetype i, qsizetype &
             end = next;
             while (end + 1 < tokens.size() && !tokens[end].isPunct(u')'))
                 ++end;
+            // A bracket never closed stays, and the server refuses the statement as the file does.
+            if (!tokens[end].isPunct(u')'))
+                end = i;
         }
     };
     // Text compares case-blind (ASCII letters only) and sorts by character code, as "collate
@@ -1020,6 +1023,12 @@ std::optional<QString> serverType(const Tokens &tokens, qsizetype i, qsizetype &
         lower == u"currency" || lower == u"money" || lower == u"decimal" || lower == u"numeric") {
         skipLength();
         return QStringLiteral("double precision");
+    }
+    // Bytes: Jet's binary, OLE object and image columns.
+    if (lower == u"binary" || lower == u"varbinary" || lower == u"longbinary" || lower == u"image" ||
+        lower == u"oleobject" || lower == u"general" || lower == u"blob") {
+        skipLength();
+        return QStringLiteral("bytea");
     }
     if (lower == u"bit" || lower == u"yesno" || lower == u"logical" || lower == u"boolean" ||
         lower == u"long" || lower == u"int")
@@ -1105,14 +1114,21 @@ qsizetype callArguments(const Tokens &tokens, qsizetype open, QList<std::pair<qs
     return -1;
 }
 
+// The index of "by" when tokens[i] is the word first followed by "by" ("order by", "group by");
+// -1 otherwise.
+qsizetype byAfter(const Tokens &tokens, qsizetype i, QLatin1StringView first) {
+    if (!tokens[i].isWord(first))
+        return -1;
+    const qsizetype by = nextSignificant(tokens, i + 1);
+    return by < tokens.size() && tokens[by].isWord(QLatin1StringView("by")) ? by : -1;
+}
+
 // "order by" puts nulls first in ascending order on the file and last on the server: every
 // item gets the file's order spelled out.
 void rewriteServerNullOrder(Tokens &tokens) {
     for (qsizetype i = 0; i < tokens.size(); ++i) {
-        if (!tokens[i].isWord(QLatin1StringView("order")))
-            continue;
-        const qsizetype by = nextSignificant(tokens, i + 1);
-        if (by >= tokens.size() || !tokens[by].isWord(QLatin1StringView("by")))
+        const qsizetype by = byAfter(tokens, i, QLatin1StringView("order"));
+        if (by < 0)
             continue;
         // The clause runs to the bracket that closes its level, or to what follows it there.
         qsizetype end = by + 1;
@@ -1147,6 +1163,102 @@ void rewriteServerNullOrder(Tokens &tokens) {
         }
         i = by;
     }
+}
+
+// A select with "group by" and no "order by" gives its groups in the order of their keys on
+// the file (the engine sorts to group); the server groups by hashing and gives them in any
+// order. The server is told the file's order: "order by" the grouping keys, at the top and in
+// a subquery the outer select reads from (whose order a plain outer select keeps). A union
+// is left alone: an order there would belong to the whole union.
+void rewriteServerGroupOrder(Tokens &tokens) {
+    for (const Token &t : std::as_const(tokens))
+        if (t.isWord(QLatin1StringView("union")))
+            return;
+    QList<qsizetype> inserts; // token index before which " order by …" goes
+    QList<Tokens> orders;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const qsizetype by = byAfter(tokens, i, QLatin1StringView("group"));
+        if (by < 0)
+            continue;
+        // The select's opening bracket, if any: walk back to the bracket that opens this level.
+        int depth = 0;
+        qsizetype open = -1;
+        for (qsizetype k = i - 1; k >= 0; --k) {
+            if (tokens[k].isPunct(u')'))
+                ++depth;
+            else if (tokens[k].isPunct(u'(') && depth-- == 0) {
+                open = k;
+                break;
+            }
+        }
+        if (open >= 0) {
+            qsizetype before = open - 1;
+            while (before >= 0 && tokens[before].kind == Token::Space)
+                --before;
+            if (before < 0 || !(tokens[before].isWord(QLatin1StringView("from")) ||
+                                tokens[before].isWord(QLatin1StringView("join"))))
+                continue; // a subquery in a condition or a column: its order is never seen
+        }
+        // The grouping keys run to "having", "order", "limit" or the end of the level.
+        qsizetype keysEnd = by + 1;
+        qsizetype levelEnd = -1;
+        bool ordered = false;
+        depth = 0;
+        for (qsizetype k = by + 1; k <= tokens.size(); ++k) {
+            if (k == tokens.size() || (depth == 0 && tokens[k].isPunct(u';'))) {
+                levelEnd = k;
+                break;
+            }
+            const Token &t = tokens[k];
+            if (t.isPunct(u'('))
+                ++depth;
+            else if (t.isPunct(u')') && depth-- == 0) {
+                levelEnd = k;
+                break;
+            }
+            if (depth != 0)
+                continue;
+            if (t.isWord(QLatin1StringView("order")))
+                ordered = true;
+            if (keysEnd == by + 1 &&
+                (t.isWord(QLatin1StringView("having")) || t.isWord(QLatin1StringView("order")) ||
+                 t.isWord(QLatin1StringView("limit"))))
+                keysEnd = k;
+        }
+        if (keysEnd == by + 1)
+            keysEnd = levelEnd;
+        if (ordered || join(tokens, by + 1, keysEnd).trimmed().isEmpty())
+            continue;
+        qsizetype keysFrom = nextSignificant(tokens, by + 1);
+        qsizetype keysTo = keysEnd;
+        while (keysTo > keysFrom && tokens[keysTo - 1].kind == Token::Space)
+            --keysTo;
+        const Token space{Token::Space, QStringLiteral(" ")};
+        Tokens order{
+            space, {Token::Word, QStringLiteral("order")}, space, {Token::Word, QStringLiteral("by")}, space};
+        order += tokens.mid(keysFrom, keysTo - keysFrom);
+        // Before "limit" at this level, else at the level's end (trailing blanks stay after).
+        qsizetype at = levelEnd;
+        depth = 0;
+        for (qsizetype k = keysEnd; k < levelEnd; ++k) {
+            if (tokens[k].isPunct(u'('))
+                ++depth;
+            else if (tokens[k].isPunct(u')'))
+                --depth;
+            else if (depth == 0 && tokens[k].isWord(QLatin1StringView("limit"))) {
+                at = k;
+                break;
+            }
+        }
+        while (at > keysEnd && tokens[at - 1].kind == Token::Space)
+            --at;
+        inserts.append(at);
+        orders.append(order);
+    }
+    // From the back, so that the indexes in front stay valid.
+    for (qsizetype n = inserts.size() - 1; n >= 0; --n)
+        for (qsizetype k = 0; k < orders[n].size(); ++k)
+            tokens.insert(inserts[n] + k, orders[n][k]);
 }
 
 // Words, operators and calls that the server spells differently from the file.
@@ -1310,8 +1422,10 @@ QString JetDialect::translateNow(const QString &jetStatement, const JetSchema *s
     if (server && (isAlter || isCreate))
         rewriteServerDdl(tokens);
     rewriteWords(tokens, !server && (isAlter || isCreate), server);
-    if (server && isSelect)
+    if (server && isSelect) {
+        rewriteServerGroupOrder(tokens);
         rewriteServerNullOrder(tokens); // before "top" becomes "limit"
+    }
     if (isCreate && !server)
         rewriteAutoincrement(tokens);
     else if (isSelect) {
@@ -1329,31 +1443,49 @@ QStringList JetDialect::serverFunctionsSql() {
     // Each function takes its first argument as text, or as a number (written as the file
     // writes it), so that a citext column, a literal and a number are all taken as on the file.
     // The bodies are single SQL expressions that the planner inlines.
+    // Left, Right and Mid refuse a negative length and Mid a start before 1, as on the file
+    // (a missing count counts as 0 there); jet_invalid_call raises the file's message. It is
+    // stable, not immutable, so that the planner never calls it ahead of time, and the functions
+    // calling it are stable too, so that the planner may still inline them.
     struct Fn {
         const char *name;
         const char *rest; // the arguments after the first
         const char *returns;
+        const char *volatility;
         const char *body; // of $1, the first argument
     };
     static const Fn functions[] = {
-        {"jet_left", ", bigint", "text", "left($1::text, $2::int)"},
-        {"jet_right", ", bigint", "text", "right($1::text, $2::int)"},
-        {"jet_mid", ", bigint", "text", "substr($1::text, $2::int)"},
-        {"jet_mid", ", bigint, bigint", "text", "substr($1::text, $2::int, $3::int)"},
-        {"jet_len", "", "bigint", "length($1::text)::bigint"},
-        {"jet_trim", "", "text", "btrim($1::text, ' ')"},
-        {"jet_year", "", "integer", "extract(year from $1::text::timestamp)::integer"},
-        {"jet_month", "", "integer", "extract(month from $1::text::timestamp)::integer"},
-        {"jet_day", "", "integer", "extract(day from $1::text::timestamp)::integer"},
-        {"jet_format", "", "text", "$1::text"},
+        {"jet_left", ", bigint", "text", "stable",
+         "case when $1 is null then null when coalesce($2, 0) < 0 then jet_invalid_call() "
+         "else left($1::text, coalesce($2, 0)::int) end"},
+        {"jet_right", ", bigint", "text", "stable",
+         "case when $1 is null then null when coalesce($2, 0) < 0 then jet_invalid_call() "
+         "else right($1::text, coalesce($2, 0)::int) end"},
+        {"jet_mid", ", bigint", "text", "stable",
+         "case when $1 is null then null when coalesce($2, 0) < 1 then jet_invalid_call() "
+         "else substr($1::text, $2::int) end"},
+        {"jet_mid", ", bigint, bigint", "text", "stable",
+         "case when $1 is null then null when coalesce($2, 0) < 1 or coalesce($3, 0) < 0 then "
+         "jet_invalid_call() else substr($1::text, $2::int, coalesce($3, 0)::int) end"},
+        {"jet_len", "", "bigint", "immutable", "length($1::text)::bigint"},
+        {"jet_trim", "", "text", "immutable", "btrim($1::text, ' ')"},
+        {"jet_year", "", "integer", "immutable", "extract(year from $1::text::timestamp)::integer"},
+        {"jet_month", "", "integer", "immutable", "extract(month from $1::text::timestamp)::integer"},
+        {"jet_day", "", "integer", "immutable", "extract(day from $1::text::timestamp)::integer"},
+        {"jet_format", "", "text", "immutable", "$1::text"},
     };
-    QStringList sql{QStringLiteral("create extension if not exists citext")};
+    QStringList sql{QStringLiteral("create extension if not exists citext"),
+                    QStringLiteral("create or replace function jet_invalid_call() returns text language "
+                                   "plpgsql stable as $$ begin raise exception '%1' using errcode = '22023'; "
+                                   "end $$")
+                        .arg(invalidCall())};
     for (const Fn &f : functions) {
         for (const char *first : {"text", "double precision"}) {
-            sql << QStringLiteral("create or replace function %1(%2%3) returns %4 language sql immutable as "
-                                  "$$ select %5 $$")
+            sql << QStringLiteral("create or replace function %1(%2%3) returns %4 language sql %5 as "
+                                  "$$ select %6 $$")
                        .arg(QLatin1StringView(f.name), QLatin1StringView(first), QLatin1StringView(f.rest),
-                            QLatin1StringView(f.returns), QLatin1StringView(f.body));
+                            QLatin1StringView(f.returns), QLatin1StringView(f.volatility),
+                            QLatin1StringView(f.body));
         }
     }
     // format(value, pattern): a date in Jet's pattern letters, anything else as text.
@@ -1387,7 +1519,74 @@ QStringList JetDialect::serverFunctionsSql() {
     sql << QStringLiteral(
         "create or replace function jet_format(double precision, text) returns text language sql "
         "immutable as $$ select $1::text $$");
+    // A text column compared with a number: on the file the number is taken as its text (the
+    // column's text affinity), so "code=12" finds the code "12" and not "012", and "code>9"
+    // compares texts. The server gets the same comparisons, for every number type a literal
+    // or a column may have, on either side.
+    struct NumberType {
+        const char *type;
+        const char *text; // of the number v, as the file writes it
+    };
+    static const NumberType numbers[] = {
+        {"integer", "v::text"},
+        {"bigint", "v::text"},
+        // A real number: ".0" after a whole one, as the file writes it.
+        {"numeric",
+         "case when v = trunc(v) and abs(v) < 1e15 then trunc(v)::text || '.0' else v::float8::text "
+         "end"},
+        {"double precision",
+         "case when v = trunc(v) and abs(v) < 1e15 then trunc(v)::text || '.0' else v::text "
+         "end"},
+    };
+    struct Comparison {
+        const char *op;
+        const char *name;
+        const char *commutator; // the operator with the operands swapped
+        const char *negator;
+        const char *estimate;
+    };
+    static const Comparison comparisons[] = {
+        {"=", "eq", "=", "<>", "eqsel"},       {"<>", "ne", "<>", "=", "neqsel"},
+        {"<", "lt", ">", ">=", "scalarltsel"}, {"<=", "le", ">=", ">", "scalarlesel"},
+        {">", "gt", "<", "<=", "scalargtsel"}, {">=", "ge", "<=", "<", "scalargesel"},
+    };
+    for (const NumberType &number : numbers) {
+        const QString type = QLatin1StringView(number.type);
+        const QString suffix = QString(type).replace(u' ', u'_');
+        for (const Comparison &c : comparisons) {
+            const QString op = QLatin1StringView(c.op);
+            const QString name = QLatin1StringView(c.name);
+            const QString text = QString::fromLatin1(number.text);
+            const QString forward = QStringLiteral("jet_citext_%1_%2").arg(name, suffix);
+            const QString backward = QStringLiteral("jet_%1_%2_citext").arg(suffix, name);
+            sql << QStringLiteral(
+                       "create or replace function %1(c citext, v %2) returns boolean language sql "
+                       "immutable as $$ select c %3 (%4)::citext $$")
+                       .arg(forward, type, op, QString(text));
+            sql << QStringLiteral(
+                       "create or replace function %1(v %2, c citext) returns boolean language sql "
+                       "immutable as $$ select (%4)::citext %3 c $$")
+                       .arg(backward, type, op, QString(text));
+            // An operator cannot be replaced: made once, kept by a later run of these statements.
+            for (const auto &[function, left, right] :
+                 {std::tuple{forward, QStringLiteral("citext"), type},
+                  std::tuple{backward, type, QStringLiteral("citext")}}) {
+                sql << QStringLiteral(
+                           "do $$ begin create operator %1 (leftarg = %2, rightarg = %3, function = %4, "
+                           "commutator = %5, negator = %6, restrict = %7); exception when "
+                           "duplicate_function then null; end $$")
+                           .arg(op, left, right, function, QLatin1StringView(c.commutator),
+                                QLatin1StringView(c.negator), QLatin1StringView(c.estimate));
+            }
+        }
+    }
     return sql;
+}
+
+QString JetDialect::serverFunctionsProbe() {
+    return QStringLiteral("select case when to_regprocedure('jet_invalid_call()') is not null and "
+                          "to_regoperator('>=(double precision,citext)') is not null then 1 else 0 end "
+                          "as present");
 }
 
 void JetDialect::registerFunctions(sqlite3 *db) {

@@ -47,6 +47,8 @@ public:
 
     // The statements that create the Jet functions (and the citext type) in a server database.
     static QStringList serverFunctionsSql();
+    // A select whose column "present" is 1 when the server database holds the latest of them.
+    static QString serverFunctionsProbe();
 
     // Registers the Jet functions (format, Month, Year, Day, Now, Date, IIF, Right, Left,
     // Len, Mid, Trim) on a connection, under the names the translator gives them, and a sum()

@@ -32,6 +32,22 @@ std::optional<QString> previousHash(int key) {
     return query.asText("chainhash");
 }
 
+// The last row this program wrote in the open transaction, so that a run of log rows in one
+// transaction reads the secret and the chain's head once, not once per row. It holds while the
+// transaction's work can only have grown (DbConnection::workSerial); the next key after it is
+// the next row, since keys are taken in order under the transaction's write lock.
+struct ChainHead {
+    quint64 workSerial = 0; // 0: nothing noted
+    int key = 0;
+    QString hash;
+    QByteArray secret;
+};
+
+ChainHead &chainHead() {
+    static ChainHead head;
+    return head;
+}
+
 LogRowContent rowAt(const DbQuery &query) {
     LogRowContent row;
     row.logId = query.integerAt(0);
@@ -106,14 +122,25 @@ void AppendLogRowAs(const QString &opName, const QString &content, const QString
                      QStringLiteral("','") + QuoteSql(content) + QStringLiteral("','") + QuoteSql(billCode) +
                      QStringLiteral("',") + QString::number(billId) + u',' + QString::number(logFlag) + u',' +
                      QString::number(key);
-    const QByteArray secret = BookSecret();
+    DbConnection &connection = ShareDM1->ShareConn;
+    ChainHead &head = chainHead();
+    const bool noted =
+        head.workSerial != 0 && connection.inTransaction() && head.workSerial == connection.workSerial();
+    const QByteArray secret = noted ? head.secret : BookSecret();
+    QString hash;
     if (!secret.isEmpty()) {
-        if (const std::optional<QString> previous = previousHash(key)) {
+        const std::optional<QString> previous =
+            noted && head.key + 1 == key ? std::optional<QString>(head.hash) : previousHash(key);
+        if (previous) {
+            hash = LogRowHash(secret, *previous, row);
             statement += QStringLiteral(",chainhash");
-            values += QStringLiteral(",'") + LogRowHash(secret, *previous, row) + u'\'';
+            values += QStringLiteral(",'") + hash + u'\'';
         }
     }
+    head.workSerial = 0;
     ShareDM1->ShareUpdate1.execSql(statement + values + u')');
+    if (!hash.isEmpty() && connection.inTransaction())
+        head = {connection.workSerial(), key, hash, secret};
 }
 
 namespace {

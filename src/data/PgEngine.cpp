@@ -142,6 +142,12 @@ bool fewRows(const QString &statement) {
     return aggregate.match(statement.mid(head.capturedEnd(), end - head.capturedEnd())).hasMatch();
 }
 
+// A text holding NUL: the server's text cannot hold the character.
+DbError nulRefused(const QString &statement) {
+    return DbError(QStringLiteral("文本中含有空字符（NUL），服务器上的数据库不能保存。"), statement, 0,
+                   QStringLiteral("22021"), QString());
+}
+
 // The reason a connection failed, in the operator's words.
 QString connectReason(const QString &libpqText, const QString &database) {
     const QString t = libpqText.trimmed();
@@ -338,7 +344,38 @@ QString PgEngine::connectionLostMessage() {
 }
 
 QString PgEngine::translate(const QString &jetStatement) const {
-    return JetDialect::translate(jetStatement, nullptr, JetDialect::Target::PostgreSql);
+    return JetDialect::translate(jetStatement, &m_schema, JetDialect::Target::PostgreSql);
+}
+
+const QSet<QString> *PgSchema::columns(const QString &table) const {
+    const QString key = table.toLower();
+    if (const auto found = m_tables.constFind(key); found != m_tables.cend())
+        return &*found;
+    QString quoted = key;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    QSet<QString> names;
+    try {
+        const PgEngine::Result result =
+            m_engine.send({QStringLiteral("select attname from pg_attribute where attrelid = to_regclass('") +
+                           quoted + QStringLiteral("') and attnum > 0 and not attisdropped")},
+                          QString(), true, 0);
+        for (int row = 0; row < PQntuples(result.res); ++row)
+            names.insert(QString::fromUtf8(PQgetvalue(result.res, row, 0)));
+    } catch (const DbError &) {
+        return nullptr; // a name the server cannot read as a table's
+    }
+    if (names.isEmpty())
+        return nullptr; // no such table (yet): asked again next time
+    return &*m_tables.insert(key, names);
+}
+
+bool PgSchema::hasTable(const QString &table) const {
+    return columns(table) != nullptr;
+}
+
+bool PgSchema::hasColumn(const QString &table, const QString &column) const {
+    const QSet<QString> *names = columns(table);
+    return names && names->contains(column.toLower());
 }
 
 DbError PgEngine::errorOf(const void *result, const QString &statement) const {
@@ -389,8 +426,7 @@ PgEngine::Result PgEngine::send(const QStringList &commands, const QString &jetS
     // server's text cannot hold the character anyway.
     for (const QString &command : commands)
         if (command.contains(QChar(0)))
-            throw DbError(QStringLiteral("文本中含有空字符（NUL），服务器上的数据库不能保存。"), jetStatement,
-                          0, QStringLiteral("22021"), QString());
+            throw nulRefused(jetStatement);
     const QString &first = commands.first();
     if (first.trimmed().startsWith(u"rollback", Qt::CaseInsensitive))
         forgetTransactionCursors();
@@ -609,6 +645,9 @@ std::unique_ptr<DbCursor> PgEngine::prepare(const QString &statement, const QStr
 void PgEngine::run(const QString &statements, const QString &jetStatement) {
     if (withoutTrailingSemicolons(statements).trimmed().isEmpty())
         return;
+    for (const char *word : {"create", "alter", "drop"})
+        if (statements.trimmed().startsWith(QLatin1StringView(word), Qt::CaseInsensitive))
+            m_schema.forget();
     send({statements}, jetStatement, true, -1, 0);
 }
 
@@ -630,4 +669,89 @@ void PgEngine::rollback() noexcept {
     if (connectionLost() || PQtransactionStatus(m_conn) == PQTRANS_IDLE)
         return;
     PQclear(PQexec(m_conn, "rollback"));
+}
+
+namespace {
+
+// A value in COPY's text format: backslash, tab, line feed and carriage return escaped.
+void appendCopyValue(QByteArray &out, const std::optional<QString> &value) {
+    if (!value) {
+        out += "\\N";
+        return;
+    }
+    const QByteArray utf8 = value->toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+} // namespace
+
+void PgEngine::copyRows(const QString &table, const QStringList &columns, const QList<DbBulkRow> &rows) {
+    if (rows.isEmpty())
+        return;
+    const QString command =
+        QStringLiteral("copy ") + table + u'(' + columns.join(u',') + QStringLiteral(") from stdin");
+    QByteArray data;
+    for (const DbBulkRow &row : rows) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (row[i] && row[i]->contains(QChar(0)))
+                throw nulRefused(command);
+            if (i > 0)
+                data += '\t';
+            appendCopyValue(data, row[i]);
+        }
+        data += '\n';
+    }
+    // Under a savepoint inside a transaction, so that a refused copy undoes itself alone.
+    const bool guard = inTransaction();
+    if (guard)
+        send({QStringLiteral("savepoint ") + QLatin1StringView(StatementSavepoint)}, command, false, -1);
+    const auto fail = [&](PGresult *result) {
+        const DbError error = errorOf(result, command);
+        PQclear(result);
+        while (PGresult *rest = PQgetResult(m_conn))
+            PQclear(rest);
+        if (guard && !connectionLost())
+            PQclear(
+                PQexec(m_conn, "rollback to savepoint quillo_statement; release savepoint quillo_statement"));
+        throw error;
+    };
+    PGresult *started = PQexec(m_conn, command.toUtf8().constData());
+    if (PQresultStatus(started) != PGRES_COPY_IN)
+        fail(started);
+    PQclear(started);
+    // In pieces of a few hundred kilobytes; libpq queues them and sends them on.
+    constexpr qsizetype Piece = 256 * 1024;
+    for (qsizetype at = 0; at < data.size(); at += Piece) {
+        const qsizetype n = std::min(Piece, data.size() - at);
+        if (PQputCopyData(m_conn, data.constData() + at, static_cast<int>(n)) != 1)
+            fail(nullptr);
+    }
+    if (PQputCopyEnd(m_conn, nullptr) != 1)
+        fail(nullptr);
+    PGresult *finished = PQgetResult(m_conn);
+    if (PQresultStatus(finished) != PGRES_COMMAND_OK)
+        fail(finished);
+    PQclear(finished);
+    while (PGresult *rest = PQgetResult(m_conn))
+        PQclear(rest);
+    if (guard)
+        send({QStringLiteral("release savepoint ") + QLatin1StringView(StatementSavepoint)}, command, false,
+             -1);
 }

@@ -2,12 +2,36 @@
 
 #include "data/DbEngine.h"
 
+#include "data/JetDialect.h"
+
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 struct pg_conn;
 struct ConnectionParams;
+
+class PgEngine;
+
+// The tables and columns of the server database, as the translator asks for them. Each
+// table's columns are read once and kept; a statement that creates, alters or drops a table
+// forgets them. (Another seat's upgrade may add a column meanwhile: a column not yet known
+// only keeps a left join a left join, the same rows either way.)
+class PgSchema final : public JetSchema {
+public:
+    explicit PgSchema(PgEngine &engine)
+        : m_engine(engine) {}
+    bool hasTable(const QString &table) const override;
+    bool hasColumn(const QString &table, const QString &column) const override;
+    void forget() { m_tables.clear(); }
+
+private:
+    // The table's columns (lower case); null when there is no such table.
+    const QSet<QString> *columns(const QString &table) const;
+    PgEngine &m_engine;
+    mutable QHash<QString, QSet<QString>> m_tables;
+};
 
 // A database on a PostgreSQL server, reached through libpq. Rows stream through a cursor in
 // batches, as they step on the file; a select that gives a few rows at most (an aggregate, a
@@ -41,8 +65,14 @@ public:
     // The message for a connection that is gone.
     static QString connectionLostMessage();
 
+    // Writes rows into a table in one COPY command: each row holds one value per column, as
+    // the text the server reads for the column's type (nullopt is null). Inside a transaction
+    // a failure undoes the copy alone, as a failing statement undoes itself.
+    void copyRows(const QString &table, const QStringList &columns, const QList<DbBulkRow> &rows);
+
 private:
     friend class PgCursor;
+    friend class PgSchema;
     struct Result;
     // Sends commands in one round trip (with the closes of finished cursors before them) and
     // returns the result of the command at index wanted, or raises the failure. Inside a
@@ -75,4 +105,5 @@ private:
     QStringList m_pendingDeallocations; // kept statements to drop with the next command
     mutable QString m_lastMessage;
     mutable QString m_lastState;
+    PgSchema m_schema{*this};
 };

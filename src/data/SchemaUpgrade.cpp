@@ -5,6 +5,7 @@
 #include "data/DbError.h"
 #include "data/DbQuery.h"
 #include "data/DbTransaction.h"
+#include "data/JetDialect.h"
 #include "data/OperationLog.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
@@ -77,6 +78,25 @@ void upgradeStep(const Probe &probe, const QStringList &repairs, void (*after)()
         execute(statement);
     if (after)
         after();
+    transaction.commit();
+}
+
+// A server database made by an earlier version lacks the latest of the functions and
+// comparisons the translator's statements call: they are all made again (each statement
+// replaces or keeps what is there), in one transaction.
+void serverFunctionsStep() {
+    DbConnection &connection = ShareDM1->ShareConn;
+    if (!connection.isServer())
+        return;
+    DbTransaction transaction(connection);
+    DbQuery probe(connection);
+    probe.open(JetDialect::serverFunctionsProbe());
+    const bool present = probe.asInteger("present") != 0;
+    probe.close();
+    if (present)
+        return;
+    for (const QString &statement : JetDialect::serverFunctionsSql())
+        connection.executeNative(statement);
     transaction.commit();
 }
 
@@ -314,6 +334,9 @@ void UpgradeSchema() {
     // Step 15: the operation log's hash chain.
     upgradeStep({"xt_log", "chainhash"}, {QStringLiteral("alter table xt_log add chainhash varchar(64)")},
                 startLogChain);
+
+    // On a server: the functions and comparisons that translated statements call.
+    serverFunctionsStep();
 
     ensureIndexes();
     ShareDM1->ShareQuery1.close();

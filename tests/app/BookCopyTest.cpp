@@ -131,6 +131,7 @@ private slots:
     void copiesEveryTableWhole();
     void refusesADatabaseThatIsNotEmpty();
     void killedCopyLeavesTheServerEmpty();
+    void awkwardValuesArriveAsTheyAre();
 
 private:
     std::unique_ptr<TestAppDir> m_app;
@@ -247,6 +248,42 @@ void BookCopyTest::killedCopyLeavesTheServerEmpty() {
     // The database is as empty as before: a copy into it now succeeds.
     ConnectDatabase();
     QCOMPARE(CopyBookToServer(ShareDM1->ShareConn, server).receipts, qint64(500));
+}
+
+// Texts with the characters the copy's own format gives a meaning to, an empty text beside a
+// missing one, and numbers to their last digit arrive as the file holds them.
+void BookCopyTest::awkwardValuesArriveAsTheyAre() {
+    const QStringList names = {"tab\there", "two\nlines\r\n", "back\\slash \\N", "\\N", "",
+                               "'quoted'",  "长\\t"};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        TestAppDir::exec(QStringLiteral("insert into aa_remark(remarkid,name,namecode)values(%1,'%2','x')")
+                             .arg(i + 1)
+                             .arg(QString(names[i]).replace(u'\'', QStringLiteral("''"))));
+    TestAppDir::exec("insert into aa_remark(remarkid,name,namecode)values(99,null,null)");
+    TestAppDir::exec("insert into aa_goods(goodsid,tablecode,price)values(1,'big',98765432.12)");
+    TestAppDir::exec(
+        "insert into aa_goods(goodsid,tablecode,price)values(2,'seventeen digits',0.30000000000000004)");
+
+    TestServer target;
+    DbConnection server;
+    server.setConnectionString(target.connString());
+    server.open();
+    CopyBookToServer(ShareDM1->ShareConn, server);
+    DbQuery q(server);
+    q.open(QStringLiteral("select remarkid,name,namecode from aa_remark order by remarkid"));
+    for (const QString &name : names) {
+        QVERIFY(!q.eof());
+        QCOMPARE(q.asText("name"), name);
+        QVERIFY(!q.isNull("name"));
+        q.next();
+    }
+    QCOMPARE(q.asInteger("remarkid"), 99);
+    QVERIFY(q.isNull("name"));
+    QVERIFY(q.isNull("namecode"));
+    q.open(QStringLiteral("select price from aa_goods order by goodsid"));
+    QCOMPARE(q.asDouble("price"), 98765432.12);
+    q.next();
+    QCOMPARE(q.asDouble("price"), 0.30000000000000004);
 }
 
 QTEST_GUILESS_MAIN(BookCopyTest)

@@ -182,6 +182,26 @@ void JetDialectTest::statements_data() {
     QTest::newRow("text compares without case")
         << QStringList() << "select count(goodsid) as iCnt from aa_goods where tablecode='sp001'"
         << "1";
+    // The number is taken as its text, as the column's text affinity takes it on the file.
+    const QStringList numberCodes = {"insert into aa_goods(tablecode,name,goodsid)values('12','十二',3)",
+                                     "insert into aa_goods(tablecode,name,goodsid)values('012','零十二',4)",
+                                     "insert into aa_goods(tablecode,name,goodsid)values('9','九',5)"};
+    QTest::newRow("text column equal to a number")
+        << numberCodes << "select goodsid from aa_goods where tablecode=12 order by goodsid"
+        << "3";
+    QTest::newRow("number equal to a text column")
+        << numberCodes << "select goodsid from aa_goods where 12=tablecode or 9=tablecode order by goodsid"
+        << "3;5";
+    QTest::newRow("text column against a number compares texts")
+        << numberCodes << "select goodsid from aa_goods where tablecode>9 order by goodsid"
+        << "1;2";
+    QTest::newRow("a number is taken as the text it stands for")
+        << numberCodes << "select goodsid from aa_goods where tablecode=012 or tablecode=9.0 order by goodsid"
+        << "3";
+    QTest::newRow("text column in a list of numbers")
+        << numberCodes
+        << "select goodsid from aa_goods where tablecode in (12,9) and tablecode<>9 order by goodsid"
+        << "3";
     QTest::newRow("two-table update")
         << QStringList{"insert into xt_log(logid,billcode)values(1,'0000001')",
                        "insert into xt_log(logid,billcode)values(2,'0000002')",
@@ -254,6 +274,9 @@ void JetDialectTest::functionErrors_data() {
     QTest::newRow("Right with a negative length") << "select Right('abc',-1)";
     QTest::newRow("Month of a text that is no date") << "select Month('abc')";
     QTest::newRow("Mid from position 0") << "select Mid('abc',0,1)";
+    QTest::newRow("Left with a negative length") << "select Left(name,-2) from aa_goods";
+    QTest::newRow("Mid with a negative length") << "select Mid(name,1,-1) from aa_goods";
+    QTest::newRow("Mid of a column from position 0") << "select Mid(tablecode,0) from aa_goods";
     // Day numbers beyond the calendar once overflowed the conversion to milliseconds.
     QTest::newRow("Month of a huge day number") << "select Month(1e300)";
     QTest::newRow("Day of a huge negative day number") << "select Day(-1e18)";
@@ -297,7 +320,10 @@ void JetDialectTest::unclosedTextTypeLengthIsRefused() {
         QVERIFY(JetDialect::translate(statement).endsWith(" collate nocase"));
         QVERIFY_THROWS_EXCEPTION(DbError, ShareDM1->ShareConn.execute(statement));
     }
-    QCOMPARE(TestAppDir::value("select count(*) from sqlite_master where name='t'"), QString("0"));
+    const QString tables = m_app->onServer()
+                               ? "select count(*) from information_schema.tables where table_name='t'"
+                               : "select count(*) from sqlite_master where name='t'";
+    QCOMPARE(TestAppDir::value(tables), QString("0"));
 }
 
 // The create, alter and update statements that bring an older file up to date, run in their
@@ -489,8 +515,8 @@ void JetDialectTest::leftJoinsAnEmptyPartnerCannotPass() {
     QFETCH(QString, expected);
     TestAppDir::exec(
         "insert into ss_saledetail(saledetailid,saleid,tablecode,qty,amt)values(5,9,'SP009',1,1)");
-    const ConnectionSchema schema(ShareDM1->ShareConn.handle());
-    const QString sql = JetDialect::translate(statement, &schema);
+    // As the connection's engine translates it, with what its schema tells.
+    const QString sql = ShareDM1->ShareConn.translate(statement);
     QStringList kinds;
     for (const QString &word : sql.split(' ', Qt::SkipEmptyParts))
         if (word == "inner" || word == "left")
@@ -545,13 +571,15 @@ void JetDialectTest::lineConditionsReadTheLinesOnce() {
                      "values(5,null,'SP001','纸',1,1)");
     const QString statement =
         "select saleid from ss_sale where 1=1 and " + condition + " order by saleid desc";
-    const QString sql = JetDialect::translate(statement);
+    const QString sql = ShareDM1->ShareConn.translate(statement);
     QCOMPARE(sql.contains("exists"), !rewritten);
     QCOMPARE(sql.contains("ss_sale.saleid in (select ss_saledetail.saleid from ss_saledetail where"),
              rewritten);
     QCOMPARE(TestAppDir::rows(statement), expected);
     if (!rewritten)
         return;
+    if (m_app->onServer())
+        QSKIP("the plan is the file engine's; the server plans an exists as a join by itself");
     const QStringList plan = queryPlan(sql);
     QVERIFY2(!plan.isEmpty() && !plan.join('|').contains("CORRELATED"), qPrintable(plan.join('|')));
 }
@@ -559,6 +587,8 @@ void JetDialectTest::lineConditionsReadTheLinesOnce() {
 // The summary of a period reads the receipts of the period through their date index and finds
 // their lines through the receipt key, instead of reading every line.
 void JetDialectTest::periodSummaryStartsFromTheDateIndex() {
+    if (m_app->onServer())
+        QSKIP("the plan is the file engine's; the server's planner picks by the table sizes");
     const ConnectionSchema schema(ShareDM1->ShareConn.handle());
     const QString sql = JetDialect::translate(
         "select b.companyname,sum(qty) as qty,sum(amt) as amt from ss_saledetail a left join ss_sale b on "
@@ -587,14 +617,16 @@ void JetDialectTest::sumsDoNotDrift_data() {
 void JetDialectTest::sumsDoNotDrift() {
     QFETCH(QStringList, values);
     QFETCH(QString, expected);
-    TestAppDir::exec("create table t(v)");
+    // A column without a type on the file takes integers as integers; the server's has a type.
+    TestAppDir::exec(m_app->onServer() ? "create table t(id integer, v double)"
+                                       : "create table t(id integer, v)");
     ShareDM1->ShareConn.beginTrans();
-    for (const QString &v : values)
-        TestAppDir::exec("insert into t(v)values(" + v + ")");
+    for (qsizetype i = 0; i < values.size(); ++i)
+        TestAppDir::exec(QStringLiteral("insert into t(id,v)values(%1,%2)").arg(i).arg(values[i]));
     ShareDM1->ShareConn.commitTrans();
     QCOMPARE(TestAppDir::rows("select sum(v) from t"), expected);
     // The same values in the opposite order give the same double.
-    QCOMPARE(TestAppDir::rows("select sum(v) from (select v from t order by rowid desc)"), expected);
+    QCOMPARE(TestAppDir::rows("select sum(v) from (select v from t order by id desc) a"), expected);
 }
 
 // A column taken from a subquery by its alias is named after the column, as Jet names it.

@@ -3,11 +3,13 @@
 #include "TestAppDir.h"
 
 #include "data/BookSecret.h"
+#include "data/DbSavepoint.h"
 #include "data/DbTransaction.h"
 #include "data/Globals.h"
 #include "data/OperationLog.h"
 #include "data/SchemaUpgrade.h"
 #include "data/Sharedm2.h"
+#include "data/StatementRoutines.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -42,6 +44,7 @@ private slots:
     void headChangesWithEveryRow();
     void progressIsReported();
     void fiftyThousandRows();
+    void partUndoneInsideOneTransaction();
 
 private:
     std::unique_ptr<TestAppDir> m_app;
@@ -198,23 +201,59 @@ void LogChainTest::progressIsReported() {
 }
 
 void LogChainTest::fiftyThousandRows() {
-    // On the server every log row costs its own round trips (the chain's head is read, then
-    // the row written), so there the chain is a tenth as long; the check itself reads the
-    // chain in one pass on either engine.
-    const int count = m_app->onServer() ? 5000 : 50000;
-    {
+    // Written as operations write them: a thousand rows to a transaction. (On the server a
+    // transaction that takes thousands of keys leaves a version of the key counter's row per
+    // key, and every later read of the counter walks all of them.)
+    const int count = 50000;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count;) {
         DbTransaction transaction(ShareDM1->ShareConn);
-        for (int i = 0; i < count; ++i)
+        for (const int end = i + 1000; i < end; ++i)
             WriteLog(LogPrintedReceipt, QString::number(i), i, 1);
         transaction.commit();
     }
-    QElapsedTimer timer;
-    timer.start();
+    qInfo("WriteLog of %d rows, a thousand to a transaction: %lld ms", count, timer.elapsed());
+    timer.restart();
     const LogChainState state = VerifyLogChain();
     const qint64 ms = timer.elapsed();
     qInfo("VerifyLogChain over %d rows: %lld ms", count, ms);
     QVERIFY(state.intact);
     QCOMPARE(state.rows, count);
+}
+
+// Rows written in one transaction follow each other also when a part of it is undone in
+// between, and when the part's key is taken again by a row written another way.
+void LogChainTest::partUndoneInsideOneTransaction() {
+    DbConnection &connection = ShareDM1->ShareConn;
+    DbTransaction transaction(connection);
+    WriteLog(LogNewReceipt, QStringLiteral("0000001"), 1, 1);
+    {
+        DbSavepoint part(connection);
+        WriteLog(LogNewReceipt, QStringLiteral("0000002"), 2, 1);
+    } // undone: the row and its key
+    // Key 2 again, for a row that chains on row 1 as it stands.
+    const int key = NextKey(QStringLiteral("xt_log"));
+    QCOMPARE(key, 2);
+    const LogRowContent row{key,
+                            OperatorName,
+                            QStringLiteral("2026-01-02 03:04:05"),
+                            LogPrintedReceipt,
+                            QStringLiteral("0000001"),
+                            1,
+                            1};
+    const QString hash =
+        LogRowHash(BookSecret(), TestAppDir::value("select chainhash from xt_log where logid=1"), row);
+    TestAppDir::exec(
+        QStringLiteral("insert into xt_log(logid,opname,opdate,opcontent,billcode,billid,logflag,"
+                       "chainhash)values(2,'%1','%2','%3','%4',1,1,'%5')")
+            .arg(row.opName, row.opDate, row.opContent, row.billCode, hash));
+    WriteLog(LogPrintedReceipt, QStringLiteral("0000001"), 1, 1);
+    transaction.commit();
+    const LogChainState state = VerifyLogChain();
+    QVERIFY(state.intact);
+    QCOMPARE(state.rows, 3);
+    QCOMPARE(TestAppDir::rows("select logid from xt_log order by logid"), QString("1;2;3"));
 }
 
 QTEST_GUILESS_MAIN(LogChainTest)

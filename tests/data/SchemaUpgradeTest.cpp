@@ -130,6 +130,7 @@ private slots:
     void failingRepairRaisesAndUndoesItsStep();
     void probeFailingForAnotherReasonRaises();
     void killedUpgradeFinishesAtTheNextLogin();
+    void serverGetsTheLatestFunctions();
 
 private:
     // A database file of an earlier version, made by hand, connected as the program's database.
@@ -207,6 +208,24 @@ void SchemaUpgradeTest::freshDatabaseReachesTheCurrentLayout() {
     QVERIFY_THROWS_EXCEPTION(
         DbError, ShareDM1->ShareConn.execute(
                      "insert into aa_importmap(importtype,headerkey,fieldmap)values(0,'k','{}')"));
+}
+
+// A server database made by an earlier version, without the latest functions and comparisons,
+// gets them from the upgrade: Right refuses a negative length, a text column takes a number.
+void SchemaUpgradeTest::serverGetsTheLatestFunctions() {
+    m_app = std::make_unique<TestAppDir>();
+    if (!m_app->onServer())
+        QSKIP("the file registers its functions on every connection");
+    ShareDM1->ShareConn.executeNative(
+        "drop function jet_invalid_call(); drop operator >= (double precision, citext); "
+        "drop operator = (citext, integer)");
+    UpgradeSchema();
+    QVERIFY_THROWS_EXCEPTION(DbError, TestAppDir::rows("select Right('abc',-1)"));
+    TestAppDir::exec("insert into aa_goods(goodsid,tablecode)values(1,'12')");
+    QCOMPARE(TestAppDir::rows("select goodsid from aa_goods where tablecode=12"), QString("1"));
+    // Once there, they are left as they are.
+    UpgradeSchema();
+    QCOMPARE(TestAppDir::rows("select goodsid from aa_goods where tablecode=12"), QString("1"));
 }
 
 void SchemaUpgradeTest::oldestDatabaseReachesTheCurrentLayout() {

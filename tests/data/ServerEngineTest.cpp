@@ -147,6 +147,18 @@ void ServerEngineTest::serverTranslation_data() {
         << "create table t (a bit, b varchar(50), c memo, d datetime, e double)"
         << "create table t (a integer, b citext collate \"C\", c citext collate \"C\", d text collate \"C\", "
            "e double precision)";
+    QTest::newRow("binary types") << "create table t (a longbinary, b image, c binary(16), d varbinary (8))"
+                                  << "create table t (a bytea, b bytea, c bytea, d bytea)";
+    QTest::newRow("groups in the order of their keys")
+        << "select a.k,a.n from (select b.k,count(*) as n from t b group by b.k having count(*)>1) a"
+        << "select a.k,a.n from (select b.k,count(*) as n from t b group by b.k having count(*)>1 order by "
+           "b.k nulls first) a";
+    QTest::newRow("top of groups") << "select top 3 k,sum(x) from t group by k,j"
+                                   << "select k,(sum((x)::numeric))::float8 from t group by k,j order by k "
+                                      "nulls first,j nulls first limit 3";
+    QTest::newRow("groups already ordered, or in a condition")
+        << "select k from t where k in (select k from u group by k) group by k order by k desc"
+        << "select k from t where k in (select k from u group by k) group by k order by k desc nulls last";
     QTest::newRow("autoincrement")
         << "create table t (id autoincrement, x integer, CONSTRAINT pk PRIMARY KEY(id))"
         << "create table t (id serial, x integer, PRIMARY KEY(id))";
