@@ -1123,6 +1123,26 @@ qsizetype byAfter(const Tokens &tokens, qsizetype i, QLatin1StringView first) {
     return by < tokens.size() && tokens[by].isWord(QLatin1StringView("by")) ? by : -1;
 }
 
+// Gives each item of an ordered list (an "order by" or an index's columns) the file's order of
+// nulls, unless it names one: first when ascending, last when descending.
+void spellOutNullOrder(Tokens &tokens, const QList<std::pair<qsizetype, qsizetype>> &items) {
+    for (auto it = items.crbegin(); it != items.crend(); ++it) {
+        qsizetype last = it->second - 1;
+        while (last >= it->first && tokens[last].kind == Token::Space)
+            --last;
+        if (last < it->first)
+            continue;
+        bool named = false;
+        for (qsizetype k = it->first; k <= last; ++k)
+            named = named || tokens[k].isWord(QLatin1StringView("nulls"));
+        if (named)
+            continue;
+        const bool descending = tokens[last].isWord(QLatin1StringView("desc"));
+        tokens.insert(last + 1, {Token::Word, descending ? QStringLiteral(" nulls last")
+                                                         : QStringLiteral(" nulls first")});
+    }
+}
+
 // "order by" puts nulls first in ascending order on the file and last on the server: every
 // item gets the file's order spelled out.
 void rewriteServerNullOrder(Tokens &tokens) {
@@ -1145,23 +1165,35 @@ void rewriteServerNullOrder(Tokens &tokens) {
                       t.isWord(QLatin1StringView("for"))))
                 break;
         }
-        const auto items = splitTopLevel(tokens, by + 1, end);
-        for (auto it = items.crbegin(); it != items.crend(); ++it) {
-            qsizetype last = it->second - 1;
-            while (last >= it->first && tokens[last].kind == Token::Space)
-                --last;
-            if (last < it->first)
-                continue;
-            bool named = false;
-            for (qsizetype k = it->first; k <= last; ++k)
-                named = named || tokens[k].isWord(QLatin1StringView("nulls"));
-            if (named)
-                continue;
-            const bool descending = tokens[last].isWord(QLatin1StringView("desc"));
-            tokens.insert(last + 1, {Token::Word, descending ? QStringLiteral(" nulls last")
-                                                             : QStringLiteral(" nulls first")});
-        }
+        spellOutNullOrder(tokens, splitTopLevel(tokens, by + 1, end));
         i = by;
+    }
+}
+
+// An index on the server is made in the file's order of nulls as well (first when ascending),
+// so that an "order by" spelled out as above reads it forwards or backwards instead of sorting:
+// "create index ix on t(a, b desc)" → "… on t(a nulls first, b desc nulls last)".
+void rewriteServerIndexNullOrder(Tokens &tokens) {
+    const QList<qsizetype> sig = significant(tokens);
+    qsizetype at = 1;
+    if (at < sig.size() && tokens[sig[at]].isWord(QLatin1StringView("unique")))
+        ++at;
+    if (at >= sig.size() || !tokens[sig[at]].isWord(QLatin1StringView("index")))
+        return;
+    if (at + 1 < sig.size() && tokens[sig[at + 1]].isWord(QLatin1StringView("if")))
+        at += 3; // "if not exists"
+    if (at + 4 >= sig.size() || !tokens[sig[at + 2]].isWord(QLatin1StringView("on")) ||
+        !tokens[sig[at + 4]].isPunct(u'('))
+        return;
+    const qsizetype open = sig[at + 4];
+    int depth = 0;
+    for (qsizetype close = open; close < tokens.size(); ++close) {
+        if (tokens[close].isPunct(u'('))
+            ++depth;
+        else if (tokens[close].isPunct(u')') && --depth == 0) {
+            spellOutNullOrder(tokens, splitTopLevel(tokens, open + 1, close));
+            return;
+        }
     }
 }
 
@@ -1421,6 +1453,8 @@ QString JetDialect::translateNow(const QString &jetStatement, const JetSchema *s
 
     if (server && (isAlter || isCreate))
         rewriteServerDdl(tokens);
+    if (server && isCreate)
+        rewriteServerIndexNullOrder(tokens);
     rewriteWords(tokens, !server && (isAlter || isCreate), server);
     if (server && isSelect) {
         rewriteServerGroupOrder(tokens);

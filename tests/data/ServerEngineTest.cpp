@@ -147,6 +147,12 @@ void ServerEngineTest::serverTranslation_data() {
         << "create table t (a bit, b varchar(50), c memo, d datetime, e double)"
         << "create table t (a integer, b citext collate \"C\", c citext collate \"C\", d text collate \"C\", "
            "e double precision)";
+    QTest::newRow("index in the order of nulls an order by asks for")
+        << "create index ix_ss_sale_billcode on ss_sale(billcode)"
+        << "create index ix_ss_sale_billcode on ss_sale(billcode nulls first)";
+    QTest::newRow("index of several columns")
+        << "create unique index if not exists ix on t (a, b desc, c nulls last)"
+        << "create unique index if not exists ix on t (a nulls first, b desc nulls last, c nulls last)";
     QTest::newRow("binary types") << "create table t (a longbinary, b image, c binary(16), d varbinary (8))"
                                   << "create table t (a bytea, b bytea, c bytea, d bytea)";
     QTest::newRow("groups in the order of their keys")
