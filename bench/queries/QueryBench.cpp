@@ -1,7 +1,7 @@
 // Benchmark of the receipt query window on a large database: the "单据查询" command, the
-// first screen and the whole of "全部业务", a sort by a text column, the lines of a selected
-// receipt, "今日业务", a field search, the memory of the loaded list, and a full read of the
-// receipts through ShareQuery1.
+// first screen and the whole of "全部业务", a sort by every column, scrolling to the end of the
+// list, the lines of a selected receipt, "今日业务", a field search, the memory of the loaded
+// list, and a full read of the receipts through ShareQuery1.
 //   quillo-bench-queries DIR   reads DIR/qlodata8.0.mdb (made by quillo-bench generate); writes nothing
 #include "CpuTiming.h"
 #include "PrintingUiServices.h"
@@ -102,7 +102,8 @@ int main(int argc, char *argv[]) {
                                       "ss_saledetail) as l,(select max(billdate) from ss_sale) as d"));
             out << "database: " << count.asText("r") << " receipts, " << count.asText("l") << " lines, "
                 << fileBytes / (1024 * 1024) << " MB, page cache "
-                << DbConnection::PageCacheKiB(fileBytes) / 1024 << " MB (" << AppDir << ")" << Qt::endl;
+                << DbConnection::PageCacheKiB(fileBytes) / 1024 << " MB (" << AppDir << "), load average "
+                << LoadAverage() << Qt::endl;
         }
 
         // Reading every receipt through ShareQuery1: the first read fills the page cache, the
@@ -244,6 +245,63 @@ int main(int argc, char *argv[]) {
         firstSort.report(out, QStringLiteral("sort by 交款单位, first click after a load (median of 5)"),
                          150);
         sort.report(out, QStringLiteral("sort by 交款单位, further clicks (median of 10)"), 150);
+
+        // Every column: the first click after a load, then two more clicks.
+        const int sortRuns = list->listModel()->rowCount() > 300000 ? 3 : 5;
+        for (int column = 0; column < list->listModel()->columnCount(); ++column) {
+            Timing first, further;
+            for (int i = 0; i < sortRuns; ++i) {
+                form->LoadList();
+                form->finishLoading();
+                QThreadPool::globalInstance()->waitForDone();
+                first.start();
+                emit header->sectionPressed(column);
+                emit header->sectionClicked(column);
+                paint(list);
+                first.stop();
+                for (int k = 0; k < 2; ++k) {
+                    further.start();
+                    emit header->sectionPressed(column);
+                    emit header->sectionClicked(column);
+                    paint(list);
+                    further.stop();
+                }
+            }
+            const QString caption = list->listModel()->headerData(column, Qt::Horizontal).toString();
+            out << "sort by " << caption << ": first click cpu " << QString::number(first.cpuMs(), 'f', 1)
+                << " ms, wall " << QString::number(first.wallMs(), 'f', 1) << " ms; further clicks cpu "
+                << QString::number(further.cpuMs(), 'f', 1) << " ms, wall "
+                << QString::number(further.wallMs(), 'f', 1) << " ms (medians of " << sortRuns << " and "
+                << 2 * sortRuns << ")" << Qt::endl;
+        }
+
+        // Scrolling to the end of the whole list: the last page read and painted, in the list's
+        // own order and after a sort by 交款单位.
+        Timing toEnd, toEndSorted;
+        for (int i = 0; i < 5; ++i) {
+            form->LoadList();
+            form->finishLoading();
+            QThreadPool::globalInstance()->waitForDone();
+            paint(list);
+            toEnd.start();
+            list->scrollToBottom();
+            paint(list);
+            toEnd.stop();
+            list->scrollToTop();
+            emit header->sectionPressed(3);
+            emit header->sectionClicked(3);
+            paint(list);
+            toEndSorted.start();
+            list->scrollToBottom();
+            paint(list);
+            toEndSorted.stop();
+        }
+        toEnd.report(out,
+                     QStringLiteral("scrolling to the end of \"全部业务\" (%1 rows, median of 5)")
+                         .arg(list->listModel()->rowCount()),
+                     100);
+        toEndSorted.report(out, QStringLiteral("scrolling to the end after a sort by 交款单位 (median of 5)"),
+                           100);
 
         Timing lines;
         for (int i = 0; i < 51; ++i) {
