@@ -2,12 +2,14 @@
 // first screen and the whole of "全部业务", a sort by every column, scrolling to the end of the
 // list, the lines of a selected receipt, "今日业务", a field search, the memory of the loaded
 // list, and a full read of the receipts through ShareQuery1.
-//   quillo-bench-queries DIR   reads DIR/qlodata8.0.mdb (made by quillo-bench generate); writes nothing
+//   quillo-bench-queries DIR   reads DIR/qlodata8.0.mdb (made by quillo-bench generate), after the
+//   schema upgrade the login runs (which makes any index the file lacks); writes nothing else
 #include "CpuTiming.h"
 #include "PrintingUiServices.h"
 #include "app/Main.h"
 #include "app/WorkWindows.h"
 #include "data/Globals.h"
+#include "data/SchemaUpgrade.h"
 #include "data/Sharedm2.h"
 #include "queries/HistoryFilter.h"
 #include "queries/Ss_history.h"
@@ -93,6 +95,13 @@ int main(int argc, char *argv[]) {
         AppDir = QDir(args[0]).absolutePath();
         ConnString = BuildConnString(AppDir);
         ConnectDatabase();
+        {
+            // As the login does: the first time, this makes the indexes the list sorts by.
+            QElapsedTimer upgrade;
+            upgrade.start();
+            UpgradeSchema();
+            out << "schema upgrade as the login does: " << upgrade.elapsed() << " ms" << Qt::endl;
+        }
         OperatorName = QStringLiteral("管理员");
         OperatorType = QStringLiteral("管理员");
         const qint64 fileBytes = QFileInfo(ShareDM1->ShareConn.fileName()).size();
