@@ -164,6 +164,7 @@ private slots:
     void sortInTheEnginesOrder_data();
     void sortInTheEnginesOrder();
     void pagedTicksFollowTheirRows();
+    void pagedRowsArrivingAfterASort_data();
     void pagedRowsArrivingAfterASort();
     void pagedRowsUnderTheModelTester();
 };
@@ -787,8 +788,16 @@ void ListModelTest::pagedTicksFollowTheirRows() {
 
 // Keys arriving after a sort go to their places, as the rows of an ordinary list do, their
 // texts read once for the new rows only.
+void ListModelTest::pagedRowsArrivingAfterASort_data() {
+    QTest::addColumn<bool>("engineOrder");
+    QTest::newRow("texts read from the table") << false;
+    QTest::newRow("texts in the engine's order") << true;
+}
+
 void ListModelTest::pagedRowsArrivingAfterASort() {
+    QFETCH(bool, engineOrder);
     auto source = std::make_shared<GeneratedSource>();
+    source->engineOrder = engineOrder;
     ListModel model(generatedColumns);
     std::vector<qint64> keys = millionKeys();
     const std::vector<qint64> later(keys.begin() + 600000, keys.end());
@@ -797,7 +806,9 @@ void ListModelTest::pagedRowsArrivingAfterASort() {
     model.sort(1, Qt::DescendingOrder);
     model.appendKeys(later);
     QCOMPARE(model.rowCount(), int(Million));
-    QCOMPARE(source->columnsRead, 2);
+    // The new rows' texts are read on their own.
+    QCOMPARE(source->columnsRead, engineOrder ? 1 : 2);
+    QCOMPARE(source->orderedReads, engineOrder ? 1 : 0);
     for (int r = 1; r < model.rowCount(); ++r)
         if (GeneratedSource::party(model.key(r - 1)).toUpper() <
             GeneratedSource::party(model.key(r)).toUpper())
