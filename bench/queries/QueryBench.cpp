@@ -1,7 +1,8 @@
 // Benchmark of the receipt query window on a large database: the "单据查询" command, the
-// first screen and the whole of "全部业务", a sort by a text column, the lines of a selected
-// receipt, "今日业务", a field search, the memory of the loaded list, and a full read of the
-// receipts through ShareQuery1.
+// first screen and the whole of "全部业务", a sort by every column, scrolling to the end of the
+// list, the lines of a selected receipt, "今日业务", a field search, the memory of the loaded
+// list, and a full read of the receipts through ShareQuery1, after the schema upgrade the login
+// runs (which makes any index the book lacks).
 //   quillo-bench-queries DIR [--server "Provider=PostgreSQL;…"]
 // reads DIR/qlodata8.0.mdb (made by quillo-bench generate); writes nothing. With --server the
 // same is measured on the server's book too (made by quillo-bench generate --server), and both
@@ -12,6 +13,7 @@
 #include "app/Main.h"
 #include "app/WorkWindows.h"
 #include "data/Globals.h"
+#include "data/SchemaUpgrade.h"
 #include "data/Sharedm2.h"
 #include "queries/HistoryFilter.h"
 #include "queries/Ss_history.h"
@@ -84,6 +86,13 @@ qint64 readAllReceipts(int &rows) {
 void measure(const QString &connString) {
     ConnString = connString;
     ConnectDatabase();
+    {
+        // As the login does: the first time, this makes the indexes the list sorts by.
+        QElapsedTimer upgrade;
+        upgrade.start();
+        UpgradeSchema();
+        out << "schema upgrade as the login does: " << upgrade.elapsed() << " ms" << Qt::endl;
+    }
     const bool server = ShareDM1->ShareConn.isServer();
     OperatorName = QStringLiteral("管理员");
     OperatorType = QStringLiteral("管理员");
@@ -94,10 +103,11 @@ void measure(const QString &connString) {
                                   "ss_saledetail) as l,(select max(billdate) from ss_sale) as d"));
         out << "database: " << count.asText("r") << " receipts, " << count.asText("l") << " lines, ";
         if (server)
-            out << "on a server" << Qt::endl;
+            out << "on a server";
         else
             out << fileBytes / (1024 * 1024) << " MB, page cache "
-                << DbConnection::PageCacheKiB(fileBytes) / 1024 << " MB (" << AppDir << ")" << Qt::endl;
+                << DbConnection::PageCacheKiB(fileBytes) / 1024 << " MB (" << AppDir << ")";
+        out << ", load average " << LoadAverage() << Qt::endl;
     }
 
     // Reading every receipt through ShareQuery1: the first read fills the page cache, the
@@ -237,6 +247,63 @@ void measure(const QString &connString) {
     }
     firstSort.report(out, QStringLiteral("sort by 交款单位, first click after a load (median of 5)"), 150);
     sort.report(out, QStringLiteral("sort by 交款单位, further clicks (median of 10)"), 150);
+
+    // Every column: the first click after a load, then two more clicks.
+    const int sortRuns = list->listModel()->rowCount() > 300000 ? 3 : 5;
+    for (int column = 0; column < list->listModel()->columnCount(); ++column) {
+        Timing first, further;
+        for (int i = 0; i < sortRuns; ++i) {
+            form->LoadList();
+            form->finishLoading();
+            QThreadPool::globalInstance()->waitForDone();
+            first.start();
+            emit header->sectionPressed(column);
+            emit header->sectionClicked(column);
+            paint(list);
+            first.stop();
+            for (int k = 0; k < 2; ++k) {
+                further.start();
+                emit header->sectionPressed(column);
+                emit header->sectionClicked(column);
+                paint(list);
+                further.stop();
+            }
+        }
+        const QString caption = list->listModel()->headerData(column, Qt::Horizontal).toString();
+        out << "sort by " << caption << ": first click cpu " << QString::number(first.cpuMs(), 'f', 1)
+            << " ms, wall " << QString::number(first.wallMs(), 'f', 1) << " ms; further clicks cpu "
+            << QString::number(further.cpuMs(), 'f', 1) << " ms, wall "
+            << QString::number(further.wallMs(), 'f', 1) << " ms (medians of " << sortRuns << " and "
+            << 2 * sortRuns << ")" << Qt::endl;
+    }
+
+    // Scrolling to the end of the whole list: the last page read and painted, in the list's
+    // own order and after a sort by 交款单位.
+    Timing toEnd, toEndSorted;
+    for (int i = 0; i < 5; ++i) {
+        form->LoadList();
+        form->finishLoading();
+        QThreadPool::globalInstance()->waitForDone();
+        paint(list);
+        toEnd.start();
+        list->scrollToBottom();
+        paint(list);
+        toEnd.stop();
+        list->scrollToTop();
+        emit header->sectionPressed(3);
+        emit header->sectionClicked(3);
+        paint(list);
+        toEndSorted.start();
+        list->scrollToBottom();
+        paint(list);
+        toEndSorted.stop();
+    }
+    toEnd.report(out,
+                 QStringLiteral("scrolling to the end of \"全部业务\" (%1 rows, median of 5)")
+                     .arg(list->listModel()->rowCount()),
+                 100);
+    toEndSorted.report(out, QStringLiteral("scrolling to the end after a sort by 交款单位 (median of 5)"),
+                       100);
 
     Timing lines;
     for (int i = 0; i < 51; ++i) {

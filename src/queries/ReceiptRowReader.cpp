@@ -40,8 +40,11 @@ TableListShape ReceiptRowReader::receiptListShape() {
     shape.table = QStringLiteral("ss_sale");
     shape.key = QStringLiteral("saleid");
     shape.order = QStringLiteral("saleid desc");
-    for (const HistoryColumn &column : ReceiptColumns)
+    // Every column of the list is a column of ss_sale with an index on it.
+    for (const HistoryColumn &column : ReceiptColumns) {
         shape.fields.append(column.field);
+        shape.indexed.append(true);
+    }
     shape.rowOf = [](const DbQuery &query) {
         return rowOf(Kind::Receipts, fieldsOf(Kind::Receipts, query), query);
     };

@@ -114,3 +114,22 @@ std::vector<QString> TablePages::columnOf(int column, const std::vector<qint64> 
     }
     return texts;
 }
+
+bool TablePages::orderedColumnOf(int column,
+                                 const std::function<void(qint64 key, const QString &text)> &row) {
+    if (column < 0 || column >= m_shape.fields.size() || !m_shape.indexed.value(column))
+        return false;
+    const QString &field = m_shape.fields[column];
+    DbQuery query(ShareDM1->ShareConn);
+    try {
+        query.open(SelectStatement(m_shape.table, m_shape.key + u',' + field, field + u',' + m_shape.key,
+                                   QStringLiteral(" and ") + m_condition));
+        for (; !query.eof(); query.next())
+            row(query.integerAt(0), query.textAt(1));
+    } catch (const std::exception &) {
+        query.close();
+        return false;
+    }
+    query.close();
+    return true;
+}

@@ -38,6 +38,9 @@ struct TableListShape {
     QString key;        // its integer key column: "saleid", "a.saledetailid"
     QString order;      // the list's order, ending in the key: "saleid desc"
     QStringList fields; // per list column, the field it shows
+    // Per list column: its field is a column of the table with an index on it, so the engine
+    // gives the rows in its order ("order by field, key") without sorting them.
+    QList<bool> indexed;
     // The list row of the current row of a "select *" on the table.
     std::function<ListRow(const DbQuery &)> rowOf;
 };
@@ -75,6 +78,9 @@ public:
     // One pass over the condition's rows in list order; the next call for the keys that
     // follow goes on where this one stopped.
     std::vector<QString> columnOf(int column, const std::vector<qint64> &keys) override;
+    // The condition's rows in the order of an indexed column.
+    bool orderedColumnOf(int column,
+                         const std::function<void(qint64 key, const QString &text)> &row) override;
 
 private:
     TableListShape m_shape;

@@ -11,6 +11,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <numeric>
+
 namespace {
 
 const ListColumns twoColumns{TextColumn("名称", 120), NumberColumn("金额", 80)};
@@ -47,6 +52,8 @@ QStringList keys(const ListModel &model) {
         texts.append(model.hidden(r, 0));
     return texts;
 }
+
+constexpr qint64 Million = 1000000;
 
 // A paged list's rows, made from their keys: column 0 the number "R" + key, column 1 one of a
 // thousand paying parties (some in lower case), column 2 an amount; hidden value 0 the key.
@@ -88,16 +95,41 @@ public:
             texts.push_back(text(key, column));
         return texts;
     }
+    // With engineOrder set, every row in the order an index would give: texts with A-Z folded
+    // to lower case, numbers by value, equal ones by key.
+    bool orderedColumnOf(int column, const std::function<void(qint64, const QString &)> &row) override {
+        if (!engineOrder)
+            return false;
+        ++orderedReads;
+        std::vector<qint64> keys(Million);
+        std::iota(keys.begin(), keys.end(), 1);
+        if (column == 2) {
+            std::sort(keys.begin(), keys.end(), [](qint64 a, qint64 b) {
+                return std::make_pair(amount(a), a) < std::make_pair(amount(b), b);
+            });
+        } else {
+            std::vector<QString> lower(Million + 1);
+            for (const qint64 key : keys)
+                lower[size_t(key)] = text(key, column).toLower();
+            std::sort(keys.begin(), keys.end(), [&](qint64 a, qint64 b) {
+                const int c = lower[size_t(a)].compare(lower[size_t(b)]);
+                return c < 0 || (c == 0 && a < b);
+            });
+        }
+        for (const qint64 key : keys)
+            row(key, text(key, column));
+        return true;
+    }
 
+    bool engineOrder = false;
     qint64 rowsRead = 0;
     int pagesRead = 0;
     int columnsRead = 0;
+    int orderedReads = 0;
 };
 
 const ListColumns generatedColumns{TextColumn("单据编号", 120), TextColumn("交款单位", 120),
                                    NumberColumn("总金额", 80)};
-
-constexpr qint64 Million = 1000000;
 
 // The keys of a million rows, newest first, as the receipt query lists them.
 std::vector<qint64> millionKeys() {
@@ -129,7 +161,10 @@ private slots:
     void pagedListHoldsOnlyWhatIsShown();
     void pagedSortReadsItsColumnOnce_data();
     void pagedSortReadsItsColumnOnce();
+    void sortInTheEnginesOrder_data();
+    void sortInTheEnginesOrder();
     void pagedTicksFollowTheirRows();
+    void pagedRowsArrivingAfterASort_data();
     void pagedRowsArrivingAfterASort();
     void pagedRowsUnderTheModelTester();
 };
@@ -498,25 +533,33 @@ void ListModelTest::pagedListHoldsOnlyWhatIsShown() {
 void ListModelTest::pagedSortReadsItsColumnOnce_data() {
     QTest::addColumn<int>("sortColumn");
     QTest::addColumn<int>("order");
-    QTest::newRow("text ascending") << 1 << int(Qt::AscendingOrder);
-    QTest::newRow("text descending") << 1 << int(Qt::DescendingOrder);
-    QTest::newRow("distinct texts descending") << 0 << int(Qt::DescendingOrder);
-    QTest::newRow("numbers ascending") << 2 << int(Qt::AscendingOrder);
-    QTest::newRow("numbers descending") << 2 << int(Qt::DescendingOrder);
+    QTest::addColumn<bool>("engineOrder");
+    for (const bool engine : {false, true}) {
+        const char *how = engine ? "in the engine's order, " : "";
+        QTest::addRow("%stext ascending", how) << 1 << int(Qt::AscendingOrder) << engine;
+        QTest::addRow("%stext descending", how) << 1 << int(Qt::DescendingOrder) << engine;
+        QTest::addRow("%sdistinct texts descending", how) << 0 << int(Qt::DescendingOrder) << engine;
+        QTest::addRow("%snumbers ascending", how) << 2 << int(Qt::AscendingOrder) << engine;
+        QTest::addRow("%snumbers descending", how) << 2 << int(Qt::DescendingOrder) << engine;
+    }
 }
 
-// A million rows sort by the list's rule over the texts of their column, read once; equal rows
-// keep their order (newest first), and a sort reads no rows.
+// A million rows sort by the list's rule over the texts of their column, read once (from the
+// table, or in the engine's order of the column where it has one); equal rows keep their order
+// (newest first), and a sort reads no rows.
 void ListModelTest::pagedSortReadsItsColumnOnce() {
     QFETCH(int, sortColumn);
     QFETCH(int, order);
+    QFETCH(bool, engineOrder);
     auto source = std::make_shared<GeneratedSource>();
+    source->engineOrder = engineOrder;
     ListModel model(generatedColumns);
     model.setKeys(source, millionKeys());
     model.sort(sortColumn, Qt::SortOrder(order));
     model.sort(sortColumn, Qt::SortOrder(1 - order));
     model.sort(sortColumn, Qt::SortOrder(order));
-    QCOMPARE(source->columnsRead, 1);
+    QCOMPARE(source->columnsRead + source->orderedReads, 1);
+    QCOMPARE(source->orderedReads, engineOrder ? 1 : 0);
     QCOMPARE(source->rowsRead, 0);
     const auto less = [sortColumn](qint64 a, qint64 b) {
         if (sortColumn == 2)
@@ -546,6 +589,168 @@ void ListModelTest::pagedSortReadsItsColumnOnce() {
     QVERIFY2(model.memoryBytes() < 104 * Million, qPrintable(QString::number(model.memoryBytes())));
     model.sort(1, Qt::AscendingOrder);
     QVERIFY2(model.memoryBytes() < 56 * Million, qPrintable(QString::number(model.memoryBytes())));
+}
+
+namespace {
+
+// A few rows of a paged list, whose source gives a column in an engine's order: sorted by the
+// engine's comparison of the cells, equal ones by key. The engine may no longer have some rows
+// and have rows the list was never given.
+class OrderedSource : public ListRowSource {
+public:
+    using Less = std::function<bool(const QString &, const QString &)>;
+
+    std::vector<ListRow> rowsOf(const std::vector<qint64> &keys) override {
+        std::vector<ListRow> found;
+        for (const qint64 key : keys)
+            found.push_back(ListRow{rows.count(key) ? rows[key] : QStringList(), {}, -1, false});
+        return found;
+    }
+    std::vector<QString> columnOf(int column, const std::vector<qint64> &keys) override {
+        ++columnsRead;
+        std::vector<QString> texts;
+        for (const qint64 key : keys)
+            texts.push_back(rows.count(key) ? rows[key].value(column) : QString());
+        return texts;
+    }
+    bool orderedColumnOf(int column, const std::function<void(qint64, const QString &)> &row) override {
+        if (!engineLess)
+            return false;
+        ++orderedReads;
+        std::map<qint64, QStringList> all = rows;
+        for (const qint64 key : gone)
+            all.erase(key);
+        all.insert(added.begin(), added.end());
+        std::vector<std::pair<qint64, QString>> cells;
+        for (const auto &[key, texts] : all)
+            cells.emplace_back(key, texts.value(column));
+        std::stable_sort(cells.begin(), cells.end(),
+                         [&](const auto &a, const auto &b) { return engineLess(a.second, b.second); });
+        for (const auto &[key, text] : cells)
+            row(key, text);
+        return true;
+    }
+
+    std::map<qint64, QStringList> rows;  // what the list was given, by key
+    std::vector<qint64> gone;            // keys the engine no longer has
+    std::map<qint64, QStringList> added; // rows the engine has beyond them
+    Less engineLess;                     // none: no order to give
+    int columnsRead = 0;
+    int orderedReads = 0;
+};
+
+// The file's "collate nocase": A-Z folded to lower case, then the UTF-8 bytes; nulls first.
+bool nocaseLess(const QString &a, const QString &b) {
+    if (a.isNull() != b.isNull())
+        return a.isNull();
+    const auto lower = [](QString text) {
+        for (QChar &c : text)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + (u'a' - u'A'));
+        return text.toUtf8();
+    };
+    return lower(a) < lower(b);
+}
+
+// The server's citext: every letter folded to lower case, then the bytes; nulls first.
+bool citextLess(const QString &a, const QString &b) {
+    if (a.isNull() != b.isNull())
+        return a.isNull();
+    return a.toLower().toUtf8() < b.toLower().toUtf8();
+}
+
+// A double column: by value, nulls first.
+bool valueLess(const QString &a, const QString &b) {
+    if (a.isEmpty() != b.isEmpty())
+        return a.isEmpty();
+    return a.toDouble() < b.toDouble();
+}
+
+} // namespace
+
+void ListModelTest::sortInTheEnginesOrder_data() {
+    QTest::addColumn<int>("sortColumn");
+    QTest::addColumn<QStringList>("cells"); // by key from 1; the list holds them newest first
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QList<qint64>>("gone");
+    QTest::addColumn<QStringList>("added");
+    const QStringList none;
+    QTest::newRow("Chinese, Latin and empty, as the rule orders them")
+        << 0 << QStringList{"华兴商贸", "东方", "b", "B", "a", "华兴商贸", "", "10", "9"} << "nocase"
+        << QList<qint64>{} << none;
+    QTest::newRow("nocase puts _ before letters, the rule after")
+        << 0 << QStringList{"_x", "b", "A", "a_", "aB", "`"} << "nocase" << QList<qint64>{} << none;
+    QTest::newRow("UTF-8 puts 𠮷 after （, UTF-16 before")
+        << 0 << QStringList{"𠮷", "（", "A𠮷", "A（", "A"} << "nocase" << QList<qint64>{} << none;
+    QTest::newRow("citext finds Ａ and ａ equal, the rule does not")
+        << 0 << QStringList{"ａ", "Ａ", "b", "ａ", "Ａ"} << "citext" << QList<qint64>{} << none;
+    QTest::newRow("nulls before empty texts, the rule finds them equal")
+        << 0 << QStringList{QString(), "", QString(), "x", ""} << "nocase" << QList<qint64>{} << none;
+    QTest::newRow("a row the engine no longer has")
+        << 0 << QStringList{"c", "a", "b", "d"} << "nocase" << QList<qint64>{3} << none;
+    QTest::newRow("rows added since the list was read")
+        << 0 << QStringList{"c", "a", "b"} << "nocase" << QList<qint64>{} << QStringList{"a", "0", "z"};
+    QTest::newRow("numbers by value")
+        << 1 << QStringList{"10", "9", "-2.5", "", "100", "9"} << "value" << QList<qint64>{} << none;
+    QTest::newRow("numbers closer than 0.0001 are equal to the rule")
+        << 1 << QStringList{"1.00002", "1.00001", "0.5", "1.00002"} << "value" << QList<qint64>{} << none;
+    QTest::newRow("numbers each closer than 0.0001 to the next, not to the last")
+        << 1 << QStringList{"1", "1.00006", "1.00012"} << "value" << QList<qint64>{} << none;
+    QTest::newRow("no order to give") << 0 << QStringList{"b", "a"} << "" << QList<qint64>{} << none;
+}
+
+// Sorted in the engine's order of a column, a list comes out exactly as sorted by the rule over
+// the column's texts, in both senses and ties newest first, whatever the engine's collation;
+// the texts are read once, by the ordered read.
+void ListModelTest::sortInTheEnginesOrder() {
+    QFETCH(int, sortColumn);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, engine);
+    QFETCH(QList<qint64>, gone);
+    QFETCH(QStringList, added);
+    const auto sourceOf = [&](bool ordered) {
+        auto source = std::make_shared<OrderedSource>();
+        for (int i = 0; i < cells.size(); ++i)
+            source->rows[i + 1] = sortColumn == 0 ? QStringList{cells[i], "0"} : QStringList{"x", cells[i]};
+        for (int i = 0; i < added.size(); ++i)
+            source->added[100 + i] = QStringList{added[i], added[i]};
+        source->gone = std::vector<qint64>(gone.begin(), gone.end());
+        if (ordered && engine == "nocase")
+            source->engineLess = nocaseLess;
+        else if (ordered && engine == "citext")
+            source->engineLess = citextLess;
+        else if (ordered && engine == "value")
+            source->engineLess = valueLess;
+        return source;
+    };
+    std::vector<qint64> listKeys;
+    for (qint64 key = cells.size(); key >= 1; --key)
+        listKeys.push_back(key);
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        // The rule over the texts, as a source without an order is sorted; the engine's rows
+        // that are gone read as empty texts there too.
+        auto plain = sourceOf(false);
+        for (const qint64 key : gone)
+            plain->rows.erase(key);
+        ListModel expected(twoColumns);
+        expected.setKeys(plain, listKeys);
+        expected.sort(sortColumn, order);
+        auto ordered = sourceOf(true);
+        ListModel model(twoColumns);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setKeys(ordered, listKeys);
+        model.sort(sortColumn, order);
+        model.sort(sortColumn, order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+        model.sort(sortColumn, order);
+        QList<qint64> got, want;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            got.append(model.key(r));
+            want.append(expected.key(r));
+        }
+        QCOMPARE(got, want);
+        QCOMPARE(ordered->orderedReads, engine.isEmpty() ? 0 : 1);
+        QCOMPARE(ordered->columnsRead, engine.isEmpty() ? 1 : 0);
+    }
 }
 
 // Ticks belong to the rows through sorts and removals; commands walk them in the order shown,
@@ -583,8 +788,16 @@ void ListModelTest::pagedTicksFollowTheirRows() {
 
 // Keys arriving after a sort go to their places, as the rows of an ordinary list do, their
 // texts read once for the new rows only.
+void ListModelTest::pagedRowsArrivingAfterASort_data() {
+    QTest::addColumn<bool>("engineOrder");
+    QTest::newRow("texts read from the table") << false;
+    QTest::newRow("texts in the engine's order") << true;
+}
+
 void ListModelTest::pagedRowsArrivingAfterASort() {
+    QFETCH(bool, engineOrder);
     auto source = std::make_shared<GeneratedSource>();
+    source->engineOrder = engineOrder;
     ListModel model(generatedColumns);
     std::vector<qint64> keys = millionKeys();
     const std::vector<qint64> later(keys.begin() + 600000, keys.end());
@@ -593,7 +806,9 @@ void ListModelTest::pagedRowsArrivingAfterASort() {
     model.sort(1, Qt::DescendingOrder);
     model.appendKeys(later);
     QCOMPARE(model.rowCount(), int(Million));
-    QCOMPARE(source->columnsRead, 2);
+    // The new rows' texts are read on their own.
+    QCOMPARE(source->columnsRead, engineOrder ? 1 : 2);
+    QCOMPARE(source->orderedReads, engineOrder ? 1 : 0);
     for (int r = 1; r < model.rowCount(); ++r)
         if (GeneratedSource::party(model.key(r - 1)).toUpper() <
             GeneratedSource::party(model.key(r)).toUpper())

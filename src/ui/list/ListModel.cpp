@@ -19,7 +19,9 @@
 // The sort keys of one column, by item id: the text with a-z folded to upper case, or the
 // number (NaN for a cell that is not one). A text column also keeps the rank of each text
 // among the column's distinct texts, so that a sort orders integers, not strings; the ranks
-// are made at the first sort after the texts change.
+// are made at the first sort after the texts change. A numeric column has ranks only when
+// its numbers came in order from the source and no two of them are closer than 0.0001
+// without being equal: then ranking them is the same as comparing them.
 struct ListModel::SortKeys {
     bool numeric = false;
     std::vector<QString> texts;
@@ -140,6 +142,47 @@ bool numberLess(double a, double b) {
 template <class T> void makeRoom(std::vector<T> &items, size_t more) {
     if (items.capacity() < items.size() + more)
         items.reserve(std::max(items.size() + more, 2 * items.capacity()));
+}
+
+// The id of each key of a paged list: a table over the range of the keys when they lie close
+// together (the serial keys of a table), a hash otherwise.
+class KeyIds {
+public:
+    static constexpr quint32 None = std::numeric_limits<quint32>::max();
+
+    explicit KeyIds(const std::vector<qint64> &keys) {
+        if (keys.empty())
+            return;
+        const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+        const quint64 span = quint64(*high) - quint64(*low);
+        if (span < 4 * quint64(keys.size()) + 1024) {
+            m_first = *low;
+            m_table.assign(span + 1, None);
+            for (size_t id = 0; id < keys.size(); ++id)
+                m_table[size_t(keys[id] - m_first)] = static_cast<quint32>(id);
+        } else {
+            m_hash.reserve(static_cast<qsizetype>(keys.size()));
+            for (size_t id = 0; id < keys.size(); ++id)
+                m_hash.insert(keys[id], static_cast<quint32>(id));
+        }
+    }
+    quint32 id(qint64 key) const {
+        if (!m_table.empty()) {
+            const quint64 at = quint64(key) - quint64(m_first);
+            return at < m_table.size() ? m_table[at] : None;
+        }
+        return m_hash.value(key, None);
+    }
+
+private:
+    qint64 m_first = 0;
+    std::vector<quint32> m_table;
+    QHash<qint64, quint32> m_hash;
+};
+
+// Two sort keys of a numeric column that a sort cannot tell apart by their value alone.
+bool sameNumber(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
 }
 
 } // namespace
@@ -595,7 +638,7 @@ void ListModel::sort(int column, Qt::SortOrder order) {
     std::iota(order2.begin(), order2.end(), 0);
     // A stable merge sort: equal rows keep their order, and the 0.0001 rule, whose "equal" is
     // not transitive, cannot lead it outside the range.
-    if (keys.numeric) {
+    if (keys.numeric && keys.ranks.size() != keys.numbers.size()) {
         const auto less = [&](int a, int b) {
             return numberLess(keys.numbers[idAt(a)], keys.numbers[idAt(b)]);
         };
@@ -674,6 +717,11 @@ const ListModel::SortKeys &ListModel::keysOf(int column, bool ranked) {
                 for (auto &other : m_sortKeys)
                     if (other && other != keys && !other->numeric)
                         other.reset();
+            if (known == 0 && readOrderedKeys(column, *keys)) {
+                if (ranked)
+                    keys->makeRanks();
+                return *keys;
+            }
             std::vector<qint64> ids(m_keys.begin() + static_cast<qsizetype>(known), m_keys.end());
             const std::vector<QString> texts = m_source->columnOf(column, ids);
             // Equal texts share one string: a column of a few paying parties costs a pointer a row.
@@ -704,6 +752,72 @@ const ListModel::SortKeys &ListModel::keysOf(int column, bool ranked) {
     return *keys;
 }
 
+bool ListModel::readOrderedKeys(int column, SortKeys &keys) {
+    const KeyIds ids(m_keys);
+    std::vector<bool> read(m_nextId, false);
+    keys.ranks.assign(m_nextId, 0);
+    // Walking the rows in the engine's order, each gets the rank of the row before it when the
+    // rule finds them equal and the next rank when it orders them so; a row the rule would put
+    // before the one read before it means the engine orders the column otherwise.
+    bool inOrder = true;
+    bool first = true;
+    quint32 rank = 0;
+    QString lastText;
+    double lastNumber = 0;
+    const bool given = m_source->orderedColumnOf(column, [&](qint64 key, const QString &text) {
+        if (keys.numeric) {
+            const double number = numberOf(text);
+            if (!first && !sameNumber(lastNumber, number)) {
+                if (numberLess(lastNumber, number))
+                    ++rank;
+                else
+                    inOrder = false;
+            }
+            lastNumber = number;
+        } else {
+            // Equal texts come together and share one string. A text without a-z is its own
+            // folding: one equal to the last is not folded again.
+            if (first) {
+                lastText = foldedText(text);
+            } else if (text != lastText) {
+                QString folded = foldedText(text);
+                if (folded != lastText) {
+                    if (lastText < folded)
+                        ++rank;
+                    else
+                        inOrder = false;
+                    lastText = std::move(folded);
+                }
+            }
+        }
+        first = false;
+        const quint32 id = ids.id(key);
+        if (id == KeyIds::None)
+            return; // a row that came after the list was read
+        if (read[id])
+            inOrder = false; // a key twice
+        read[id] = true;
+        keys.ranks[id] = rank;
+        if (keys.numeric)
+            keys.numbers[id] = lastNumber;
+        else
+            keys.texts[id] = lastText;
+    });
+    if (!given) {
+        keys.resize(0);
+        keys.resize(m_nextId);
+        return false;
+    }
+    // A row the engine no longer has keeps an empty key, as columnOf() gives it; it has no rank.
+    for (const quint32 id : m_order)
+        inOrder = inOrder && read[id];
+    if (inOrder)
+        keys.rankCount = first ? 0 : rank + 1;
+    else
+        keys.ranks.clear();
+    return true;
+}
+
 void ListModel::updateKeys(quint32 id, const ListRow &row) {
     for (size_t column = 0; column < m_sortKeys.size(); ++column) {
         SortKeys *keys = m_sortKeys[column].get();
@@ -712,6 +826,7 @@ void ListModel::updateKeys(quint32 id, const ListRow &row) {
         const QString text = row.cells.value(static_cast<int>(column));
         if (keys->numeric) {
             keys->numbers[id] = numberOf(text);
+            keys->ranks.clear();
         } else {
             keys->texts[id] = foldedText(text);
             keys->ranks.clear();

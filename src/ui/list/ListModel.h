@@ -28,8 +28,11 @@
 // and the model keeps per row only its key, its place and its tick. The cells of the rows in
 // view are read from the source in pages of PageRows rows when they are first shown, and at
 // most CachedPages pages are held; a sort reads the texts of its column once, and while rows
-// are still coming the sort keys of only one text column are held. Ticks stay with their rows
-// through sorts; commands walk tickedRows() in the order shown.
+// are still coming the sort keys of only one text column are held. Where the source can give
+// a column in the engine's order of it (an index), the texts come in that order and, when it
+// agrees with the rule above, they are ranked as they come instead of being sorted; where it
+// does not (the engine's collation or nulls differ), they are sorted here as any others. Ticks
+// stay with their rows through sorts; commands walk tickedRows() in the order shown.
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ListModel)
@@ -134,6 +137,9 @@ private:
     void emitRowsChanged(int first, int last, const QList<int> &roles);
     // The keys of a column for every row; ranked: with the ranks of its texts as well.
     const SortKeys &keysOf(int column, bool ranked = true);
+    // Fills the keys of a paged list's column from the source's ordered read of it, with their
+    // ranks when that order is the list's rule; false when the source has no such read.
+    bool readOrderedKeys(int column, SortKeys &keys);
     // Puts the rows in the new order (position i takes the row now at order[i]), keeping the
     // persistent indexes on their rows.
     void reorder(const std::vector<int> &order);

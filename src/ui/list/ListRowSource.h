@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // One row of a list: the texts of its cells and the values it carries without showing them.
@@ -18,7 +19,7 @@ struct ListRow {
 // lists more than it can hold gives its model the keys of its rows and a source, and the
 // model asks the source for the rows in view (and a margin), a page at a time, and for the
 // texts of one column when the list is sorted by it. A source reports a failing read by
-// returning fewer rows or texts; it does not throw.
+// returning fewer rows or texts (or false); it does not throw.
 class ListRowSource {
 public:
     virtual ~ListRowSource() = default;
@@ -29,4 +30,16 @@ public:
     // keys come in the order the list's rows were first given, so a source can read them in
     // one pass of its statement.
     virtual std::vector<QString> columnOf(int column, const std::vector<qint64> &keys) = 0;
+    // The rows of the list's condition with the texts of a column, given one by one to
+    // row(key, text) in the order the engine keeps that column (an index), where it keeps one:
+    // a read of the index instead of the table, and rows already close to sorted. The engine's
+    // order need not be the list's rule (its collation, its nulls), so the model checks it.
+    // False when the column has no such order or the read failed; the model then reads the
+    // column with columnOf().
+    virtual bool orderedColumnOf(int column,
+                                 const std::function<void(qint64 key, const QString &text)> &row) {
+        Q_UNUSED(column);
+        Q_UNUSED(row);
+        return false;
+    }
 };
