@@ -205,45 +205,38 @@ void startLogChain() {
 
 // Not an upgrade step: the columns the steps add that lookups filter on get their indexes here,
 // because a fresh file cannot carry them (the steps add those columns) and an old file never
-// had them. So do the columns of the receipt list, which sorts by any of them: with an index
-// the engine gives a million receipts in a column's order without sorting them. An index is
-// made only when its column exists, so that a database whose upgrade stops at a failing step
-// still logs in.
+// had them. An index is made only when its column exists, so that a database whose upgrade
+// stops at a failing step still logs in.
 void ensureIndexes() {
     struct Index {
         const char *name;
         const char *table;
-        const char *column;         // the column it stands on, probed for
-        const char *also = nullptr; // a column after it: the key, for the order of equal values
+        const char *column; // the column it stands on, probed for
+        bool serverOnly = false;
     };
     static const Index indexes[] = {
         {"ix_aa_goods_barcode", "aa_goods", "barcode"},
         {"ix_aa_goods_goodstypeid", "aa_goods", "goodstypeid"},
         {"ix_aa_company_tablecode", "aa_company", "tablecode"},
         {"ix_xt_log_billid", "xt_log", "billid"},
+        // The receipt list sorts by these through the index, and the next number reads the
+        // highest billcode.
         {"ix_ss_sale_billcode", "ss_sale", "billcode"},
         {"ix_ss_sale_billdate", "ss_sale", "billdate"},
-        {"ix_ss_sale_opname", "ss_sale", "opname", "saleid"},
-        {"ix_ss_sale_companyname", "ss_sale", "companyname", "saleid"},
-        {"ix_ss_sale_linkman", "ss_sale", "linkman", "saleid"},
-        {"ix_ss_sale_phone", "ss_sale", "phone", "saleid"},
-        {"ix_ss_sale_adr", "ss_sale", "adr", "saleid"},
-        {"ix_ss_sale_zgname", "ss_sale", "zgname", "saleid"},
-        {"ix_ss_sale_kjname", "ss_sale", "kjname", "saleid"},
-        {"ix_ss_sale_skrname", "ss_sale", "skrname", "saleid"},
-        {"ix_ss_sale_skfsname", "ss_sale", "skfsname", "saleid"},
-        {"ix_ss_sale_totalamt", "ss_sale", "totalamt", "saleid"},
-        {"ix_ss_sale_cnamt", "ss_sale", "cnamt", "saleid"},
-        {"ix_ss_sale_remark", "ss_sale", "remark", "saleid"},
-        {"ix_ss_sale_printqty", "ss_sale", "printqty", "saleid"},
+        // On the file the keys are the rows' own order. A server's primary key keeps its nulls
+        // last, while "order by key desc" asks for the file's order of nulls: these serve it.
+        {"ix_ss_sale_saleid", "ss_sale", "saleid", true},
+        {"ix_xt_log_logid", "xt_log", "logid", true},
     };
+    const bool server = ShareDM1->ShareConn.isServer();
     for (const Index &index : indexes) {
+        if (index.serverOnly && !server)
+            continue;
         DbTransaction transaction(ShareDM1->ShareConn);
         if (probeOpens({index.table, index.column}))
             execute(QStringLiteral("create index if not exists ") + QString::fromLatin1(index.name) +
                     QStringLiteral(" on ") + QString::fromLatin1(index.table) + u'(' +
-                    QString::fromLatin1(index.column) +
-                    (index.also ? u',' + QString::fromLatin1(index.also) : QString()) + u')');
+                    QString::fromLatin1(index.column) + u')');
         transaction.commit();
     }
 }

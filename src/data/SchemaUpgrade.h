@@ -4,8 +4,8 @@
 // tables need (four numbering rules, three function settings, nine grid column rows). Runs
 // fifteen upgrade steps in order; each step but step 10 probes for its table or column and runs
 // its repairs only when the probe fails, so the upgrade is safe to call again and again.
-// Afterwards it makes sure the columns the steps add that lookups filter on, and the columns
-// the receipt list sorts by, are indexed.
+// Afterwards it makes sure the columns the steps add that lookups filter on, and the receipt
+// number and date, are indexed.
 // Each step (its probe, its repairs and its seed rows) is one transaction: a step that fails,
 // or is cut short by the end of the process, leaves nothing behind and runs again at the next
 // call. A failing repair raises DbError out and nothing after it runs; the steps before it

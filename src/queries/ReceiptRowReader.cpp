@@ -40,10 +40,12 @@ TableListShape ReceiptRowReader::receiptListShape() {
     shape.table = QStringLiteral("ss_sale");
     shape.key = QStringLiteral("saleid");
     shape.order = QStringLiteral("saleid desc");
-    // Every column of the list is a column of ss_sale with an index on it.
+    // Every column of the list is a column of ss_sale; the number and the date have an index,
+    // which gives their order without a sort. An index per column would make the book half as
+    // large again and every save slower, for a sort that is quick enough over the texts.
     for (const HistoryColumn &column : ReceiptColumns) {
         shape.fields.append(column.field);
-        shape.indexed.append(true);
+        shape.indexed.append(column.field == u"billcode" || column.field == u"billdate");
     }
     shape.rowOf = [](const DbQuery &query) {
         return rowOf(Kind::Receipts, fieldsOf(Kind::Receipts, query), query);

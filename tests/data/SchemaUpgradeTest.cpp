@@ -191,18 +191,16 @@ void SchemaUpgradeTest::freshDatabaseReachesTheCurrentLayout() {
                                   "('ix_aa_company_tablecode','ix_aa_goods_goodstypeid') order by name";
     QCOMPARE(TestAppDir::rows(indexes),
              QString("aa_company|ix_aa_company_tablecode;aa_goods|ix_aa_goods_goodstypeid"));
-    // So does every column the receipt list sorts by, on both engines.
+    // So do the receipt number and date, which the list sorts by through their index; on a
+    // server the key too, in the order of nulls the list asks for.
     const QString saleIndexes = m_app->onServer()
                                     ? "select indexname from pg_indexes where tablename='ss_sale' and "
                                       "indexname like 'ix_ss_sale_%' order by indexname"
                                     : "select name from sqlite_master where type='index' and "
                                       "tbl_name='ss_sale' order by name";
-    QCOMPARE(
-        TestAppDir::rows(saleIndexes),
-        QString(
-            "ix_ss_sale_adr;ix_ss_sale_billcode;ix_ss_sale_billdate;ix_ss_sale_cnamt;ix_ss_sale_companyname;"
-            "ix_ss_sale_kjname;ix_ss_sale_linkman;ix_ss_sale_opname;ix_ss_sale_phone;ix_ss_sale_printqty;ix_"
-            "ss_sale_remark;ix_ss_sale_skfsname;ix_ss_sale_skrname;ix_ss_sale_totalamt;ix_ss_sale_zgname"));
+    QCOMPARE(TestAppDir::rows(saleIndexes),
+             m_app->onServer() ? QString("ix_ss_sale_billcode;ix_ss_sale_billdate;ix_ss_sale_saleid")
+                               : QString("ix_ss_sale_billcode;ix_ss_sale_billdate"));
 
     // Defaults of the added columns: no category, yes/no as -1/0.
     TestAppDir::exec("insert into aa_goods(goodsid,tablecode,name)values(1,'00001','纸')");
@@ -270,11 +268,8 @@ void SchemaUpgradeTest::oldestDatabaseReachesTheCurrentLayout() {
     QCOMPARE(
         TestAppDir::rows("select name from sqlite_master where type='index' and sql is not null "
                          "order by name"),
-        QString(
-            "ix_aa_company_tablecode;ix_aa_goods_barcode;ix_aa_goods_goodstypeid;ix_ss_sale_adr;ix_ss_sale_"
-            "billcode;ix_ss_sale_billdate;ix_ss_sale_cnamt;ix_ss_sale_companyname;ix_ss_sale_kjname;ix_ss_"
-            "sale_linkman;ix_ss_sale_opname;ix_ss_sale_phone;ix_ss_sale_printqty;ix_ss_sale_remark;ix_ss_"
-            "sale_skfsname;ix_ss_sale_skrname;ix_ss_sale_totalamt;ix_ss_sale_zgname;ix_xt_log_billid"));
+        QString("ix_aa_company_tablecode;ix_aa_goods_barcode;ix_aa_goods_goodstypeid;ix_ss_sale_billcode;"
+                "ix_ss_sale_billdate;ix_xt_log_billid"));
 }
 
 void SchemaUpgradeTest::secondCallChangesNothing_data() {
