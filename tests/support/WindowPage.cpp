@@ -96,6 +96,11 @@ bool WindowPage::isEnabled(const QString &name) const {
     return control && control->isEnabled();
 }
 
+bool WindowPage::isVisible(const QString &name) const {
+    QWidget *control = find(name);
+    return control && control->isVisible();
+}
+
 bool WindowPage::isHidden(const QString &name) const {
     QWidget *control = find(name);
     return !control || control->isHidden();

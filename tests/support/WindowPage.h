@@ -35,6 +35,7 @@ public:
     bool isChecked(const QString &name) const;
     void setChecked(const QString &name, bool on) const;
     bool isEnabled(const QString &name) const;
+    bool isVisible(const QString &name) const;
     // Whether the control is hidden (by itself or its parents, as isHidden() tells).
     bool isHidden(const QString &name) const;
     // A combo box: its items, its current index, picking an item as the user does (the box's
