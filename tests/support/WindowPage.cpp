@@ -3,7 +3,6 @@
 #include "GuiFixture.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -39,8 +38,10 @@ QString WindowPage::text(const QString &name) const {
         return box->currentText();
     if (auto *label = qobject_cast<QLabel *>(field))
         return label->text();
-    if (auto *spin = qobject_cast<QAbstractSpinBox *>(field))
-        return spin->text();
+    if (auto *spin = qobject_cast<QDoubleSpinBox *>(field))
+        return spin->cleanText();
+    if (auto *whole = qobject_cast<QSpinBox *>(field))
+        return whole->cleanText();
     if (auto *note = qobject_cast<QPlainTextEdit *>(field))
         return note->toPlainText();
     if (auto *button = qobject_cast<QAbstractButton *>(field))

@@ -23,7 +23,8 @@ public:
     // Whether the window holds a control of that name at all.
     bool has(const QString &name) const;
 
-    // What a text box, combo box, label, spin box or note field shows.
+    // What a text box, combo box, label, note field or button shows; a number box's digits
+    // without its prefix and suffix.
     QString text(const QString &name) const;
     // Sets a text box, an editable combo box, a note field or a number box (its digits).
     void setText(const QString &name, const QString &text) const;
