@@ -86,6 +86,7 @@ private slots:
     void failedDeleteKeepsTheStyleFile();
     void renamingToItsOwnNameSavesAndToAnotherIsRefused();
     void addingADuplicateNameIsRefused();
+    void editorHasSaveAndCancelAndAsksNothing();
     void emptyNameAndMissingTemplateAreRefused_data();
     void emptyNameAndMissingTemplateAreRefused();
     void restoreReplacesTheFileAndKeepsTheRow();
@@ -325,6 +326,29 @@ void PrintConfigTest::addingADuplicateNameIsRefused() {
     QVERIFY(!QFile::exists(styleFile("ss_sale2.fr3")));
 }
 
+// The style editor saves and closes in one step: "保存(&S)" and "取消(&C)", no "保存新增", and
+// Esc leaves changed fields without the save question.
+void PrintConfigTest::editorHasSaveAndCancelAndAsksNothing() {
+    addStyle("二号");
+    m_window = std::make_unique<TForm_PR_PrintConfig>();
+    window().selectRow(1);
+    m_fx->onNextModal([](QDialog *dialog) {
+        const EditDialogPage page(dialog);
+        QCOMPARE(page.text("BitBtn2"), QString("保存(&S)"));
+        QCOMPARE(page.text("BitBtn3"), QString("取消(&C)"));
+        QVERIFY(!page.has("BitBtn1"));
+        QVERIFY(!page.control<QPushButton>("BitBtn2")->autoDefault());
+        QVERIFY(!page.control<QPushButton>("BitBtn3")->autoDefault());
+        page.setField("样式名称：", "改了");
+        page.escape();
+        QVERIFY(!page.isOpen());
+    });
+    window().changeStyle();
+    m_fx->expectModalHandled();
+    QCOMPARE(m_fx->ui.texts(), QStringList());
+    QCOMPARE(TestAppDir::value("select stylename from pr_printcfg where RecID=2"), QString("二号"));
+}
+
 void PrintConfigTest::emptyNameAndMissingTemplateAreRefused_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("removeTemplate");
@@ -528,9 +552,8 @@ void PrintConfigTest::emptyListCommandsDoNothing() {
     TestAppDir::exec("delete from pr_printcfg");
     m_window = std::make_unique<TForm_PR_PrintConfig>();
     QCOMPARE(window().currentRow(), -1);
-    for (QPushButton *button : {m_window->BitBtn1, m_window->BitBtn8, m_window->BitBtn4, m_window->BitBtn9,
-                                m_window->BitBtn7, m_window->BitBtn12})
-        button->click();
+    for (const char *button : {"BitBtn1", "BitBtn8", "BitBtn4", "BitBtn9", "BitBtn7", "BitBtn12"})
+        window().click(button);
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(m_output->calls().size(), 0);
 }
