@@ -70,7 +70,7 @@ void AddPayingPartyIfNew(const QString &name, const QString &linkman, const QStr
                 QuotedText(name)) != 0)
         return;
     const int key = NextKey(QStringLiteral("aa_company"));
-    const QString code = MakeBillCode(2);
+    const QString code = MakeBillCode(Numbering::Company);
     ExecuteStatement(
         QStringLiteral("insert into aa_company(tablecode,name,namecode,linkman,phone,adr,companyid)values(") +
         QuotedText(code) + u',' + QuotedText(name) + u',' + QuotedText(GetSpellCode(name)) + u',' +
@@ -131,7 +131,7 @@ void CheckBillCodeFree(const QString &billCode, int exceptSaleId) {
 SavedReceipt SaveNewReceipt(const ReceiptDraft &draft) {
     DbTransaction transaction(ShareDM1->ShareConn);
     SavedReceipt saved;
-    saved.billCode = draft.billCode.isEmpty() ? MakeBillCode(4) : draft.billCode;
+    saved.billCode = draft.billCode.isEmpty() ? MakeBillCode(Numbering::Receipt) : draft.billCode;
     CheckBillCodeFree(saved.billCode, 0);
     saved.saleId = NextKey(QStringLiteral("ss_sale"));
     WriteLog(LogNewReceipt, saved.billCode, saved.saleId, 1);
