@@ -141,7 +141,7 @@ void OperatorLogTest::exportsTheList() {
 
 void OperatorLogTest::escAndExitClose() {
     GuiFixture fixture;
-    TForm_AA_OperatorLog window(7, 1);
+    TForm_AA_OperatorLog window(7, LogFlagReceipt);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::keyClick(&window, Qt::Key_Escape);
