@@ -149,7 +149,7 @@ Figures measure(const QString &connString, int receipts, bool create) {
         SaveNewReceipt(fourLines(i));
         save.stop();
         next.start();
-        MakeBillCode(4);
+        MakeBillCode(Numbering::Receipt);
         next.stop();
         DbQuery &q = ShareDM1->ShareQuery1;
         screen.start();
