@@ -195,7 +195,7 @@ int main(int argc, char *argv[]) {
         BenchTimer newReceipt, formSave, number;
         for (int i = 0; i < saves; ++i) {
             number.start();
-            MakeBillCode(4);
+            MakeBillCode(Numbering::Receipt);
             number.stop();
             newReceipt.start();
             form->BitBtn4Click();

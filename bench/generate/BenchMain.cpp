@@ -130,11 +130,11 @@ int measureData(const QString &dir) {
 // The next receipt number, as "新单" asks for it, on the database as it stands.
 int measureBillCode(const QString &dir) {
     connectTo(dir);
-    const QString first = MakeBillCode(4); // warms the page cache
+    const QString first = MakeBillCode(Numbering::Receipt); // warms the page cache
     BenchTimer next;
     for (int i = 0; i < 51; ++i) {
         next.start();
-        const QString code = MakeBillCode(4);
+        const QString code = MakeBillCode(Numbering::Receipt);
         next.stop();
         if (code != first)
             throw std::runtime_error("the next number changed between two calls");

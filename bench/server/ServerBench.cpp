@@ -237,7 +237,7 @@ Figures measure(const QString &connString, int runs, BareSave *bare) {
             bareServerCpu += processCpuMs(bare->backendPid()) - cpu0;
         }
         next.start();
-        MakeBillCode(4);
+        MakeBillCode(Numbering::Receipt);
         next.stop();
         DbQuery &q = ShareDM1->ShareQuery1;
         screen.start();

@@ -269,6 +269,6 @@ QString NextBillCode(const BillRule &rule) {
     return prefix.text + PadSerial(found + 1, width);
 }
 
-QString MakeBillCode(int rule) {
+QString MakeBillCode(Numbering::Rule rule) {
     return NextBillCode(ReadBillRule(rule));
 }

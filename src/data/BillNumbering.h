@@ -7,6 +7,11 @@
 // rules of xt_billconfig: 1 goods (aa_goods), 2 paying parties (aa_company), 3 staff
 // (aa_staff), 4 receipts (ss_sale).
 
+namespace Numbering {
+// A numbering rule by its billconfigid in xt_billconfig; None for a list without codes.
+enum Rule : int { None = 0, Goods = 1, Company = 2, Staff = 3, Receipt = 4 };
+} // namespace Numbering
+
 // One numbering rule, as a row of xt_billconfig holds it.
 struct BillRule {
     QString billMark;
@@ -41,7 +46,7 @@ QString NextBillCode(const BillRule &rule);
 // their own; on a server it then takes the book's write lock (BookWriteLock.h) first, so that
 // the number stays the next one until that transaction ends. Raises DbError when the rule or its table is
 // missing.
-QString MakeBillCode(int rule);
+QString MakeBillCode(Numbering::Rule rule);
 
 // A serial zero-padded in front to width characters; wider serials keep all their digits.
 QString PadSerial(qint64 serial, int width);

@@ -13,8 +13,9 @@ inline const QString LogVerifiedReceipt = QStringLiteral("【验证】单据");
 // Rows the log writes about itself.
 inline const QString LogChainStart = QStringLiteral("【日志链开始】");
 inline const QString LogRowsDeleted = QStringLiteral("【删除日志】");
-inline constexpr int LogFlagReceipt = 1;
-inline constexpr int LogFlagLog = 2;
+// The kind of a log row, as its logflag column stores it: the operations on a receipt, or the
+// rows the log writes about itself.
+enum LogFlag : int { LogFlagReceipt = 1, LogFlagLog = 2 };
 
 // Writes one row of xt_log inside the caller's transaction, before the operation's own
 // statements, so that a rolled-back operation takes its log row and key with it.

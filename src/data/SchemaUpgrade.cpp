@@ -120,7 +120,7 @@ void codePayingParties() {
     for (; !walk.eof(); walk.next()) {
         if (!walk.asText("tablecode").isEmpty())
             continue;
-        const QString code = MakeBillCode(2);
+        const QString code = MakeBillCode(Numbering::Company);
         execute(QStringLiteral("update aa_company set tablecode='") + QuoteSql(code) +
                 QStringLiteral("' where companyid=") + QString::number(walk.asInteger("companyid")));
     }

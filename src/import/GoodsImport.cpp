@@ -138,7 +138,7 @@ QString GoodsImport::checkRow(qsizetype row, Checked *checked) {
     }
     v.category = QString::number(category);
     if (v.code.isEmpty())
-        v.code = MakeBillCode(1);
+        v.code = MakeBillCode(Numbering::Goods);
     checked->spell = GetSpellCode(v.name);
     checkWidth(v.code, 50, "tablecode");
     checkWidth(v.name, 100, "name");

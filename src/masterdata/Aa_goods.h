@@ -17,14 +17,10 @@ class TForm_AA_Goods : public TCatalogueWindow {
 public:
     static inline const QString Caption = QStringLiteral("商品目录");
 
-    explicit TForm_AA_Goods(QWidget *parent = nullptr);
-
-    QTabWidget *PageControl1;
+    // Reached by the catalogue benchmark.
     CategoryTreeView *TreeView1;
-    QMenu *PopupMenu2;
-    QAction *N6; // 刷新类别
-    QAction *N7; // 复制商品
-    QAction *N8; // 更新商品类别
+
+    explicit TForm_AA_Goods(QWidget *parent = nullptr);
 
 public slots:
     void TreeView1Click();
@@ -35,4 +31,11 @@ public slots:
 protected:
     std::optional<QString> searchFilter(int entry, const QString &typed) const override;
     QString showAllFilter() const override;
+
+private:
+    QTabWidget *PageControl1;
+    QMenu *PopupMenu2;
+    QAction *N6; // 刷新类别
+    QAction *N7; // 复制商品
+    QAction *N8; // 更新商品类别
 };

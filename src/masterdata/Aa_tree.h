@@ -27,19 +27,6 @@ public:
     // The chosen node's id (−1 for the root "全部"); meaningful when chosen().
     int chosenId() const { return m_chosenId; }
 
-    QToolButton *SpBtAdd1;
-    QToolButton *SpBtAdd2;
-    QToolButton *SpBtEdit;
-    QToolButton *SpBtDelete;
-    QToolButton *SpBtClose;
-    QToolButton *SpeedButton1;
-    CategoryTreeView *TreeView1;
-    QMenu *PopupMenu1;
-    QAction *N1; // 刷新
-    QAction *N2; // 全部删除
-    QAction *N3; // 展开全部
-    QAction *N4; // 只显示第一级
-
     void SpBtAdd1Click();
     void SpBtAdd2Click();
     void SpBtEditClick();
@@ -65,4 +52,17 @@ private:
     FirstShow m_firstShow;
     bool m_chosen = false;
     int m_chosenId = 0;
+
+    QToolButton *SpBtAdd1;
+    QToolButton *SpBtAdd2;
+    QToolButton *SpBtEdit;
+    QToolButton *SpBtDelete;
+    QToolButton *SpBtClose;
+    QToolButton *SpeedButton1;
+    CategoryTreeView *TreeView1;
+    QMenu *PopupMenu1;
+    QAction *N1; // 刷新
+    QAction *N2; // 全部删除
+    QAction *N3; // 展开全部
+    QAction *N4; // 只显示第一级
 };

@@ -22,12 +22,6 @@ public:
     void setRecord(int id, const QString &name, const QString &code);
     bool saved() const { return m_saved; }
 
-    QLineEdit *Edit1; // 名称
-    QLineEdit *Edit2; // 编号
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
-    QPushButton *BitBtn3;
-
     // The save of both save buttons; false when it refused (its message shown).
     bool SaveRecord();
     // Whether the dialog may close: asks to save changed fields.
@@ -56,4 +50,10 @@ private:
     QString m_loadedCode;
     bool m_saved = false;
     bool m_cancelled = false;
+
+    QLineEdit *Edit1; // 名称
+    QLineEdit *Edit2; // 编号
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+    QPushButton *BitBtn3;
 };

@@ -81,7 +81,7 @@ CatalogueDescription companyCatalogue() {
     e.fields[0].hint = CodeHint;
     e.emptyNameText = QStringLiteral("名称不能为空！");
     e.duplicateText = QStringLiteral("编号重复！");
-    e.codeRule = 2;
+    e.codeRule = Numbering::Company;
 
     const QString code = QStringLiteral(" a.tablecode like '%{k}%'");
     const QString name = QStringLiteral(" (a.name like '%{k}%' or a.namecode like '%{k}%')");
@@ -124,7 +124,7 @@ CatalogueDescription staffCatalogue() {
                            QStringLiteral("收款人")};
     e.emptyNameText = QStringLiteral("姓名不能为空！");
     e.duplicateText = QStringLiteral("编号重复！");
-    e.codeRule = 3;
+    e.codeRule = Numbering::Staff;
     e.newDuplicateFocus = 1;
     description.checkable = false;
     description.waitBanner = false;
@@ -179,7 +179,7 @@ CatalogueDescription goodsCatalogue() {
     e.fields[GoodsCode].hint = CodeHint;
     e.emptyNameText = QStringLiteral("名称不能为空！");
     e.duplicateText = QStringLiteral("编号重复！");
-    e.codeRule = 1;
+    e.codeRule = Numbering::Goods;
 
     const QString name = QStringLiteral(" (a.name like '%{k}%' or a.namecode like '%{k}%')");
     description.searches = {

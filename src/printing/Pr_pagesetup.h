@@ -32,6 +32,14 @@ public:
 
     PaperSetup paper() const;
 
+private:
+    void ComboBox1Change(int index);
+    void orientationChanged();
+    void sizeEdited();
+    void showMatchingSize();
+
+    bool m_updating = false;
+
     QComboBox *ComboBox1;       // 纸张
     QDoubleSpinBox *Edit1;      // 宽度
     QDoubleSpinBox *Edit2;      // 高度
@@ -43,12 +51,4 @@ public:
     QDoubleSpinBox *Edit6;      // 下边距
     QPushButton *BitBtn1;       // 确定
     QPushButton *BitBtn2;       // 取消
-
-private:
-    void ComboBox1Change(int index);
-    void orientationChanged();
-    void sizeEdited();
-    void showMatchingSize();
-
-    bool m_updating = false;
 };

@@ -26,17 +26,6 @@ public:
     const QList<PrintStyleRow> &styles() const { return m_styles; }
     const PrintStyleRow *selectedStyle() const;
 
-    ListView *DBGridEh6;
-    QPushButton *BitBtn1;  // 编辑报表
-    QPushButton *BitBtn2;  // 新增样式
-    QPushButton *BitBtn8;  // 修改样式
-    QPushButton *BitBtn11; // 导入收据
-    QPushButton *BitBtn4;  // 导出样式
-    QPushButton *BitBtn9;  // 恢复默认样式
-    QPushButton *BitBtn7;  // 删除样式
-    QPushButton *BitBtn12; // 打印校准页
-    QPushButton *BitBtn3;  // 退出(&C)
-
 public slots:
     void BitBtn1Click();
     void BitBtn2Click();
@@ -58,4 +47,15 @@ private:
 
     std::unique_ptr<DbQuery> ADOQuery1;
     QList<PrintStyleRow> m_styles;
+
+    ListView *DBGridEh6;
+    QPushButton *BitBtn1;  // 编辑报表
+    QPushButton *BitBtn2;  // 新增样式
+    QPushButton *BitBtn8;  // 修改样式
+    QPushButton *BitBtn11; // 导入收据
+    QPushButton *BitBtn4;  // 导出样式
+    QPushButton *BitBtn9;  // 恢复默认样式
+    QPushButton *BitBtn7;  // 删除样式
+    QPushButton *BitBtn12; // 打印校准页
+    QPushButton *BitBtn3;  // 退出(&C)
 };

@@ -3,13 +3,13 @@
 #include "ui/CommandGuard.h"
 #include "ui/EnterWalk.h"
 #include "ui/UiServices.h"
+#include "ui/edit/SaveButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -75,16 +75,13 @@ TForm_PR_PrintConfig_Edit1::TForm_PR_PrintConfig_Edit1(StyleEditMode mode, const
     Edit4->setToolTip(QStringLiteral("正数向右移，负数向左移"));
     Edit5->setToolTip(QStringLiteral("正数向下移，负数向上移"));
 
-    BitBtn2 = new QPushButton(this->style()->standardIcon(QStyle::SP_DialogSaveButton),
-                              QStringLiteral("保存(&S)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3 = new QPushButton(this->style()->standardIcon(QStyle::SP_DialogCancelButton),
-                              QStringLiteral("取消(&C)"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    for (QPushButton *button : {BitBtn2, BitBtn3}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    // The edit kit's foot with a single save that closes: no "保存新增", and no save question
+    // (Esc and "取消(&C)" leave without asking).
+    const SaveButtonsLook look{.icons = true, .autoDefault = false};
+    BitBtn2 = MakeEditButton(this, QStringLiteral("BitBtn2"), QStringLiteral("保存(&S)"),
+                             QStyle::SP_DialogSaveButton, look);
+    BitBtn3 = MakeEditButton(this, QStringLiteral("BitBtn3"), QStringLiteral("取消(&C)"),
+                             QStyle::SP_DialogCancelButton, look);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm_PR_PrintConfig_Edit1::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -103,15 +100,11 @@ TForm_PR_PrintConfig_Edit1::TForm_PR_PrintConfig_Edit1(StyleEditMode mode, const
     calibrationForm->addRow(QStringLiteral("上下偏移："), Edit5);
     calibrationForm->addRow(QStringLiteral("横向比例："), Edit6);
     calibrationForm->addRow(QStringLiteral("纵向比例："), Edit7);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->addLayout(form);
     layout->addWidget(calibration);
-    layout->addLayout(buttons);
+    layout->addLayout(MakeButtonRow({BitBtn2, BitBtn3}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     Edit1->setMinimumWidth(220);
 

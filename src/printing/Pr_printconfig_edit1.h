@@ -26,19 +26,6 @@ public:
     // The row as saved (valid once the dialog was accepted).
     const PrintStyleRow &saved() const { return m_saved; }
 
-    QComboBox *ComboBox1;  // 样式类型
-    QLineEdit *Edit1;      // 样式名称
-    QLineEdit *Edit2;      // 自定义标题
-    QLineEdit *Edit3;      // 打印文件
-    QCheckBox *CheckBox1;  // 默认样式
-    QComboBox *ComboBox2;  // 模板 (add mode only): the template the new style starts from
-    QDoubleSpinBox *Edit4; // 左右偏移 (mm, right is positive)
-    QDoubleSpinBox *Edit5; // 上下偏移 (mm, down is positive)
-    QDoubleSpinBox *Edit6; // 横向比例 (%)
-    QDoubleSpinBox *Edit7; // 纵向比例 (%)
-    QPushButton *BitBtn2;  // 保存(&S)
-    QPushButton *BitBtn3;  // 取消(&C)
-
 public slots:
     void FormShow();
     void BitBtn2Click();
@@ -52,4 +39,17 @@ private:
     QString m_importFile;
     PrintStyleRow m_saved;
     FirstShow m_firstShow;
+
+    QComboBox *ComboBox1;  // 样式类型
+    QLineEdit *Edit1;      // 样式名称
+    QLineEdit *Edit2;      // 自定义标题
+    QLineEdit *Edit3;      // 打印文件
+    QCheckBox *CheckBox1;  // 默认样式
+    QComboBox *ComboBox2;  // 模板 (add mode only): the template the new style starts from
+    QDoubleSpinBox *Edit4; // 左右偏移 (mm, right is positive)
+    QDoubleSpinBox *Edit5; // 上下偏移 (mm, down is positive)
+    QDoubleSpinBox *Edit6; // 横向比例 (%)
+    QDoubleSpinBox *Edit7; // 纵向比例 (%)
+    QPushButton *BitBtn2;  // 保存(&S)
+    QPushButton *BitBtn3;  // 取消(&C)
 };

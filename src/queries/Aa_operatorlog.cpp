@@ -32,7 +32,7 @@ QToolButton *toolButton(const QString &name, const QString &caption, QWidget *pa
 
 } // namespace
 
-std::optional<std::vector<ListRow>> ReadOperatorLog(int billId, int logFlag) {
+std::optional<std::vector<ListRow>> ReadOperatorLog(int billId, LogFlag logFlag) {
     if (!SelectRows(QStringLiteral("xt_log"), QStringLiteral("*"), QStringLiteral("logid asc"),
                     QStringLiteral(" and billid=") + QString::number(billId) +
                         QStringLiteral(" and logflag=") + QString::number(logFlag)))
@@ -52,7 +52,7 @@ std::optional<std::vector<ListRow>> ReadOperatorLog(int billId, int logFlag) {
     return rows;
 }
 
-TForm_AA_OperatorLog::TForm_AA_OperatorLog(int billId, int logFlag, QWidget *parent)
+TForm_AA_OperatorLog::TForm_AA_OperatorLog(int billId, LogFlag logFlag, QWidget *parent)
     : QDialog(parent)
     , m_billId(billId)
     , m_logFlag(logFlag) {
@@ -93,7 +93,7 @@ void TForm_AA_OperatorLog::SpBtAddClick() {
     ExportList(ListView1);
 }
 
-void ShowOperatorLog(int billId, int logFlag, QWidget *parent) {
+void ShowOperatorLog(int billId, LogFlag logFlag, QWidget *parent) {
     TForm_AA_OperatorLog window(billId, logFlag, parent);
     window.exec();
 }

@@ -432,7 +432,7 @@ void TForm_SS_History::N5Click() {
 void TForm_SS_History::N6Click() {
     if (ListView1->currentRow() < 0)
         return;
-    ShowOperatorLog(CurrentReceiptId, 1, this);
+    ShowOperatorLog(CurrentReceiptId, LogFlagReceipt, this);
 }
 
 void TForm_SS_History::N7Click() {

@@ -36,12 +36,8 @@ ReceiptEntryPanel::ReceiptEntryPanel(const QString &title, QWidget *parent)
 
     BoxCompany = findChild<LookupComboBox *>(QStringLiteral("BoxCompany"));
     CompanyDB = findChild<LookupGrid *>(QStringLiteral("CompanyDB"));
-    BoxSKFS = findChild<QComboBox *>(QStringLiteral("BoxSKFS"));
-    StringGrid1 = findChild<ReceiptGridView *>(QStringLiteral("StringGrid1"));
-    GridModel = qobject_cast<ReceiptGridModel *>(StringGrid1->model());
     BoxGoods = findChild<LookupComboBox *>(QStringLiteral("BoxGoods"));
     GoodsDB = findChild<LookupGrid *>(QStringLiteral("GoodsDB"));
-    GoodsLookup = findChild<LookupField *>(QStringLiteral("GoodsLookup"));
     Edit6 = findChild<QLineEdit *>(QStringLiteral("Edit6"));
     Edit3 = findChild<QLineEdit *>(QStringLiteral("Edit3"));
 }

@@ -9,15 +9,11 @@
 #include <optional>
 
 class LookupComboBox;
-class LookupField;
 class LookupGrid;
-class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class ReceiptGridEditor;
-class ReceiptGridModel;
-class ReceiptGridView;
 class ReceiptHeaderForm;
 
 // What the receipt entry and edit forms share: the header form above the grid editor (the line
@@ -65,17 +61,12 @@ public:
     int currentRow() const;
     int currentCol() const;
 
-    // Reached by the tests of other windows (goods catalogue, payment methods, history,
-    // settings) and by the entry benchmark, which have not moved onto EntryPage yet; the forms
-    // use the calls above.
+    // Reached by the tests of other windows (history, company) and by the entry benchmark,
+    // which have not moved onto EntryPage yet; the forms use the calls above.
     LookupComboBox *BoxCompany;
     LookupGrid *CompanyDB;
-    QComboBox *BoxSKFS;
-    ReceiptGridView *StringGrid1;
-    ReceiptGridModel *GridModel;
     LookupComboBox *BoxGoods;
     LookupGrid *GoodsDB;
-    LookupField *GoodsLookup;
     QLineEdit *Edit6; // barcode
     QLineEdit *Edit3; // total
 

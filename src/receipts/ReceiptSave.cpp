@@ -169,7 +169,7 @@ void AddPayingPartyIfNew(const QString &name, const QString &linkman, const QStr
                QuotedText(name)))
         return;
     const int key = NextKey(QStringLiteral("aa_company"));
-    const QString code = MakeBillCode(2);
+    const QString code = MakeBillCode(Numbering::Company);
     ExecuteStatement(
         QStringLiteral("insert into aa_company(tablecode,name,namecode,linkman,phone,adr,companyid)values(") +
         QuotedText(code) + u',' + QuotedText(name) + u',' + QuotedText(GetSpellCode(name)) + u',' +

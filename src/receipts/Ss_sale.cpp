@@ -129,7 +129,7 @@ void TForm_SS_Sale::BitBtn4Click() {
     fresh.opName = OperatorName;
     fresh.skrName = OperatorName;
     // A number that cannot be worked out is reported; the box stays empty and the save tries again.
-    RunCommand([&fresh] { fresh.billCode = MakeBillCode(4); });
+    RunCommand([&fresh] { fresh.billCode = MakeBillCode(Numbering::Receipt); });
     m_proposedBillCode = fresh.billCode;
     Bill->setHeader(fresh);
     Bill->clearBarcode();

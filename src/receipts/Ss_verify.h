@@ -21,18 +21,6 @@ public:
 
     explicit TForm_SS_Verify(QWidget *parent = nullptr);
 
-    QLineEdit *Edit1;     // the verification text
-    QPushButton *BitBtn1; // "验证(&V)"
-    QPushButton *BitBtn2; // "打开图片或PDF(&P)..."
-    QPushButton *BitBtn3; // "打开单据(&O)"
-    QPushButton *BitBtn4; // "关闭(&C)"
-    QLabel *LabelVerdict; // 真实, 已修改, 已删除, 伪造, 无法识别
-    QLabel *LabelMessage;
-    QLabel *LabelBillCode;
-    QLabel *LabelDate;
-    QLabel *LabelTotal;
-    QLabel *LabelCompany;
-
     ReceiptVerification Result;
 
 public slots:
@@ -45,4 +33,16 @@ public slots:
 
 private:
     void showResult();
+
+    QLineEdit *Edit1;     // the verification text
+    QPushButton *BitBtn1; // "验证(&V)"
+    QPushButton *BitBtn2; // "打开图片或PDF(&P)..."
+    QPushButton *BitBtn3; // "打开单据(&O)"
+    QPushButton *BitBtn4; // "关闭(&C)"
+    QLabel *LabelVerdict; // 真实, 已修改, 已删除, 伪造, 无法识别
+    QLabel *LabelMessage;
+    QLabel *LabelBillCode;
+    QLabel *LabelDate;
+    QLabel *LabelTotal;
+    QLabel *LabelCompany;
 };

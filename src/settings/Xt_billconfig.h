@@ -33,12 +33,6 @@ public:
     // Whether the window was closed by "保存(&S)".
     bool saved() const { return m_saved; }
 
-    QTabWidget *PageControl1;
-    QTableWidget *DBGridEh2; // function settings
-    QTableWidget *DBGridEh6; // numbering rules
-    QPushButton *BitBtn4;    // 保存(&S)
-    QPushButton *BitBtn1;    // 退出(&C)
-
 public slots:
     void BitBtn4Click();
     void DBGridEh2EditButtonClick(int row);
@@ -67,4 +61,10 @@ private:
     std::unique_ptr<DbTransaction> m_transaction;
     bool m_filling = false;
     bool m_saved = false;
+
+    QTabWidget *PageControl1;
+    QTableWidget *DBGridEh2; // function settings
+    QTableWidget *DBGridEh6; // numbering rules
+    QPushButton *BitBtn4;    // 保存(&S)
+    QPushButton *BitBtn1;    // 退出(&C)
 };

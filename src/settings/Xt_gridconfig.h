@@ -18,13 +18,14 @@ public:
 
     explicit TForm_XT_GridConfig(QWidget *parent = nullptr);
 
-    QTableWidget *StringGrid1;
-    QPushButton *BitBtn1; // 保存
-    QPushButton *BitBtn2; // 恢复默认
-    QPushButton *BitBtn3; // 退出
-
 public slots:
     void FormShow();
     void BitBtn1Click();
     void BitBtn2Click();
+
+private:
+    QTableWidget *StringGrid1;
+    QPushButton *BitBtn1; // 保存
+    QPushButton *BitBtn2; // 恢复默认
+    QPushButton *BitBtn3; // 退出
 };

@@ -16,16 +16,17 @@ class TForm_XT_MyConfig : public QDialog {
 public:
     explicit TForm_XT_MyConfig(QWidget *parent = nullptr);
 
-    QLineEdit *Edit1;     // 离开锁定时间
-    QCheckBox *CheckBox1; // 打印单据前先预览
-    QCheckBox *CheckBox2; // 保存单据后直接打印预览
-    QPushButton *BitBtn1; // 保存(&S)
-    QPushButton *BitBtn2; // 退出(&C)
-
 public slots:
     void Edit1Exit();
     void BitBtn1Click();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *Edit1;     // 离开锁定时间
+    QCheckBox *CheckBox1; // 打印单据前先预览
+    QCheckBox *CheckBox2; // 保存单据后直接打印预览
+    QPushButton *BitBtn1; // 保存(&S)
+    QPushButton *BitBtn2; // 退出(&C)
 };

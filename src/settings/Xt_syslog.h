@@ -24,27 +24,12 @@ class TForm_XT_SysLog : public TChildForm {
 public:
     static inline const QString Caption = QStringLiteral("系统日志");
 
-    explicit TForm_XT_SysLog(QWidget *parent = nullptr);
-
-    ListSearchBar *SearchBar;
-    QComboBox *ComboBox2;      // 查询范围
-    QLineEdit *Edit1;          // 关键词
-    QToolButton *SpeedButton3; // 查询
-    QToolButton *SpBtClose;    // 退出
+    // Reached by the settings benchmark.
+    QComboBox *ComboBox2; // 查询范围
+    QLineEdit *Edit1;     // 关键词
     ListView *ListView1;
-    ListStatusBar *StatusBar1;
-    QMenu *PopupMenu1;
-    QAction *N1; // 刷新 (F5)
-    QAction *N2; // 全选
-    QAction *N3; // 全清
-    QAction *N4; // 反选
-    QAction *N5; // 删除
-    QAction *N6; // 导出Excel
-    // The state of the log's hash chain and its head, in the status bar; the button selects
-    // the first row that does not follow.
-    QLabel *LabelChain;
-    QLabel *LabelChainHead;
-    QToolButton *BtnChainRow;
+
+    explicit TForm_XT_SysLog(QWidget *parent = nullptr);
 
     // The condition of the current list, after "where 1=1  and ".
     QString CurrentFilter;
@@ -70,4 +55,21 @@ private:
     void ListView1Select(int row);
 
     FirstShow m_firstShow;
+
+    ListSearchBar *SearchBar;
+    QToolButton *SpeedButton3; // 查询
+    QToolButton *SpBtClose;    // 退出
+    ListStatusBar *StatusBar1;
+    QMenu *PopupMenu1;
+    QAction *N1; // 刷新 (F5)
+    QAction *N2; // 全选
+    QAction *N3; // 全清
+    QAction *N4; // 反选
+    QAction *N5; // 删除
+    QAction *N6; // 导出Excel
+    // The state of the log's hash chain and its head, in the status bar; the button selects
+    // the first row that does not follow.
+    QLabel *LabelChain;
+    QLabel *LabelChainHead;
+    QToolButton *BtnChainRow;
 };

@@ -187,9 +187,9 @@ void BillNumberingTest::nextNumber() {
                          " where billconfigid=" + QString::number(rule));
     storeCodes(rule, stored);
 
-    QCOMPARE(MakeBillCode(rule), expected);
+    QCOMPARE(MakeBillCode(Numbering::Rule(rule)), expected);
     // Nothing is reserved: asking again gives the same number.
-    QCOMPARE(MakeBillCode(rule), expected);
+    QCOMPARE(MakeBillCode(Numbering::Rule(rule)), expected);
 }
 
 void BillNumberingTest::receiptNumbersAcrossAMonth_data() {
@@ -213,7 +213,7 @@ void BillNumberingTest::receiptNumbersAcrossAMonth() {
     QStringList numbers;
     for (const QDate &day : days) {
         setToday(day);
-        numbers.append(MakeBillCode(4));
+        numbers.append(MakeBillCode(Numbering::Receipt));
         storeCode(4, numbers.last());
     }
     QCOMPARE(numbers, expected);
@@ -252,7 +252,7 @@ void BillNumberingTest::serialsBeyondTheWidthKeepCounting() {
     storeCodes(rule, stored);
     QStringList numbers;
     for (qsizetype i = 0; i < expected.size(); ++i) {
-        numbers.append(MakeBillCode(rule));
+        numbers.append(MakeBillCode(Numbering::Rule(rule)));
         storeCode(rule, numbers.last());
     }
     QCOMPARE(numbers, expected);
@@ -262,7 +262,7 @@ void BillNumberingTest::serialsBeyondTheWidthKeepCounting() {
 void BillNumberingTest::numberingContinuesAfterAHandTypedReceipt() {
     QStringList numbers;
     for (const QString &typed : {QString(), QStringLiteral("NO'7-%"), QString(), QString()}) {
-        const QString number = typed.isEmpty() ? MakeBillCode(4) : typed;
+        const QString number = typed.isEmpty() ? MakeBillCode(Numbering::Receipt) : typed;
         storeCode(4, number);
         numbers.append(number);
     }
@@ -280,7 +280,7 @@ int countSteps(void *steps) {
 qint64 engineSteps(int rule) {
     qint64 steps = 0;
     sqlite3_progress_handler(ShareDM1->ShareConn.handle(), 100, countSteps, &steps);
-    MakeBillCode(rule);
+    MakeBillCode(Numbering::Rule(rule));
     sqlite3_progress_handler(ShareDM1->ShareConn.handle(), 0, nullptr, nullptr);
     return steps;
 }
@@ -315,19 +315,19 @@ void BillNumberingTest::costDoesNotGrowWithTheTable() {
     if (!ruleChange.isEmpty())
         TestAppDir::exec("update xt_billconfig set " + ruleChange + " where billconfigid=4");
     storeCodes(4, serials(prefix, 1, 1000, 7) + QStringList{"2024-A", prefix + "0000002补"});
-    QCOMPARE(MakeBillCode(4), expectedPrefix + "0001001");
+    QCOMPARE(MakeBillCode(Numbering::Receipt), expectedPrefix + "0001001");
     const qint64 small = engineSteps(4);
 
     storeCodes(4, serials(prefix, 1001, 10000, 7));
-    QCOMPARE(MakeBillCode(4), expectedPrefix + "0010001");
+    QCOMPARE(MakeBillCode(Numbering::Receipt), expectedPrefix + "0010001");
     const qint64 large = engineSteps(4);
     QVERIFY2(large <= small + 10, qPrintable(QStringLiteral("%1 against %2").arg(large).arg(small)));
 }
 
 void BillNumberingTest::missingRuleRaises() {
-    QVERIFY_THROWS_EXCEPTION(DbError, MakeBillCode(5));
+    QVERIFY_THROWS_EXCEPTION(DbError, MakeBillCode(Numbering::Rule(5)));
     TestAppDir::exec("update xt_billconfig set tablename='no_such_table' where billconfigid=2");
-    QVERIFY_THROWS_EXCEPTION(DbError, MakeBillCode(2));
+    QVERIFY_THROWS_EXCEPTION(DbError, MakeBillCode(Numbering::Company));
 }
 
 QTEST_GUILESS_MAIN(BillNumberingTest)

@@ -1,6 +1,9 @@
 // The catalogue windows through their widgets: paying parties (search, ticks, the coded save,
 // the batch delete) and staff (rights, the first administrator, new operators); and the entry
 // form's pick lists after a change.
+#include "CataloguePage.h"
+#include "EditDialogPage.h"
+#include "EntryPage.h"
 #include "MasterDataFixture.h"
 #include "ProgressWatch.h"
 
@@ -108,9 +111,10 @@ TForm_AA_Company *CatalogueTest::openCompanies() {
 
 void CatalogueTest::companyListAndStatus() {
     TForm_AA_Company *w = openCompanies();
+    const CataloguePage page(w);
     QCOMPARE(w->windowTitle(), QString("交款单位"));
     QCOMPARE(w->minimumSize(), QSize(835, 500));
-    ListView *list = w->ListView1;
+    ListView *list = page.list();
     QAbstractItemModelTester tester(list->listModel(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     const QStringList captions{"编号", "名称", "助记码", "联系人", "联系电话", "地址"};
@@ -124,29 +128,26 @@ void CatalogueTest::companyListAndStatus() {
              QStringList({"DW-00001", "乙商店", "YSD", "李四", "0755-1234", "上海市中山路2号"}));
     QCOMPARE(list->listModel()->row(0).hidden, QStringList({"2", "DW-00001"}));
     QVERIFY(list->listModel()->checkable());
-    QCOMPARE(w->StatusBar1->panelText(0), QString("总记录：3"));
-    QCOMPARE(w->StatusBar1->panelText(1), QString("当前行：1"));
-    QCOMPARE(w->StatusBar1->panelText(2), QString("已勾选：0"));
+    QCOMPARE(page.status(0), QString("总记录：3"));
+    QCOMPARE(page.status(1), QString("当前行：1"));
+    QCOMPARE(page.status(2), QString("已勾选：0"));
     QCOMPARE(w->CurrentKey, 2);
     list->selectRow(2);
     QCOMPARE(w->CurrentRow, 3);
     QCOMPARE(w->CurrentKey, 3);
-    QCOMPARE(w->StatusBar1->panelText(1), QString("当前行：3"));
-    w->N2->trigger(); // 全选
-    QCOMPARE(w->StatusBar1->panelText(2), QString("已勾选：3"));
+    QCOMPARE(page.status(1), QString("当前行：3"));
+    page.tickAll();
+    QCOMPARE(page.status(2), QString("已勾选：3"));
     list->toggleTick(0);
-    w->N4->trigger(); // 反选
+    page.invertTicks();
     QCOMPARE(w->checkedCount(), 1);
     QVERIFY(list->listModel()->ticked(0));
-    w->N3->trigger(); // 全清
-    QCOMPARE(w->StatusBar1->panelText(2), QString("已勾选：0"));
+    page.clearTicks();
+    QCOMPARE(page.status(2), QString("已勾选：0"));
     // The search bar: its entries, the last two always these.
-    QStringList entries;
-    for (int i = 0; i < w->ComboBox1->count(); ++i)
-        entries << w->ComboBox1->itemText(i);
-    QCOMPARE(entries, QStringList({"按编号查询", "按名称查询", "按联系人查询", "按联系电话查询", "按地址查询",
-                                   "模糊查询", "显示全部"}));
-    QCOMPARE(w->ComboBox1->currentIndex(), 0);
+    QCOMPARE(page.searchEntries(), QStringList({"按编号查询", "按名称查询", "按联系人查询", "按联系电话查询",
+                                                "按地址查询", "模糊查询", "显示全部"}));
+    QCOMPARE(page.searchEntry(), 0);
     QCOMPARE(w->CurrentFilter, QString("1=1"));
     // The edit dialog's fields and limits.
     auto *dialog = new TForm_AA_Company_Edit1(list, RecordMode::Edit, w);
@@ -195,33 +196,36 @@ void CatalogueTest::search() {
     QFETCH(QStringList, codes);
     QFETCH(QString, filter);
     TForm_AA_Company *w = openCompanies();
-    w->ComboBox1->setCurrentIndex(entry);
-    w->Edit1->setText(typed);
-    GuiFixture::pressEnter(w->Edit1);
+    const CataloguePage page(w);
+    page.setSearchEntry(entry);
+    page.setSearchText(typed);
+    page.pressEnterInSearch();
     QCOMPARE(w->CurrentFilter, filter);
-    QCOMPARE(column(w->ListView1, 0), codes);
-    QCOMPARE(w->StatusBar1->panelText(0), QString("总记录：%1").arg(codes.size()));
+    QCOMPARE(page.column(0), codes);
+    QCOMPARE(page.status(0), QString("总记录：%1").arg(codes.size()));
     QCOMPARE(w->CurrentRow, codes.isEmpty() ? 0 : 1);
     QCOMPARE(m_fx->ui.texts(), QStringList());
 }
 
 void CatalogueTest::showAllEntryReloads() {
     TForm_AA_Company *w = openCompanies();
-    w->Edit1->setText("0002");
-    w->SpeedButton3->click();
-    QCOMPARE(w->ListView1->listModel()->rowCount(), 1);
+    const CataloguePage page(w);
+    page.setSearchText("0002");
+    page.search();
+    QCOMPARE(page.rowCount(), 1);
     // "查询" with "显示全部" chosen changes nothing; choosing the entry lists all.
-    w->ComboBox1->setCurrentIndex(6);
-    w->SpeedButton3->click();
-    QCOMPARE(w->ListView1->listModel()->rowCount(), 1);
-    emit w->ComboBox1->activated(6);
+    page.setSearchEntry(6);
+    page.search();
+    QCOMPARE(page.rowCount(), 1);
+    page.chooseSearchEntry(6);
     QCOMPARE(w->CurrentFilter, QString("1=1"));
-    QCOMPARE(w->ListView1->listModel()->rowCount(), 3);
+    QCOMPARE(page.rowCount(), 3);
 }
 
 void CatalogueTest::tickRuleWithSeveralSelectedRows() {
     TForm_AA_Company *w = openCompanies();
-    ListView *list = w->ListView1;
+    const CataloguePage page(w);
+    ListView *list = page.list();
     QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     list->toggleTick(0); // row 0 ticked alone
     QCOMPARE(w->checkedCount(), 1);
@@ -230,7 +234,7 @@ void CatalogueTest::tickRuleWithSeveralSelectedRows() {
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list->toggleTick(1); // the clicked box's new state goes to every selected row
     QCOMPARE(w->checkedCount(), 3);
-    QCOMPARE(w->StatusBar1->panelText(2), QString("已勾选：3"));
+    QCOMPARE(page.status(2), QString("已勾选：3"));
     list->selectionModel()->setCurrentIndex(list->listModel()->index(2, 0), QItemSelectionModel::NoUpdate);
     QTest::keyClick(list, Qt::Key_Space);
     QCOMPARE(w->checkedCount(), 0);
@@ -238,6 +242,7 @@ void CatalogueTest::tickRuleWithSeveralSelectedRows() {
 
 void CatalogueTest::newPartyGetsTheNextCode() {
     TForm_AA_Company *w = openCompanies();
+    const CataloguePage page(w);
     m_fx->onNextModal([](QDialog *dialog) {
         QCOMPARE(dialog->objectName(), QString("Form_AA_Company_Edit1"));
         QCOMPARE(edit(dialog, "Edit6")->text(), QString());
@@ -249,7 +254,7 @@ void CatalogueTest::newPartyGetsTheNextCode() {
         GuiFixture::find<QPushButton>(dialog, "BitBtn1")->click();
         QCOMPARE(edit(dialog, "Edit1")->text(), QString()); // ready for the next one
     });
-    w->SpBtAdd->click();
+    page.add();
     m_fx->expectModalHandled();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(
@@ -257,11 +262,11 @@ void CatalogueTest::newPartyGetsTheNextCode() {
                           "from aa_company where companyid=4"),
         QString("DW-00004|丙工作室|BGZS|赵六|138|南京市"));
     QCOMPARE(TestAppDir::value("select maxkey from xt_tablekey where tablename='aa_company'"), QString("4"));
-    const ListModel *model = w->ListView1->listModel();
+    const ListModel *model = page.rows();
     QCOMPARE(model->rowCount(), 4);
     QCOMPARE(model->row(3).cells, QStringList({"DW-00004", "丙工作室", "BGZS", "赵六", "138", "南京市"}));
     QCOMPARE(model->row(3).hidden, QStringList({"4", "DW-00004"}));
-    QCOMPARE(w->ListView1->currentRow(), 3);
+    QCOMPARE(page.currentRow(), 3);
 }
 
 void CatalogueTest::emptyCodeWithAnEmptyStoredCode() {
@@ -269,16 +274,17 @@ void CatalogueTest::emptyCodeWithAnEmptyStoredCode() {
     // code is generated, and a generated code is a new one.
     TestAppDir::exec("insert into aa_company(companyid,tablecode,name)values(7,'','无编号')");
     TForm_AA_Company *w = openCompanies();
-    auto *dialog = new TForm_AA_Company_Edit1(w->ListView1, RecordMode::New, w);
+    const CataloguePage page(w);
+    auto *dialog = new TForm_AA_Company_Edit1(page.list(), RecordMode::New, w);
     dialog->show();
     edit(dialog, "Edit1")->setText("丁");
-    dialog->BitBtn1->click();
+    EditDialogPage(dialog).saveNew();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(TestAppDir::value("select tablecode from aa_company where name='丁'"), QString("DW-00004"));
     // A typed code that is taken is refused.
     edit(dialog, "Edit6")->setText(" DW-00001 ");
     edit(dialog, "Edit1")->setText("戊");
-    dialog->BitBtn1->click();
+    EditDialogPage(dialog).saveNew();
     QCOMPARE(m_fx->ui.texts(), QStringList{"编号重复！"});
     delete dialog;
 }
@@ -312,19 +318,20 @@ void CatalogueTest::editedCodeRules() {
     QFETCH(QString, stored);
     countWrites("aa_company");
     TForm_AA_Company *w = openCompanies();
-    auto *dialog = new TForm_AA_Company_Edit1(w->ListView1, RecordMode::Edit, w);
+    const CataloguePage page(w);
+    auto *dialog = new TForm_AA_Company_Edit1(page.list(), RecordMode::Edit, w);
     dialog->show();
     QCOMPARE(edit(dialog, "Edit6")->text(), QString("DW-00001"));
     edit(dialog, "Edit6")->setText(code);
     edit(dialog, "Edit1")->setText(name);
-    dialog->BitBtn2->click();
+    EditDialogPage(dialog).save();
     QCOMPARE(m_fx->ui.texts(), texts);
     QCOMPARE(parties(), stored);
     QCOMPARE(dialog->isVisible(), !texts.isEmpty());
     QCOMPARE(writes(), texts.isEmpty() ? QString("update") : QString());
     if (texts.isEmpty()) {
-        QCOMPARE(w->ListView1->listModel()->cell(0, 0), code.trimmed());
-        QCOMPARE(w->ListView1->listModel()->hidden(0, 1), code.trimmed());
+        QCOMPARE(page.rows()->cell(0, 0), code.trimmed());
+        QCOMPARE(page.rows()->hidden(0, 1), code.trimmed());
     }
     delete dialog;
 }
@@ -332,14 +339,15 @@ void CatalogueTest::editedCodeRules() {
 void CatalogueTest::failedInsertLeavesTheKeyCounter() {
     failChanges("aa_company", "insert", "1=1");
     TForm_AA_Company *w = openCompanies();
-    auto *dialog = new TForm_AA_Company_Edit1(w->ListView1, RecordMode::New, w);
+    const CataloguePage page(w);
+    auto *dialog = new TForm_AA_Company_Edit1(page.list(), RecordMode::New, w);
     dialog->show();
     edit(dialog, "Edit1")->setText("丙");
-    dialog->BitBtn1->click();
+    EditDialogPage(dialog).saveNew();
     QCOMPARE(m_fx->ui.texts().size(), 1);
     QVERIFY2(failedWithReason(m_fx->ui.lastText(), "保存失败！"), qPrintable(m_fx->ui.lastText()));
     QCOMPARE(TestAppDir::value("select maxkey from xt_tablekey where tablename='aa_company'"), QString("3"));
-    QCOMPARE(w->ListView1->listModel()->rowCount(), 3);
+    QCOMPARE(page.rowCount(), 3);
     QCOMPARE(edit(dialog, "Edit1")->text(), QString("丙"));
     QCOMPARE(dialog->RecordId, 0);
     delete dialog;
@@ -349,7 +357,8 @@ void CatalogueTest::batchDeleteWithOneFailure() {
     failChanges("aa_company", "delete", "old.companyid=1");
     TestAppDir::exec("insert into aa_company(companyid,tablecode,name)values(4,'DW-00004','丁')");
     TForm_AA_Company *w = openCompanies();
-    ListView *list = w->ListView1;
+    const CataloguePage page(w);
+    ListView *list = page.list();
     for (int row : {0, 1, 3})
         list->toggleTick(row);
     m_fx->answerNext(Answer::Yes);
@@ -358,7 +367,7 @@ void CatalogueTest::batchDeleteWithOneFailure() {
         QCOMPARE(dialog->objectName(), QString("Form_AA_ShowBillInfo"));
         failures = GuiFixture::find<QPlainTextEdit>(dialog, "Memo1")->toPlainText();
     });
-    w->SpBtDelete->click();
+    page.remove();
     m_fx->expectModalHandled();
     QCOMPARE(m_fx->ui.texts(), QStringList{"是否确定删除？"});
     QCOMPARE(failures, QString("DW-00002：删除失败！\n"));
@@ -366,19 +375,20 @@ void CatalogueTest::batchDeleteWithOneFailure() {
     QCOMPARE(column(list, 0), QStringList({"DW-00002", "DW-00003"}));
     QVERIFY(list->listModel()->ticked(0));
     QVERIFY(!list->listModel()->ticked(1));
-    QCOMPARE(w->StatusBar1->panelText(2), QString("已勾选：1"));
-    QCOMPARE(w->StatusBar1->panelText(1), QString("当前行：1"));
+    QCOMPARE(page.status(2), QString("已勾选：1"));
+    QCOMPARE(page.status(1), QString("当前行：1"));
 }
 
 void CatalogueTest::deleteWithoutTicksTakesTheSelectedRow() {
     TForm_AA_Company *w = openCompanies();
-    w->ListView1->selectRow(1);
+    const CataloguePage page(w);
+    page.selectRow(1);
     m_fx->answerNext(Answer::No);
-    w->SpBtDelete->click();
-    QCOMPARE(w->ListView1->listModel()->rowCount(), 3);
+    page.remove();
+    QCOMPARE(page.rowCount(), 3);
     m_fx->answerNext(Answer::Yes);
-    w->SpBtDelete->click();
-    QCOMPARE(column(w->ListView1, 0), QStringList({"DW-00001", "DW-00003"}));
+    page.remove();
+    QCOMPARE(page.column(0), QStringList({"DW-00001", "DW-00003"}));
     QCOMPARE(parties(), QString("2|DW-00001|乙商店;3|DW-00003|O'Brien 100%"));
     QCOMPARE(m_fx->ui.texts(), QStringList({"是否确定删除？", "是否确定删除？"}));
 }
@@ -389,13 +399,14 @@ void CatalogueTest::batchDeleteShowsItsProgress() {
         "insert into aa_company(companyid,tablecode,name) select i,'DW-'||(10000+i),'单位'||i from n");
     m_fx->mainWindow(); // the service windows
     TForm_AA_Company *w = openCompanies();
+    const CataloguePage page(w);
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    w->N2->trigger(); // 全选
+    page.tickAll();
     ProgressWatch watch([] { return TestAppDir::value("select count(*) from aa_company"); });
     m_fx->answerNext(Answer::Yes);
-    w->SpBtDelete->click();
+    page.remove();
 
-    QCOMPARE(w->ListView1->listModel()->rowCount(), 0);
+    QCOMPARE(page.rowCount(), 0);
     QVERIFY(!watch.paints.isEmpty());
     // On the screen, empty, with the range of the forty targets, before the first row went.
     const ProgressWatch::Paint first = watch.paints.first();
@@ -418,21 +429,22 @@ void CatalogueTest::staffList() {
         "insert into aa_staff(staffid,tablecode,name,namecode,type)values(2,'002','王会计','WKJ','会计')");
     TForm_AA_Staff w;
     w.show();
+    const CataloguePage page(&w);
     QCOMPARE(w.windowTitle(), QString("员工目录"));
     QCOMPARE(w.minimumSize(), QSize(430, 500));
-    QVERIFY(!w.ComboBox1);
-    QVERIFY(!w.ListView1->listModel()->checkable());
-    QVERIFY(!w.N2);
-    QVERIFY(w.StatusBar1->findChild<QWidget *>("Panel2")->isHidden());
+    QVERIFY(!page.hasSearchBar());
+    QVERIFY(!page.rows()->checkable());
+    QVERIFY(!page.hasCommand("全选"));
+    QVERIFY(page.isHidden("Panel2"));
     const QStringList captions{"编号", "姓名", "助记码", "类型"};
     const QList<int> widths{160, 200, 100, 200};
     for (int c = 0; c < captions.size(); ++c) {
-        QCOMPARE(w.ListView1->listModel()->headerData(c, Qt::Horizontal).toString(), captions[c]);
-        QCOMPARE(w.ListView1->header()->sectionSize(c), widths[c]);
+        QCOMPARE(page.rows()->headerData(c, Qt::Horizontal).toString(), captions[c]);
+        QCOMPARE(page.list()->header()->sectionSize(c), widths[c]);
     }
-    QCOMPARE(w.ListView1->listModel()->row(1).cells, QStringList({"002", "王会计", "WKJ", "会计"}));
-    QCOMPARE(w.ListView1->listModel()->row(1).hidden, QStringList({"2"}));
-    QCOMPARE(w.StatusBar1->panelText(0), QString("总记录：2"));
+    QCOMPARE(page.rows()->row(1).cells, QStringList({"002", "王会计", "WKJ", "会计"}));
+    QCOMPARE(page.rows()->row(1).hidden, QStringList({"2"}));
+    QCOMPARE(page.status(0), QString("总记录：2"));
 }
 
 void CatalogueTest::staffRights_data() {
@@ -451,49 +463,52 @@ void CatalogueTest::staffRights() {
     m_fx->login("测试员");
     TForm_AA_Staff w;
     w.show();
-    w.ListView1->selectRow(2);
+    const CataloguePage page(&w);
+    page.selectRow(2);
     if (allowed) {
         m_fx->onNextModal(
             [](QDialog *dialog) { QCOMPARE(dialog->objectName(), QString("Form_AA_Staff_Edit1")); });
-        w.SpBtAdd->click();
+        page.add();
         m_fx->expectModalHandled();
         m_fx->onNextModal([](QDialog *dialog) { QCOMPARE(edit(dialog, "Edit5")->text(), QString("其他")); });
-        w.SpBtEdit->click();
+        page.edit();
         m_fx->expectModalHandled();
         m_fx->ui.answerFileName(QString()); // the export asks for its file; cancelled
-        w.N5->trigger();
+        page.exportExcel();
         m_fx->answerNext(Answer::Yes);
-        w.SpBtDelete->click();
+        page.remove();
         QCOMPARE(m_fx->ui.shown().first().kind, UiServices::Kind::SaveFile);
         QCOMPARE(m_fx->ui.lastText(), QString("是否确定删除数据？"));
         QCOMPARE(TestAppDir::value("select count(*) from aa_staff where staffid=3"), QString("0"));
-        QCOMPARE(w.ListView1->listModel()->rowCount(), 2);
+        QCOMPARE(page.rowCount(), 2);
     } else {
-        w.SpBtAdd->click();
-        w.SpBtEdit->click();
-        w.SpBtDelete->click();
-        w.N5->trigger();
+        page.add();
+        page.edit();
+        page.remove();
+        page.exportExcel();
         QCOMPARE(m_fx->ui.texts(), QStringList({Refusal, Refusal, Refusal, Refusal}));
         QCOMPARE(TestAppDir::value("select count(*) from aa_staff"), QString("3"));
         // "刷新" is for everyone.
-        w.N1->trigger();
-        QCOMPARE(w.ListView1->listModel()->rowCount(), 3);
+        page.refresh();
+        QCOMPARE(page.rowCount(), 3);
     }
 }
 
 void CatalogueTest::firstAdministratorIsNeverDeleted() {
     TForm_AA_Staff w;
     w.show();
-    QCOMPARE(w.ListView1->listModel()->hidden(0, 0), QString("1"));
-    w.SpBtDelete->click();
+    const CataloguePage page(&w);
+    QCOMPARE(page.rows()->hidden(0, 0), QString("1"));
+    page.remove();
     QCOMPARE(m_fx->ui.texts(), QStringList());
-    QCOMPARE(w.ListView1->listModel()->rowCount(), 1);
+    QCOMPARE(page.rowCount(), 1);
     QCOMPARE(TestAppDir::value("select count(*) from aa_staff"), QString("1"));
 }
 
 void CatalogueTest::newStaffMemberLogsIn() {
     TForm_AA_Staff w;
     w.show();
+    const CataloguePage page(&w);
     m_fx->onNextModal([](QDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QString("员工资料"));
         auto *type = GuiFixture::find<QComboBox>(dialog, "ComboBox1");
@@ -511,13 +526,13 @@ void CatalogueTest::newStaffMemberLogsIn() {
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(!dialog->isVisible());
     });
-    w.SpBtAdd->click();
+    page.add();
     m_fx->expectModalHandled();
     QCOMPARE(m_fx->ui.texts(), QStringList{"姓名不能为空！"});
     QCOMPARE(TestAppDir::value("select tablecode||'|'||name||'|'||namecode||'|'||type||'|'||"
                                "coalesce(loginpwd,'null') from aa_staff where staffid=2"),
              QString("002|小李|XL|管理员|null"));
-    QCOMPARE(w.ListView1->listModel()->row(1).cells, QStringList({"002", "小李", "XL", "管理员"}));
+    QCOMPARE(page.rows()->row(1).cells, QStringList({"002", "小李", "XL", "管理员"}));
     // Without a password the new operator logs in with any; once one is set, with it only.
     QCOMPARE(CheckLogin("小李", "whatever"), LoginCheck::Ok);
     QCOMPARE(OperatorType, QString("管理员"));
@@ -531,16 +546,17 @@ void CatalogueTest::renamedStaffMemberLogsInByTheNewName() {
         "insert into aa_staff(staffid,tablecode,name,type,loginpwd)values(2,'002','老王','主管,会计','pw')");
     TForm_AA_Staff w;
     w.show();
-    w.ListView1->selectRow(1);
-    auto *dialog = new TForm_AA_Staff_Edit1(w.ListView1, RecordMode::Edit, &w);
+    const CataloguePage page(&w);
+    page.selectRow(1);
+    auto *dialog = new TForm_AA_Staff_Edit1(page.list(), RecordMode::Edit, &w);
     dialog->show();
     QCOMPARE(GuiFixture::find<QComboBox>(dialog, "ComboBox1")->currentText(), QString("主管,会计"));
     edit(dialog, "Edit5")->setText("老王2");
     edit(dialog, "Edit1")->setText("001"); // the administrator's code
-    dialog->BitBtn2->click();
+    EditDialogPage(dialog).save();
     QCOMPARE(m_fx->ui.texts(), QStringList{"编号重复！"});
     edit(dialog, "Edit1")->setText("002");
-    dialog->BitBtn2->click();
+    EditDialogPage(dialog).save();
     QVERIFY(!dialog->isVisible());
     QCOMPARE(CheckLogin("老王", "pw"), LoginCheck::Wrong);
     QCOMPARE(CheckLogin("老王2", "pw"), LoginCheck::Ok);
@@ -553,12 +569,8 @@ void CatalogueTest::entryFormPickListsFollowAfterReload() {
     TForm_Main *main = m_fx->mainWindow();
     auto *entry = qobject_cast<TForm_SS_Sale *>(main->activeChild());
     QVERIFY(entry);
-    const auto methods = [entry] {
-        QStringList texts;
-        for (int i = 0; i < entry->Bill->BoxSKFS->count(); ++i)
-            texts << entry->Bill->BoxSKFS->itemText(i);
-        return texts;
-    };
+    const EntryPage entryPage(entry);
+    const auto methods = [&entryPage] { return entryPage.pickList("BoxSKFS"); };
     QVERIFY(methods().contains("现金"));
     QVERIFY(!methods().contains("支票"));
     TForm_AA_Chargetype list;
@@ -567,10 +579,10 @@ void CatalogueTest::entryFormPickListsFollowAfterReload() {
         edit(dialog, "Edit1")->setText("支票");
         GuiFixture::find<QPushButton>(dialog, "BitBtn2")->click();
     });
-    list.SpBtAdd->click();
+    CataloguePage(&list).add();
     m_fx->expectModalHandled();
     QCOMPARE(m_fx->ui.texts(), QStringList());
-    entry->SpeedButton1->click(); // 刷新加载项
+    entryPage.reloadLists();
     QVERIFY(methods().contains("支票"));
 }
 

@@ -1,6 +1,7 @@
 // The category dialogs through their widgets: managing the tree (adding, renaming, the delete
 // rules), choosing a node, and the drop-down picker of the goods dialog.
 #include "CategoryRows.h"
+#include "EditDialogPage.h"
 #include "ForcedFailure.h"
 #include "GuiFixture.h"
 
@@ -33,6 +34,11 @@ void fillTree() {
     SetLastKey("aa_goodstype", 4);
 }
 
+// The category tree of a dialog.
+CategoryTreeView *tree(QWidget *dialog) {
+    return WindowPage(dialog).control<CategoryTreeView>(QStringLiteral("TreeView1"));
+}
+
 void select(CategoryTreeView *tree, int id) {
     QVERIFY(tree->selectId(id));
 }
@@ -60,7 +66,7 @@ struct PickerHost {
         layout->addWidget(next);
         layout->addStretch();
         window.resize(300, 400);
-        LoadCategoryTree(true, tree->TreeView1);
+        LoadCategoryTree(true, ::tree(tree));
         window.show();
         window.activateWindow();
         box->setFocus();
@@ -78,29 +84,31 @@ private slots:
         fillTree();
         TForm_AA_Tree dialog(TForm_AA_Tree::Manage, "aa_goodstype", "goodstypeid", "商品分类");
         dialog.show();
-        QVERIFY(!dialog.SpeedButton1->isVisible());
-        QVERIFY(dialog.SpBtAdd1->isVisible());
-        QCOMPARE(dialog.TreeView1->treeModel()->rowCount(), 2); // no root in manage mode
+        const WindowPage page(&dialog);
+        QVERIFY(!page.isVisible("SpeedButton1"));
+        QVERIFY(page.isVisible("SpBtAdd1"));
+        QCOMPARE(tree(&dialog)->treeModel()->rowCount(), 2); // no root in manage mode
 
         // "新增下级" under 文具, twice through "保存新增(&S)", then closed.
-        select(dialog.TreeView1, 1);
+        select(tree(&dialog), 1);
         fx.onNextModal([](QDialog *d) {
             auto *edit = qobject_cast<TForm_AA_Tree_Edit1 *>(d);
             QVERIFY(edit);
+            const EditDialogPage page(edit);
             QCOMPARE(edit->windowTitle(), QStringLiteral("分类资料"));
-            GuiFixture::type(edit->Edit1, QStringLiteral(" 墨水"));
-            GuiFixture::pressEnter(edit->Edit1);
-            QCOMPARE(edit->focusWidget(), edit->Edit2);
-            GuiFixture::type(edit->Edit2, QStringLiteral("A3"));
-            edit->BitBtn1->click();
-            QCOMPARE(edit->Edit1->text(), QString());
-            QCOMPARE(edit->Edit2->text(), QStringLiteral("A3"));
-            edit->Edit1->setText(QStringLiteral("胶水"));
-            edit->BitBtn1->click(); // the same code again
-            edit->Edit2->setText(QStringLiteral("A4"));
-            edit->BitBtn2->click();
+            GuiFixture::type(page.field("Edit1"), QStringLiteral(" 墨水"));
+            GuiFixture::pressEnter(page.field("Edit1"));
+            QCOMPARE(edit->focusWidget(), page.field("Edit2"));
+            GuiFixture::type(page.field("Edit2"), QStringLiteral("A3"));
+            page.saveNew();
+            QCOMPARE(page.fieldText("Edit1"), QString());
+            QCOMPARE(page.fieldText("Edit2"), QStringLiteral("A3"));
+            page.setField("Edit1", QStringLiteral("胶水"));
+            page.saveNew(); // the same code again
+            page.setField("Edit2", QStringLiteral("A4"));
+            page.save();
         });
-        dialog.SpBtAdd2->click();
+        page.click("SpBtAdd2");
         fx.expectModalHandled();
         QCOMPARE(fx.ui.texts(), QStringList{"编号重复，请重新输入！"});
         QCOMPARE(
@@ -108,23 +116,24 @@ private slots:
                              "order by levelcode"),
             QStringLiteral(" 墨水|1|0103|MS;胶水|1|0104|JS"));
         // The tree was reloaded with the new nodes.
-        QVERIFY(dialog.TreeView1->treeModel()->indexOfId(5).isValid());
+        QVERIFY(tree(&dialog)->treeModel()->indexOfId(5).isValid());
 
         // "新增同级" beside 笔 lands under 文具; blanks only are refused.
-        select(dialog.TreeView1, 2);
+        select(tree(&dialog), 2);
         fx.ui.clear();
         fx.onNextModal([](QDialog *d) {
-            auto *edit = qobject_cast<TForm_AA_Tree_Edit1 *>(d);
-            edit->Edit1->setText(QStringLiteral("  "));
-            edit->Edit2->setText(QStringLiteral("A5"));
-            edit->BitBtn2->click();
-            edit->Edit1->setText(QStringLiteral("尺"));
-            edit->Edit2->setText(QStringLiteral("  "));
-            edit->BitBtn2->click();
-            edit->Edit2->setText(QStringLiteral("A5"));
-            edit->BitBtn2->click();
+            QVERIFY(qobject_cast<TForm_AA_Tree_Edit1 *>(d));
+            const EditDialogPage page(d);
+            page.setField("Edit1", QStringLiteral("  "));
+            page.setField("Edit2", QStringLiteral("A5"));
+            page.save();
+            page.setField("Edit1", QStringLiteral("尺"));
+            page.setField("Edit2", QStringLiteral("  "));
+            page.save();
+            page.setField("Edit2", QStringLiteral("A5"));
+            page.save();
         });
-        dialog.SpBtAdd1->click();
+        page.click("SpBtAdd1");
         fx.expectModalHandled();
         QCOMPARE(fx.ui.texts(), (QStringList{"名称不能为空！", "编号不能为空！"}));
         QCOMPARE(TestAppDir::value("select levelcode from aa_goodstype where tablecode='A5'"),
@@ -136,25 +145,27 @@ private slots:
         fillTree();
         TForm_AA_Tree dialog(TForm_AA_Tree::Manage, "aa_goodstype", "goodstypeid", "商品分类");
         dialog.show();
-        select(dialog.TreeView1, 2);
+        const WindowPage page(&dialog);
+        select(tree(&dialog), 2);
         fx.onNextModal([](QDialog *d) {
             auto *edit = qobject_cast<TForm_AA_Tree_Edit1 *>(d);
-            QCOMPARE(edit->Edit1->text(), QStringLiteral("笔"));
-            QCOMPARE(edit->Edit2->text(), QStringLiteral("A1"));
-            edit->Edit1->setText(QStringLiteral("钢笔"));
-            edit->Edit2->setText(QStringLiteral("B"));
-            edit->BitBtn2->click(); // refused: stays open
+            const EditDialogPage page(edit);
+            QCOMPARE(page.fieldText("Edit1"), QStringLiteral("笔"));
+            QCOMPARE(page.fieldText("Edit2"), QStringLiteral("A1"));
+            page.setField("Edit1", QStringLiteral("钢笔"));
+            page.setField("Edit2", QStringLiteral("B"));
+            page.save(); // refused: stays open
             QVERIFY(edit->isVisible());
-            edit->Edit2->setText(QStringLiteral("A1"));
-            edit->BitBtn2->click();
+            page.setField("Edit2", QStringLiteral("A1"));
+            page.save();
         });
-        dialog.SpBtEdit->click();
+        page.click("SpBtEdit");
         fx.expectModalHandled();
         QCOMPARE(fx.ui.texts(), QStringList{"编号重复！"});
         QCOMPARE(TestAppDir::rows(
                      "select name,namecode,tablecode,levelcode from aa_goodstype where goodstypeid=2"),
                  QStringLiteral("钢笔|GB|A1|0101"));
-        QCOMPARE(dialog.TreeView1->treeModel()->node(dialog.TreeView1->treeModel()->indexOfId(2))->name,
+        QCOMPARE(tree(&dialog)->treeModel()->node(tree(&dialog)->treeModel()->indexOfId(2))->name,
                  QStringLiteral("钢笔"));
     }
 
@@ -163,8 +174,9 @@ private slots:
         fillTree();
         TForm_AA_Tree_Edit1 edit(TForm_AA_Tree_Edit1::NewChild, 1, "aa_goodstype", "goodstypeid");
         edit.show();
-        edit.Edit1->setText(QStringLiteral("墨水"));
-        edit.Edit2->setText(QStringLiteral("A9"));
+        const EditDialogPage editPage(&edit);
+        editPage.setField("Edit1", QStringLiteral("墨水"));
+        editPage.setField("Edit2", QStringLiteral("A9"));
         fx.answerNext(UiServices::Answer::Cancel);
         edit.reject();
         QVERIFY(edit.isVisible());
@@ -178,9 +190,10 @@ private slots:
         // "取消退出(&C)" asks nothing.
         TForm_AA_Tree_Edit1 other(TForm_AA_Tree_Edit1::NewSibling, -1, "aa_goodstype", "goodstypeid");
         other.show();
-        other.Edit1->setText(QStringLiteral("x"));
+        const EditDialogPage otherPage(&other);
+        otherPage.setField("Edit1", QStringLiteral("x"));
         fx.ui.clear();
-        other.BitBtn3->click();
+        otherPage.cancel();
         QVERIFY(!other.isVisible());
         QCOMPARE(fx.ui.texts(), QStringList());
     }
@@ -190,29 +203,30 @@ private slots:
         fillTree();
         TForm_AA_Tree dialog(TForm_AA_Tree::Manage, "aa_goodstype", "goodstypeid", "商品分类");
         dialog.show();
-        select(dialog.TreeView1, 1);
+        const WindowPage page(&dialog);
+        select(tree(&dialog), 1);
         fx.answerNext(UiServices::Answer::Yes);
-        dialog.SpBtDelete->click();
+        page.click("SpBtDelete");
         QCOMPARE(fx.ui.texts(),
                  (QStringList{"是否确定删除数据？", "该类别包含下级分类，请先删除下级分类！"}));
         QCOMPARE(TestAppDir::value("select count(*) from aa_goodstype"), QStringLiteral("4"));
 
-        select(dialog.TreeView1, 3);
+        select(tree(&dialog), 3);
         fx.answerNext(UiServices::Answer::No);
-        dialog.SpBtDelete->click();
+        page.click("SpBtDelete");
         QCOMPARE(TestAppDir::value("select count(*) from aa_goodstype"), QStringLiteral("4"));
         fx.answerNext(UiServices::Answer::Yes);
-        dialog.SpBtDelete->click();
+        page.click("SpBtDelete");
         QCOMPARE(TestAppDir::value("select count(*) from aa_goodstype where goodstypeid=3"),
                  QStringLiteral("0"));
-        QVERIFY(!dialog.TreeView1->treeModel()->indexOfId(3).isValid());
+        QVERIFY(!tree(&dialog)->treeModel()->indexOfId(3).isValid());
 
         fx.ui.clear();
         fx.answerNext(UiServices::Answer::Yes);
-        dialog.N2->trigger();
+        page.trigger("全部删除");
         QCOMPARE(fx.ui.texts(), QStringList{"是否确定删除所有数据？"});
         QCOMPARE(TestAppDir::value("select count(*) from aa_goodstype"), QStringLiteral("0"));
-        QCOMPARE(dialog.TreeView1->treeModel()->rowCount(), 0);
+        QCOMPARE(tree(&dialog)->treeModel()->rowCount(), 0);
     }
 
     // A change the database refuses says why on the line after the message; nothing changes.
@@ -231,7 +245,7 @@ private slots:
         };
         TForm_AA_Tree dialog(TForm_AA_Tree::Manage, "aa_goodstype", "goodstypeid", "商品分类");
         dialog.show();
-        select(dialog.TreeView1, 2);
+        select(tree(&dialog), 2);
         fx.onNextModal([&](QDialog *d) {
             GuiFixture::find<QLineEdit>(d, "Edit1")->setText(QStringLiteral("钢笔"));
             GuiFixture::find<QPushButton>(d, "BitBtn1")->click();
@@ -256,17 +270,18 @@ private slots:
         fillTree();
         TForm_AA_Tree dialog(TForm_AA_Tree::Choose, "aa_goodstype", "goodstypeid", "商品分类");
         dialog.show();
-        QVERIFY(dialog.SpeedButton1->isVisible());
-        for (QToolButton *hidden : {dialog.SpBtAdd1, dialog.SpBtAdd2, dialog.SpBtEdit, dialog.SpBtDelete})
-            QVERIFY(!hidden->isVisible());
-        QVERIFY(!dialog.N2->isVisible());
-        QCOMPARE(dialog.TreeView1->treeModel()->node(dialog.TreeView1->treeModel()->index(0, 0))->name,
+        const WindowPage page(&dialog);
+        QVERIFY(page.isVisible("SpeedButton1"));
+        for (const char *hidden : {"SpBtAdd1", "SpBtAdd2", "SpBtEdit", "SpBtDelete"})
+            QVERIFY(!page.isVisible(hidden));
+        QVERIFY(!page.command("全部删除")->isVisible());
+        QCOMPARE(tree(&dialog)->treeModel()->node(tree(&dialog)->treeModel()->index(0, 0))->name,
                  QStringLiteral("全部"));
-        dialog.SpeedButton1->click();
+        page.click("SpeedButton1");
         QCOMPARE(fx.ui.texts(), QStringList{"请先选择类别！"});
         QVERIFY(dialog.isVisible());
-        select(dialog.TreeView1, -1);
-        dialog.SpeedButton1->click();
+        select(tree(&dialog), -1);
+        page.click("SpeedButton1");
         QVERIFY(dialog.chosen());
         QCOMPARE(dialog.chosenId(), -1);
         QVERIFY(!dialog.isVisible());
@@ -295,7 +310,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&host.window));
         host.box->showPopup(); // the drop-down button toggles the tree
         QVERIFY(host.tree->isVisible());
-        CategoryTreeView *tree = host.tree->TreeView1;
+        CategoryTreeView *tree = ::tree(host.tree);
         tree->expandAll();
         select(tree, 2);
         doubleClick(tree);

@@ -1,5 +1,7 @@
 // The list-and-edit pattern through its widgets, on the units; then what the remark phrases
 // and payment methods have of their own.
+#include "CataloguePage.h"
+#include "EditDialogPage.h"
 #include "MasterDataFixture.h"
 
 #include "app/Main.h"
@@ -74,6 +76,7 @@ private slots:
 private:
     // The unit list, shown, and an edit dialog on it (editMode 1 on the given row).
     TForm_AA_Unit_Edit1 *openDialog(int editMode, int row = 0);
+    CataloguePage listPage() const { return CataloguePage(m_list.get()); }
 
     std::unique_ptr<GuiFixture> m_fx;
     std::unique_ptr<TForm_AA_Unit> m_list;
@@ -95,8 +98,8 @@ void EditPatternTest::cleanup() {
 TForm_AA_Unit_Edit1 *EditPatternTest::openDialog(int editMode, int row) {
     m_list = std::make_unique<TForm_AA_Unit>();
     m_list->show();
-    m_list->ListView1->selectRow(row);
-    m_dialog = std::make_unique<TForm_AA_Unit_Edit1>(m_list->ListView1, static_cast<RecordMode>(editMode),
+    listPage().selectRow(row);
+    m_dialog = std::make_unique<TForm_AA_Unit_Edit1>(listPage().list(), static_cast<RecordMode>(editMode),
                                                      m_list.get());
     m_dialog->show();
     return m_dialog.get();
@@ -105,18 +108,19 @@ TForm_AA_Unit_Edit1 *EditPatternTest::openDialog(int editMode, int row) {
 void EditPatternTest::listShowsTheUnitsByName() {
     TForm_AA_Unit list;
     list.show();
+    const CataloguePage page(&list);
     QCOMPARE(list.windowTitle(), QString("商品单位"));
     QCOMPARE(list.objectName(), QString("Form_AA_Unit"));
     QCOMPARE(list.minimumSize(), QSize(430, 500));
-    const ListModel *model = list.ListView1->listModel();
+    const ListModel *model = page.rows();
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("单位"));
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QString("助记码"));
-    QCOMPARE(list.ListView1->header()->sectionSize(0), 160);
-    QCOMPARE(list.ListView1->header()->sectionSize(1), 160);
+    QCOMPARE(page.list()->header()->sectionSize(0), 160);
+    QCOMPARE(page.list()->header()->sectionSize(1), 160);
     // name asc, in the database's order of text (code units): 个 < 件 < 箱
-    QCOMPARE(column(list.ListView1, 0), QStringList({"个", "件", "箱"}));
+    QCOMPARE(page.column(0), QStringList({"个", "件", "箱"}));
     QCOMPARE(model->hidden(0, 0), QString("2"));
-    QCOMPARE(list.ListView1->currentRow(), 0);
+    QCOMPARE(page.currentRow(), 0);
     for (const char *name : {"SpBtAdd", "SpBtEdit", "SpBtDelete", "SpBtClose"})
         QVERIFY(GuiFixture::find<QToolButton>(&list, name));
     QCOMPARE(GuiFixture::find<QAction>(&list, "N6")->shortcut(), QKeySequence(Qt::Key_F5));
@@ -155,15 +159,16 @@ void EditPatternTest::menuOpensTheListAndItsDialog() {
 
 void EditPatternTest::newUnitIsStoredAndListed() {
     TForm_AA_Unit_Edit1 *dialog = openDialog(0);
+    const EditDialogPage page(dialog);
     QCOMPARE(edit(dialog, "Edit1")->text(), QString());
     GuiFixture::type(edit(dialog, "Edit1"), "桶");
-    dialog->BitBtn1->click();
+    page.saveNew();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(TestAppDir::value("select name||'|'||namecode||'|'||unitid from aa_unit where name='桶'"),
              QString("桶|") + GetSpellCode("桶") + "|4");
     QCOMPARE(TestAppDir::value("select maxkey from xt_tablekey where tablename='aa_unit'"), QString("4"));
     // The new row is last in the list and current; the fields are empty for the next one.
-    ListView *list = m_list->ListView1;
+    ListView *list = listPage().list();
     QCOMPARE(list->listModel()->rowCount(), 4);
     QCOMPARE(list->currentRow(), 3);
     QCOMPARE(list->listModel()->cell(3, 0), QString("桶"));
@@ -189,8 +194,9 @@ void EditPatternTest::duplicateNameIsRefused() {
     TestAppDir::exec("insert into aa_unit(unitid,name,namecode)values(9,'KG','KG')");
     TestAppDir::exec("delete from writes");
     TForm_AA_Unit_Edit1 *dialog = openDialog(mode);
+    const EditDialogPage page(dialog);
     edit(dialog, "Edit1")->setText(name);
-    (mode == 0 ? dialog->BitBtn1 : dialog->BitBtn2)->click();
+    mode == 0 ? page.saveNew() : page.save();
     QCOMPARE(m_fx->ui.texts(), QStringList{"单位重复！"});
     QCOMPARE(m_fx->ui.shown().first().caption, QString("提示"));
     QVERIFY(dialog->isVisible());
@@ -212,9 +218,10 @@ void EditPatternTest::emptyOrBlankNameIsRefused() {
     QFETCH(int, mode);
     QFETCH(QString, name);
     TForm_AA_Unit_Edit1 *dialog = openDialog(mode);
+    const EditDialogPage page(dialog);
     edit(dialog, "Edit1")->setText(name);
     edit(dialog, "Edit2")->setText("X");
-    (mode == 0 ? dialog->BitBtn1 : dialog->BitBtn2)->click();
+    mode == 0 ? page.saveNew() : page.save();
     QCOMPARE(m_fx->ui.texts(), QStringList{"单位不能为空！"});
     QVERIFY(dialog->isVisible());
     QCOMPARE(writes(), QString());
@@ -222,33 +229,36 @@ void EditPatternTest::emptyOrBlankNameIsRefused() {
 
 void EditPatternTest::quotesArePlainText() {
     TForm_AA_Unit_Edit1 *dialog = openDialog(0);
+    const EditDialogPage page(dialog);
     edit(dialog, "Edit1")->setText("O'Neil 100%_");
     edit(dialog, "Edit2")->setText("a'b");
-    dialog->BitBtn1->click();
+    page.saveNew();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(TestAppDir::value("select name||'|'||namecode from aa_unit where unitid=4"),
              QString("O'Neil 100%_|a'b"));
     // The duplicate test reads the quote as a quote.
     edit(dialog, "Edit1")->setText("O'Neil 100%_");
-    dialog->BitBtn1->click();
+    page.saveNew();
     QCOMPARE(m_fx->ui.texts(), QStringList{"单位重复！"});
 }
 
 void EditPatternTest::spellCodeOnlyChangeSkipsTheNameCheck() {
     // Were the unchanged name tested, it would find its own row and be refused.
     TForm_AA_Unit_Edit1 *dialog = openDialog(1);
+    const EditDialogPage page(dialog);
     edit(dialog, "Edit2")->setText("GE");
-    dialog->BitBtn2->click();
+    page.save();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QVERIFY(!dialog->isVisible());
     QCOMPARE(units(), QString("1|箱|X;2|个|GE;3|件|J"));
     QCOMPARE(writes(), QString("update"));
-    QCOMPARE(m_list->ListView1->listModel()->cell(0, 1), QString("GE"));
+    QCOMPARE(listPage().rows()->cell(0, 1), QString("GE"));
 }
 
 void EditPatternTest::saveWithoutChangeWritesNothing() {
     TForm_AA_Unit_Edit1 *dialog = openDialog(1);
-    dialog->BitBtn2->click();
+    const EditDialogPage page(dialog);
+    page.save();
     QVERIFY(!dialog->isVisible());
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(writes(), QString());
@@ -261,13 +271,14 @@ void EditPatternTest::longerStoredTextIsKeptWhole() {
     TestAppDir::exec("insert into aa_unit(unitid,name,namecode)values(9,'" + name + "','" + spell + "')");
     TestAppDir::exec("delete from writes");
     TForm_AA_Unit_Edit1 *dialog = openDialog(1, 0);
-    QCOMPARE(m_list->ListView1->listModel()->hidden(0, 0), QString("9"));
+    const EditDialogPage page(dialog);
+    QCOMPARE(listPage().rows()->hidden(0, 0), QString("9"));
     QCOMPARE(edit(dialog, "Edit1")->text(), name);
     QCOMPARE(edit(dialog, "Edit2")->text(), spell);
-    dialog->SpeedButton2->click(); // nothing changed: no question
-    dialog->SpeedButton1->click();
+    page.next(); // nothing changed: no question
+    page.previous();
     QCOMPARE(edit(dialog, "Edit1")->text(), name);
-    dialog->BitBtn2->click();
+    page.save();
     QVERIFY(!dialog->isVisible());
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(writes(), QString());
@@ -294,9 +305,10 @@ void EditPatternTest::savePromptAnswers() {
     QFETCH(QString, stored);
     QFETCH(QStringList, texts);
     TForm_AA_Unit_Edit1 *dialog = openDialog(1);
+    const EditDialogPage page(dialog);
     edit(dialog, "Edit1")->setText(name);
     m_fx->answerNext(static_cast<Answer>(answer));
-    QTest::keyClick(dialog, Qt::Key_Escape);
+    page.escape();
     QCOMPARE(m_fx->ui.texts(), texts);
     QCOMPARE(m_fx->ui.shown().first().kind, UiServices::Kind::YesNoCancel);
     QCOMPARE(m_fx->ui.shown().first().caption, QString("询问"));
@@ -308,8 +320,9 @@ void EditPatternTest::savePromptAnswers() {
 
 void EditPatternTest::cancelLeavesWithoutAsking() {
     TForm_AA_Unit_Edit1 *dialog = openDialog(1);
+    const EditDialogPage page(dialog);
     edit(dialog, "Edit1")->setText("盒");
-    dialog->BitBtn3->click();
+    page.cancel();
     QVERIFY(!dialog->isVisible());
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(writes(), QString());
@@ -317,62 +330,65 @@ void EditPatternTest::cancelLeavesWithoutAsking() {
 
 void EditPatternTest::steppingStopsAtBothEnds() {
     TForm_AA_Unit_Edit1 *dialog = openDialog(1, 0);
-    dialog->SpeedButton1->click(); // first row: stays
+    const EditDialogPage page(dialog);
+    page.previous(); // first row: stays
     QCOMPARE(edit(dialog, "Edit1")->text(), QString("个"));
-    dialog->SpeedButton2->click();
+    page.next();
     QCOMPARE(edit(dialog, "Edit1")->text(), QString("件"));
-    QCOMPARE(m_list->ListView1->currentRow(), 1);
+    QCOMPARE(listPage().currentRow(), 1);
     QCOMPARE(dialog->RecordId, 3);
-    dialog->SpeedButton2->click();
-    dialog->SpeedButton2->click(); // last row: stays
+    page.next();
+    page.next(); // last row: stays
     QCOMPARE(edit(dialog, "Edit1")->text(), QString("箱"));
-    QCOMPARE(m_list->ListView1->currentRow(), 2);
+    QCOMPARE(listPage().currentRow(), 2);
     // Stepping away from a change asks first; Cancel stays on the row with the text.
     edit(dialog, "Edit2")->setText("XX");
     m_fx->answerNext(Answer::Cancel);
-    dialog->SpeedButton1->click();
-    QCOMPARE(m_list->ListView1->currentRow(), 2);
+    page.previous();
+    QCOMPARE(listPage().currentRow(), 2);
     QCOMPARE(edit(dialog, "Edit2")->text(), QString("XX"));
     m_fx->answerNext(Answer::Yes);
-    dialog->SpeedButton1->click();
-    QCOMPARE(m_list->ListView1->currentRow(), 1);
+    page.previous();
+    QCOMPARE(listPage().currentRow(), 1);
     QCOMPARE(units(), QString("1|箱|XX;2|个|G;3|件|J"));
     // The order followed is the list's: sorted Z to A, the next row of 箱 is 件.
-    m_list->ListView1->sortRule().click(*m_list->ListView1->listModel(), 0);
-    QCOMPARE(column(m_list->ListView1, 0), QStringList({"箱", "件", "个"}));
-    m_list->ListView1->selectRow(0);
-    dialog->SpeedButton2->click();
+    listPage().list()->sortRule().click(*listPage().list()->listModel(), 0);
+    QCOMPARE(listPage().column(0), QStringList({"箱", "件", "个"}));
+    listPage().selectRow(0);
+    page.next();
     QCOMPARE(edit(dialog, "Edit1")->text(), QString("件"));
 }
 
 void EditPatternTest::steppingSwitchesANewDialogToEditMode() {
     TForm_AA_Unit_Edit1 *dialog = openDialog(0, 0);
+    const EditDialogPage page(dialog);
     QCOMPARE(int(dialog->EditMode), 0);
-    dialog->SpeedButton2->click();
+    page.next();
     QCOMPARE(int(dialog->EditMode), 1);
     QCOMPARE(edit(dialog, "Edit1")->text(), QString("件"));
     // An edit now goes into the row stepped to.
     edit(dialog, "Edit2")->setText("JJ");
-    dialog->BitBtn2->click();
+    page.save();
     QVERIFY(!dialog->isVisible());
     QCOMPARE(units(), QString("1|箱|X;2|个|G;3|件|JJ"));
 }
 
 void EditPatternTest::saveNewStoresACopy() {
     TForm_AA_Unit_Edit1 *dialog = openDialog(1, 0);
+    const EditDialogPage page(dialog);
     edit(dialog, "Edit1")->setText("只");
-    dialog->BitBtn1->click();
+    page.saveNew();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(units(), QString("1|箱|X;2|个|G;3|件|J;4|只|G"));
     QCOMPARE(writes(), QString("insert"));
     QCOMPARE(edit(dialog, "Edit1")->text(), QString());
     QCOMPARE(edit(dialog, "Edit2")->text(), QString());
     QCOMPARE(int(dialog->EditMode), 1);
-    QCOMPARE(m_list->ListView1->currentRow(), 3);
+    QCOMPARE(listPage().currentRow(), 3);
     // The copy of an unchanged row is a duplicate.
-    dialog->SpeedButton1->click();
+    page.previous();
     QCOMPARE(edit(dialog, "Edit1")->text(), QString("箱"));
-    dialog->BitBtn1->click();
+    page.saveNew();
     QCOMPARE(m_fx->ui.texts(), QStringList{"单位重复！"});
 }
 
@@ -397,13 +413,14 @@ void EditPatternTest::spellCodeIsFilledFromTheName() {
 
 void EditPatternTest::enterWalksToTheSaveButton() {
     TForm_AA_Unit_Edit1 *dialog = openDialog(0);
+    const EditDialogPage page(dialog);
     dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(dialog));
     QCOMPARE(QApplication::focusWidget(), edit(dialog, "Edit1"));
     GuiFixture::pressEnter(edit(dialog, "Edit1"));
     QCOMPARE(QApplication::focusWidget(), edit(dialog, "Edit2"));
     GuiFixture::pressEnter(edit(dialog, "Edit2"));
-    QCOMPARE(QApplication::focusWidget(), dialog->BitBtn1);
+    QCOMPARE(QApplication::focusWidget(), page.saveNewButton());
     QVERIFY(dialog->isVisible());
     QCOMPARE(writes(), QString());
 }
@@ -411,24 +428,25 @@ void EditPatternTest::enterWalksToTheSaveButton() {
 void EditPatternTest::deleteCommands() {
     TForm_AA_Unit list;
     list.show();
+    const CataloguePage page(&list);
     m_fx->answerNext(Answer::No);
-    list.SpBtDelete->click();
+    page.remove();
     QCOMPARE(m_fx->ui.texts(), QStringList{"是否确定删除数据？"});
-    QCOMPARE(list.ListView1->listModel()->rowCount(), 3);
+    QCOMPARE(page.rowCount(), 3);
     m_fx->answerNext(Answer::Yes);
-    list.SpBtDelete->click();
-    QCOMPARE(column(list.ListView1, 0), QStringList({"件", "箱"}));
+    page.remove();
+    QCOMPARE(page.column(0), QStringList({"件", "箱"}));
     QCOMPARE(units(), QString("1|箱|X;3|件|J"));
     m_fx->ui.clear();
     m_fx->answerNext(Answer::Yes);
-    list.N4->trigger();
+    page.deleteAll();
     QCOMPARE(m_fx->ui.texts(), QStringList{"是否确定删除所有数据？"});
-    QCOMPARE(list.ListView1->listModel()->rowCount(), 0);
+    QCOMPARE(page.rowCount(), 0);
     QCOMPARE(units(), QString());
     // An empty list asks nothing.
     m_fx->ui.clear();
-    list.N4->trigger();
-    list.SpBtDelete->click();
+    page.deleteAll();
+    page.remove();
     QCOMPARE(m_fx->ui.texts(), QStringList());
 }
 
@@ -436,16 +454,17 @@ void EditPatternTest::failedDeleteLeavesTheRow() {
     failChanges("aa_unit", "delete", "old.unitid=2");
     TForm_AA_Unit list;
     list.show();
+    const CataloguePage page(&list);
     m_fx->answerNext(Answer::Yes);
-    list.SpBtDelete->click();
+    page.remove();
     QCOMPARE(m_fx->ui.texts().size(), 2);
     QCOMPARE(m_fx->ui.texts().value(0), QString("是否确定删除数据？"));
     QVERIFY2(failedWithReason(m_fx->ui.texts().value(1), "删除失败！"), qPrintable(m_fx->ui.lastText()));
-    QCOMPARE(list.ListView1->listModel()->rowCount(), 3);
+    QCOMPARE(page.rowCount(), 3);
     m_fx->answerNext(Answer::Yes);
-    list.N4->trigger();
+    page.deleteAll();
     QVERIFY2(failedWithReason(m_fx->ui.lastText(), "删除失败！"), qPrintable(m_fx->ui.lastText()));
-    QCOMPARE(list.ListView1->listModel()->rowCount(), 3);
+    QCOMPARE(page.rowCount(), 3);
     QCOMPARE(units(), QString("1|箱|X;2|个|G;3|件|J"));
 }
 
@@ -477,9 +496,10 @@ void EditPatternTest::otherSimpleLists() {
     else
         list = std::make_unique<TForm_AA_Chargetype>();
     list->show();
+    const CataloguePage page(list.get());
     QCOMPARE(list->windowTitle(), texts[0]);
-    QCOMPARE(list->ListView1->listModel()->headerData(0, Qt::Horizontal).toString(), texts[1]);
-    QCOMPARE(list->ListView1->listModel()->rowCount(), 1);
+    QCOMPARE(page.rows()->headerData(0, Qt::Horizontal).toString(), texts[1]);
+    QCOMPARE(page.rowCount(), 1);
 
     m_fx->onNextModal([&](QDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), texts[2]);
@@ -497,13 +517,13 @@ void EditPatternTest::otherSimpleLists() {
         edit(dialog, "Edit1")->setText("转账");
         GuiFixture::find<QPushButton>(dialog, "BitBtn1")->click();
     });
-    list->SpBtAdd->click();
+    page.add();
     m_fx->expectModalHandled();
     QCOMPARE(TestAppDir::rows("select " + key + ",name from " + table + " order by " + key),
              QString("1|现金;2|转账"));
-    QCOMPARE(list->ListView1->listModel()->rowCount(), 2);
+    QCOMPARE(page.rowCount(), 2);
     m_fx->answerNext(Answer::Yes);
-    list->SpBtDelete->click(); // the new row is current
+    page.remove(); // the new row is current
     QCOMPARE(TestAppDir::rows("select name from " + table), QString("现金"));
     QCOMPARE(writes(), QString("insert,delete"));
 }

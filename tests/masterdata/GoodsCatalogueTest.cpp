@@ -1,7 +1,9 @@
 // The goods catalogue through its widgets: the category tree beside the list, searches kept to
 // a category, the goods dialog (its category picker, unit list and price rule), "复制商品",
 // "更新商品类别", and a new goods row reaching the entry form.
+#include "CataloguePage.h"
 #include "CategoryRows.h"
+#include "EntryPage.h"
 #include "MasterDataFixture.h"
 
 #include "app/Main.h"
@@ -10,8 +12,6 @@
 #include "masterdata/CategoryTreeCombo.h"
 #include "masterdata/CategoryTreeNode.h"
 #include "masterdata/CategoryTreeView.h"
-#include "receipts/ReceiptEntryPanel.h"
-#include "receipts/ReceiptGridModel.h"
 #include "receipts/Ss_sale.h"
 #include "ui/LookupComboBox.h"
 #include "ui/LookupField.h"
@@ -141,7 +141,7 @@ private slots:
 
         // The popup: the catalogue's commands with the two of the goods before 导出Excel.
         QStringList items;
-        for (const QAction *action : m_window->PopupMenu1->actions())
+        for (const QAction *action : widget<QMenu>(m_window.get(), "PopupMenu1")->actions())
             items << (action->isSeparator() ? QString("-") : action->text());
         QCOMPARE(items, QStringList({"刷新", "全选", "全清", "反选", "-", "复制商品", "更新商品类别", "-",
                                      "导出Excel"}));
@@ -150,7 +150,7 @@ private slots:
     void treeRefreshShowsNewCategories() {
         InsertCategory(5, "C5", "饮料", -1, "03");
         QVERIFY(!m_tree->selectId(5));
-        m_window->N6->trigger(); // 刷新类别
+        CataloguePage(m_window.get()).trigger("刷新类别");
         QVERIFY(m_tree->selectId(5));
     }
 
@@ -185,7 +185,7 @@ private slots:
             units->setEditText("支");
             widget<QPushButton>(dialog, "BitBtn2")->click(); // 保存退出
         });
-        m_window->SpBtAdd->click();
+        CataloguePage(m_window.get()).add();
         m_fx->expectModalHandled();
         QCOMPARE(m_fx->ui.texts(), QStringList());
         // An empty code takes the next code of the goods numbering.
@@ -208,7 +208,7 @@ private slots:
             edit(dialog, "Edit5")->setText("饼干");
             widget<QPushButton>(dialog, "BitBtn2")->click();
         });
-        m_window->SpBtAdd->click();
+        CataloguePage(m_window.get()).add();
         m_fx->expectModalHandled();
         QCOMPARE(TestAppDir::value("select goodstypeid from aa_goods where name='饼干'"), QString("0"));
     }
@@ -223,7 +223,7 @@ private slots:
             QTest::keyClick(dialog, Qt::Key_A, Qt::AltModifier);
             QTRY_VERIFY(!dialog->isVisible());
         });
-        m_window->SpBtEdit->click();
+        CataloguePage(m_window.get()).edit();
         m_fx->expectModalHandled();
         QCOMPARE(m_fx->ui.texts(), QStringList());
         QCOMPARE(TestAppDir::value("select goodstypeid from aa_goods where goodsid=1"), QString("0"));
@@ -264,7 +264,7 @@ private slots:
             widget<QPushButton>(dialog, "BitBtn2")->click();
         });
         countWrites("aa_goods");
-        m_window->SpBtEdit->click();
+        CataloguePage(m_window.get()).edit();
         m_fx->expectModalHandled();
         QCOMPARE(writes(), QString("update"));
         QCOMPARE(TestAppDir::value("select goodstypeid from aa_goods where goodsid=1"), QString("3"));
@@ -310,7 +310,7 @@ private slots:
             edit(dialog, "Edit5")->setText("价格");
             widget<QPushButton>(dialog, "BitBtn2")->click();
         });
-        m_window->SpBtAdd->click();
+        CataloguePage(m_window.get()).add();
         m_fx->expectModalHandled();
         QCOMPARE(m_fx->ui.texts(), QStringList());
         QCOMPARE(TestAppDir::value("select price from aa_goods where tablecode='P1'"), stored);
@@ -325,7 +325,7 @@ private slots:
             widget<QPushButton>(dialog, "BitBtn2")->click();
             QVERIFY(!dialog->isVisible());
         });
-        m_window->SpBtEdit->click();
+        CataloguePage(m_window.get()).edit();
         m_fx->expectModalHandled();
         QCOMPARE(m_fx->ui.texts(), QStringList());
         QCOMPARE(writes(), QString());
@@ -341,7 +341,7 @@ private slots:
             widget<QPushButton>(dialog, "BitBtn1")->click();
             widget<QPushButton>(dialog, "BitBtn3")->click();
         });
-        m_window->N7->trigger(); // 复制商品
+        CataloguePage(m_window.get()).trigger("复制商品");
         m_fx->expectModalHandled();
         QCOMPARE(m_fx->ui.texts(), QStringList{"编号重复！"});
         QCOMPARE(TestAppDir::rows("select tablecode,name,goodstypeid,goodsmodal,unit_name,price,barcode from "
@@ -357,10 +357,10 @@ private slots:
             auto *tree = qobject_cast<TForm_AA_Tree *>(dialog);
             QVERIFY(tree);
             QCOMPARE(tree->windowTitle(), QString("商品分类"));
-            QVERIFY(tree->TreeView1->selectId(-1));
-            tree->SpeedButton1->click(); // 开始更新
+            QVERIFY(widget<CategoryTreeView>(tree, "TreeView1")->selectId(-1));
+            widget<QToolButton>(tree, "SpeedButton1")->click(); // 开始更新
         });
-        m_window->N8->trigger();
+        CataloguePage(m_window.get()).trigger("更新商品类别");
         m_fx->expectModalHandled();
         QCOMPARE(m_fx->ui.texts(), QStringList{"修改成功！"});
         QCOMPARE(TestAppDir::rows("select goodstypeid from aa_goods order by goodsid"), QString("0;0;0;1;0"));
@@ -371,7 +371,7 @@ private slots:
     void updateWithoutAChoiceChangesNothing() {
         m_list->selectRow(0);
         m_fx->onNextModal([](QDialog *dialog) { dialog->reject(); });
-        m_window->N8->trigger();
+        CataloguePage(m_window.get()).trigger("更新商品类别");
         m_fx->expectModalHandled();
         QCOMPARE(m_fx->ui.texts(), QStringList());
         QCOMPARE(TestAppDir::value("select goodstypeid from aa_goods where goodsid=1"), QString("2"));
@@ -385,24 +385,24 @@ private slots:
             edit(dialog, "Edit6")->setText("6977");
             widget<QPushButton>(dialog, "BitBtn2")->click();
         });
-        m_window->SpBtAdd->click();
+        CataloguePage(m_window.get()).add();
         m_fx->expectModalHandled();
 
         auto *entry = qobject_cast<TForm_SS_Sale *>(m_fx->mainWindow()->activeChild());
         QVERIFY(entry);
-        ReceiptEntryPanel *bill = entry->Bill;
+        const EntryPage bill(entry);
         // The barcode box finds the new row.
-        bill->Edit6->setFocus();
-        GuiFixture::type(bill->Edit6, "6977");
-        GuiFixture::pressEnter(bill->Edit6);
+        bill.scan("6977");
         QCOMPARE(m_fx->ui.texts(), QStringList());
-        QCOMPARE(bill->GridModel->lines().first().code, QString("N1"));
-        QCOMPARE(bill->GridModel->lines().first().name, QString("订书机"));
+        QCOMPARE(bill.line(1).code, QString("N1"));
+        QCOMPARE(bill.line(1).name, QString("订书机"));
         // So does the goods lookup, by its spell code.
-        bill->GoodsLookup->box()->setEditText("DSJ");
-        bill->GoodsLookup->search();
-        QCOMPARE(bill->GoodsLookup->grid()->recordCount(), 1);
-        QCOMPARE(bill->GoodsLookup->grid()->value("tablecode"), QString("N1"));
+        auto *goods = GuiFixture::find<LookupField>(entry, "GoodsLookup");
+        QVERIFY(goods);
+        goods->box()->setEditText("DSJ");
+        goods->search();
+        QCOMPARE(goods->grid()->recordCount(), 1);
+        QCOMPARE(goods->grid()->value("tablecode"), QString("N1"));
     }
 
     void smallestSizeKeepsEveryControlInView() {

@@ -3,6 +3,7 @@
 #include "CategoryRows.h"
 #include "ForcedFailure.h"
 #include "GuiFixture.h"
+#include "WindowPage.h"
 
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
@@ -184,8 +185,9 @@ private slots:
         fx.onNextModal([&failures](QDialog *dialog) {
             auto *info = qobject_cast<TForm_AA_ShowBillInfo *>(dialog);
             QVERIFY(info);
-            failures = info->Memo1->toPlainText();
-            info->BitBtn1->click();
+            const WindowPage page(info);
+            failures = page.text("Memo1");
+            page.click("BitBtn1");
         });
         const BatchResult result = UpdateGoodsCategory(&list, list.commandRows(), -1);
         fx.expectModalHandled();

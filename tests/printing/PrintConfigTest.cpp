@@ -1,8 +1,10 @@
 // The print configuration window and its style editor on a test database and a test program
 // directory: the list's order, numbering new styles, the name rule, restoring, importing,
 // exporting, deleting, and the calibration page.
+#include "EditDialogPage.h"
 #include "GuiFixture.h"
 #include "PdfPrintOutput.h"
+#include "PrintConfigPage.h"
 #include "ReceiptSamples.h"
 
 #include "app/Main.h"
@@ -49,9 +51,9 @@ QByteArray templateBytes() {
 }
 
 // The window's list, column by column, rows joined by ";".
-QString listed(const TForm_PR_PrintConfig &window) {
+QString listed(TForm_PR_PrintConfig &window) {
     QStringList rows;
-    const ListModel *model = window.DBGridEh6->listModel();
+    const ListModel *model = PrintConfigPage(&window).rows();
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < model->columnCount(); ++c)
@@ -84,6 +86,7 @@ private slots:
     void failedDeleteKeepsTheStyleFile();
     void renamingToItsOwnNameSavesAndToAnotherIsRefused();
     void addingADuplicateNameIsRefused();
+    void editorHasSaveAndCancelAndAsksNothing();
     void emptyNameAndMissingTemplateAreRefused_data();
     void emptyNameAndMissingTemplateAreRefused();
     void restoreReplacesTheFileAndKeepsTheRow();
@@ -110,6 +113,7 @@ private:
     void fillEditorOnNextModal(const QString &name, bool *closed, const QString &title = QString());
     // A style added as the window does it from the template.
     void addStyle(const QString &name, bool isDefault = false);
+    PrintConfigPage window() const { return PrintConfigPage(m_window.get()); }
 
     std::unique_ptr<GuiFixture> m_fx;
     std::unique_ptr<PdfPrintOutput> m_output;
@@ -139,10 +143,11 @@ void PrintConfigTest::fillEditorOnNextModal(const QString &name, bool *closed, c
     m_fx->onNextModal([name, closed, title](QDialog *dialog) {
         auto *editor = qobject_cast<TForm_PR_PrintConfig_Edit1 *>(dialog);
         QVERIFY(editor);
-        editor->Edit1->setText(name);
+        const EditDialogPage page(editor);
+        page.setField("Edit1", name);
         if (!title.isEmpty())
-            editor->Edit2->setText(title);
-        editor->BitBtn2->click();
+            page.setField("Edit2", title);
+        page.save();
         *closed = !editor->isVisible();
     });
 }
@@ -164,14 +169,13 @@ void PrintConfigTest::listsDefaultStylesFirstInRecIdOrder() {
     m_window = std::make_unique<TForm_PR_PrintConfig>();
     QCOMPARE(listed(*m_window), QString("收据|收据|ss_sale1.fr3|是;第二默认|收据|ss_sale3.fr3|是;"
                                         "普通甲|收据|ss_sale2.fr3|否;普通乙|收据|ss_sale4.fr3|否"));
-    QCOMPARE(m_window->DBGridEh6->currentRow(), 0);
-    QCOMPARE(m_window->DBGridEh6->painter()->selection(), ListRowPainter::Selection::Blue);
-    const ListColumns &columns = m_window->DBGridEh6->listModel()->columns();
+    QCOMPARE(window().currentRow(), 0);
+    QCOMPARE(window().list()->painter()->selection(), ListRowPainter::Selection::Blue);
+    const ListColumns &columns = window().rows()->columns();
     QCOMPARE(columns.size(), 4);
     QCOMPARE(columns[0].caption + QString::number(columns[0].width), QString("样式名称110"));
     QCOMPARE(columns[3].caption + QString::number(columns[3].width), QString("默认样式60"));
-    const auto titleAlignment =
-        m_window->DBGridEh6->listModel()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole);
+    const auto titleAlignment = window().rows()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole);
     QCOMPARE(titleAlignment.toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter));
 }
 
@@ -194,7 +198,7 @@ void PrintConfigTest::firstStyleOfAnEmptyTableIsNumberOne() {
     m_window = std::make_unique<TForm_PR_PrintConfig>();
     bool closed = false;
     fillEditorOnNextModal("我的收据", &closed, "收款收据");
-    m_window->BitBtn2->click();
+    window().addStyle();
     m_fx->expectModalHandled();
     QVERIFY(closed);
     QCOMPARE(m_fx->ui.texts(), QStringList());
@@ -211,17 +215,17 @@ void PrintConfigTest::deletingTheLargestNumberLetsItBeReused() {
     writeFile(styleFile("ss_sale1.fr3"), "one");
     writeFile(styleFile("ss_sale2.fr3"), "two");
     m_window = std::make_unique<TForm_PR_PrintConfig>();
-    m_window->DBGridEh6->selectRow(2);
+    window().selectRow(2);
     QCOMPARE(m_window->selectedStyle()->styleName, QString("三号"));
     m_fx->answerNext(UiServices::Answer::Yes);
-    m_window->BitBtn7->click();
+    window().deleteStyle();
     QCOMPARE(m_fx->ui.texts(), QStringList{"是否确定删除？"});
     QVERIFY(!QFile::exists(styleFile("ss_sale3.fr3")));
     QCOMPARE(listed(*m_window), QString("收据|收据|ss_sale1.fr3|是;二号|收据|ss_sale2.fr3|否"));
 
     bool closed = false;
     fillEditorOnNextModal("新三号", &closed);
-    m_window->BitBtn2->click();
+    window().addStyle();
     m_fx->expectModalHandled();
     QVERIFY(closed);
     QCOMPARE(TestAppDir::value("select curno from pr_printcfg where stylename='新三号'"), QString("3"));
@@ -233,7 +237,7 @@ void PrintConfigTest::deletingTheLargestNumberLetsItBeReused() {
     // A "No" deletes nothing.
     m_fx->ui.clear();
     m_fx->answerNext(UiServices::Answer::No);
-    m_window->BitBtn7->click();
+    window().deleteStyle();
     QCOMPARE(TestAppDir::value("select count(*) from pr_printcfg"), QString("3"));
     QVERIFY(QFile::exists(styleFile("ss_sale3.fr3")));
 }
@@ -241,31 +245,32 @@ void PrintConfigTest::deletingTheLargestNumberLetsItBeReused() {
 void PrintConfigTest::renamingToItsOwnNameSavesAndToAnotherIsRefused() {
     addStyle("二号");
     m_window = std::make_unique<TForm_PR_PrintConfig>();
-    m_window->DBGridEh6->selectRow(1);
+    window().selectRow(1);
 
     // Its own name: no duplicate check, the other fields are written, the file stays.
     writeFile(styleFile("ss_sale2.fr3"), "mine");
     m_fx->onNextModal([](QDialog *dialog) {
         auto *editor = qobject_cast<TForm_PR_PrintConfig_Edit1 *>(dialog);
         QVERIFY(editor);
-        QCOMPARE(editor->Edit1->text(), QString("二号"));
-        QCOMPARE(editor->Edit3->text(), QString("ss_sale2.fr3"));
-        QVERIFY(editor->Edit3->isReadOnly());
-        QVERIFY(!editor->CheckBox1->isChecked());
-        QCOMPARE(editor->Edit1->cursorPosition(), 2);
+        const EditDialogPage page(editor);
+        QCOMPARE(page.fieldText("Edit1"), QString("二号"));
+        QCOMPARE(page.fieldText("Edit3"), QString("ss_sale2.fr3"));
+        QVERIFY(page.lineEdit("Edit3")->isReadOnly());
+        QVERIFY(!page.isChecked("CheckBox1"));
+        QCOMPARE(page.lineEdit("Edit1")->cursorPosition(), 2);
         // Once the window is up, the caret is after the name and nothing is selected: a first
         // keystroke adds to the name.
         QApplication::setActiveWindow(editor);
         QVERIFY(QTest::qWaitForWindowActive(editor));
-        QCOMPARE(QApplication::focusWidget(), editor->Edit1);
-        QVERIFY(!editor->Edit1->hasSelectedText());
-        QCOMPARE(editor->Edit1->cursorPosition(), 2);
-        editor->Edit2->setText("换了标题");
-        editor->CheckBox1->setChecked(true);
-        editor->BitBtn2->click();
+        QCOMPARE(QApplication::focusWidget(), page.field("Edit1"));
+        QVERIFY(!page.lineEdit("Edit1")->hasSelectedText());
+        QCOMPARE(page.lineEdit("Edit1")->cursorPosition(), 2);
+        page.setField("Edit2", "换了标题");
+        page.setChecked("CheckBox1", true);
+        page.save();
         QVERIFY(!editor->isVisible());
     });
-    m_window->BitBtn8->click();
+    window().changeStyle();
     m_fx->expectModalHandled();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(TestAppDir::rows(
@@ -278,13 +283,14 @@ void PrintConfigTest::renamingToItsOwnNameSavesAndToAnotherIsRefused() {
     // Another style's name: refused, the editor stays open and the row keeps its name.
     m_fx->onNextModal([](QDialog *dialog) {
         auto *editor = qobject_cast<TForm_PR_PrintConfig_Edit1 *>(dialog);
-        editor->Edit1->setText("收据");
-        editor->BitBtn2->click();
+        const EditDialogPage page(editor);
+        page.setField("Edit1", "收据");
+        page.save();
         QVERIFY(editor->isVisible());
-        QCOMPARE(editor->focusWidget(), editor->Edit1);
-        editor->BitBtn3->click();
+        QCOMPARE(editor->focusWidget(), page.field("Edit1"));
+        page.cancel();
     });
-    m_window->BitBtn8->click();
+    window().changeStyle();
     m_fx->expectModalHandled();
     QCOMPARE(m_fx->ui.shown().size(), 1);
     QCOMPARE(m_fx->ui.shown().first().caption, QString("提示"));
@@ -304,19 +310,43 @@ void PrintConfigTest::addingADuplicateNameIsRefused() {
     bool closed = true;
     m_fx->onNextModal([&closed](QDialog *dialog) {
         auto *editor = qobject_cast<TForm_PR_PrintConfig_Edit1 *>(dialog);
-        QCOMPARE(editor->Edit2->text(), QString("收据")); // add mode starts with the usual title
-        QCOMPARE(editor->Edit3->text(), QString());
-        editor->Edit1->setText("收据");
-        editor->BitBtn2->click();
+        const EditDialogPage page(editor);
+        QCOMPARE(page.fieldText("Edit2"), QString("收据")); // add mode starts with the usual title
+        QCOMPARE(page.fieldText("Edit3"), QString());
+        page.setField("Edit1", "收据");
+        page.save();
         closed = !editor->isVisible();
-        editor->BitBtn3->click();
+        page.cancel();
     });
-    m_window->BitBtn2->click();
+    window().addStyle();
     m_fx->expectModalHandled();
     QVERIFY(!closed);
     QCOMPARE(m_fx->ui.texts(), QStringList{"样式名称重复！"});
     QCOMPARE(TestAppDir::value("select count(*) from pr_printcfg"), QString("1"));
     QVERIFY(!QFile::exists(styleFile("ss_sale2.fr3")));
+}
+
+// The style editor saves and closes in one step: "保存(&S)" and "取消(&C)", no "保存新增", and
+// Esc leaves changed fields without the save question.
+void PrintConfigTest::editorHasSaveAndCancelAndAsksNothing() {
+    addStyle("二号");
+    m_window = std::make_unique<TForm_PR_PrintConfig>();
+    window().selectRow(1);
+    m_fx->onNextModal([](QDialog *dialog) {
+        const EditDialogPage page(dialog);
+        QCOMPARE(page.text("BitBtn2"), QString("保存(&S)"));
+        QCOMPARE(page.text("BitBtn3"), QString("取消(&C)"));
+        QVERIFY(!page.has("BitBtn1"));
+        QVERIFY(!page.control<QPushButton>("BitBtn2")->autoDefault());
+        QVERIFY(!page.control<QPushButton>("BitBtn3")->autoDefault());
+        page.setField("样式名称：", "改了");
+        page.escape();
+        QVERIFY(!page.isOpen());
+    });
+    window().changeStyle();
+    m_fx->expectModalHandled();
+    QCOMPARE(m_fx->ui.texts(), QStringList());
+    QCOMPARE(TestAppDir::value("select stylename from pr_printcfg where RecID=2"), QString("二号"));
 }
 
 void PrintConfigTest::emptyNameAndMissingTemplateAreRefused_data() {
@@ -337,7 +367,7 @@ void PrintConfigTest::emptyNameAndMissingTemplateAreRefused() {
     m_window = std::make_unique<TForm_PR_PrintConfig>();
     bool closed = true;
     fillEditorOnNextModal(name, &closed);
-    m_window->BitBtn2->click();
+    window().addStyle();
     m_fx->expectModalHandled();
     QVERIFY(!closed);
     QCOMPARE(m_fx->ui.texts(), QStringList{message});
@@ -350,7 +380,7 @@ void PrintConfigTest::restoreReplacesTheFileAndKeepsTheRow() {
     const QString before = styleRows();
     m_window = std::make_unique<TForm_PR_PrintConfig>();
     m_fx->answerNext(UiServices::Answer::Yes);
-    m_window->BitBtn9->click();
+    window().restoreDefault();
     QCOMPARE(m_fx->ui.texts(), QStringList({"是否确定恢复默认样式？", "恢复成功！"}));
     QCOMPARE(contents(styleFile("ss_sale1.fr3")), templateBytes());
     QCOMPARE(styleRows(), before);
@@ -360,7 +390,7 @@ void PrintConfigTest::restoreReplacesTheFileAndKeepsTheRow() {
     writeFile(styleFile("ss_sale1.fr3"), "changed again");
     m_fx->ui.clear();
     m_fx->answerNext(UiServices::Answer::No);
-    m_window->BitBtn9->click();
+    window().restoreDefault();
     QCOMPARE(m_fx->ui.texts(), QStringList{"是否确定恢复默认样式？"});
     QCOMPARE(contents(styleFile("ss_sale1.fr3")), QByteArray("changed again"));
 
@@ -369,7 +399,7 @@ void PrintConfigTest::restoreReplacesTheFileAndKeepsTheRow() {
     m_window = std::make_unique<TForm_PR_PrintConfig>();
     m_fx->ui.clear();
     m_fx->answerNext(UiServices::Answer::Yes);
-    m_window->BitBtn9->click();
+    window().restoreDefault();
     QCOMPARE(m_fx->ui.texts(), QStringList({"是否确定恢复默认样式？", "请选择您要恢复的报表！"}));
 }
 
@@ -380,7 +410,7 @@ void PrintConfigTest::failedDeleteKeepsTheStyleFile() {
                                       "select raise(abort,'refused'); end");
     m_window = std::make_unique<TForm_PR_PrintConfig>();
     m_fx->answerNext(UiServices::Answer::Yes);
-    m_window->BitBtn7->click();
+    window().deleteStyle();
     QCOMPARE(m_fx->ui.texts().size(), 2); // the question and the database's error
     QCOMPARE(TestAppDir::value("select count(*) from pr_printcfg"), QString("1"));
     QCOMPARE(contents(styleFile("ss_sale1.fr3")), QByteArray("mine"));
@@ -392,7 +422,7 @@ void PrintConfigTest::restoreWithoutTemplateChangesNothing() {
     QVERIFY(QFile::remove(AppDir + "/Print_bak/Sample.fr3"));
     m_window = std::make_unique<TForm_PR_PrintConfig>();
     m_fx->answerNext(UiServices::Answer::Yes);
-    m_window->BitBtn9->click();
+    window().restoreDefault();
     QCOMPARE(m_fx->ui.texts(), QStringList({"是否确定恢复默认样式？", "报表文件不存在或丢失！"}));
     QCOMPARE(contents(styleFile("ss_sale1.fr3")), QByteArray("mine"));
 }
@@ -411,7 +441,7 @@ void PrintConfigTest::importCopiesUnderTheNextNumber() {
     m_fx->ui.answerFileName(source);
     bool closed = false;
     fillEditorOnNextModal("导入的", &closed);
-    m_window->BitBtn11->click();
+    window().importStyle();
     m_fx->expectModalHandled();
     QVERIFY(closed);
     QCOMPARE(TestAppDir::rows("select stylename,PrintFile,curno,DefaultName from pr_printcfg where RecID=3"),
@@ -422,7 +452,7 @@ void PrintConfigTest::importCopiesUnderTheNextNumber() {
 
     // A cancelled file dialog opens no editor.
     m_fx->ui.answerFileName(QString());
-    m_window->BitBtn11->click();
+    window().importStyle();
     QCOMPARE(TestAppDir::value("select count(*) from pr_printcfg"), QString("3"));
 
     // A file that is no report opens no editor either: the user is told which file and why,
@@ -431,7 +461,7 @@ void PrintConfigTest::importCopiesUnderTheNextNumber() {
     writeFile(broken, "<report version=\"2\"><page");
     m_fx->ui.answerFileName(broken);
     m_fx->ui.clear();
-    m_window->BitBtn11->click();
+    window().importStyle();
     // The file dialog's call, then the one message.
     QCOMPARE(m_fx->ui.texts().size(), 2);
     QVERIFY2(m_fx->ui.texts().last().contains("坏的.fr3"), qPrintable(m_fx->ui.texts().last()));
@@ -447,7 +477,7 @@ void PrintConfigTest::importCopiesUnderTheNextNumber() {
     SaveReportFile(other, foreign);
     m_fx->ui.answerFileName(foreign);
     m_fx->ui.clear();
-    m_window->BitBtn11->click();
+    window().importStyle();
     QCOMPARE(m_fx->ui.texts().size(), 2);
     QCOMPARE(m_fx->ui.texts().last(),
              QString("报表文件“别的软件.fr3”用到的数据集“Header”、“Lines”不存在：打印单据只提供数据集"
@@ -461,7 +491,7 @@ void PrintConfigTest::exportCopiesOrSaysWhyNot() {
     QTemporaryDir target;
     m_window = std::make_unique<TForm_PR_PrintConfig>();
     m_fx->ui.answerFileName(target.filePath("收据.fr3"));
-    m_window->BitBtn4->click();
+    window().exportStyle();
     // The save dialog (recorded without a text), then the message.
     QCOMPARE(m_fx->ui.texts(), QStringList({"", "导出成功！"}));
     QCOMPARE(m_fx->ui.shown().first().kind, UiServices::Kind::SaveFile);
@@ -470,7 +500,7 @@ void PrintConfigTest::exportCopiesOrSaysWhyNot() {
     // A target that cannot be written is reported, not called a success.
     m_fx->ui.clear();
     m_fx->ui.answerFileName(target.filePath("no/such/folder/收据.fr3"));
-    m_window->BitBtn4->click();
+    window().exportStyle();
     QCOMPARE(m_fx->ui.shown().size(), 2);
     QVERIFY2(m_fx->ui.lastText().startsWith("导出失败！\r\n原因："), qPrintable(m_fx->ui.lastText()));
 
@@ -478,7 +508,7 @@ void PrintConfigTest::exportCopiesOrSaysWhyNot() {
     m_fx->ui.clear();
     writeFile(target.filePath("收据.fr3"), "an older, longer export of the style");
     m_fx->ui.answerFileName(target.filePath("收据.fr3"));
-    m_window->BitBtn4->click();
+    window().exportStyle();
     QCOMPARE(m_fx->ui.texts(), QStringList({"", "导出成功！"}));
     QCOMPARE(contents(target.filePath("收据.fr3")), QByteArray("the style"));
     QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{"收据.fr3"}); // no temporary file left
@@ -504,7 +534,7 @@ void PrintConfigTest::missingFileIsReportedBeforeAnythingElse() {
 void PrintConfigTest::editReportOpensTheDesignerOnTheFile() {
     ReceiptSamples::insertReceipt(5, "SK1", 1);
     m_window = std::make_unique<TForm_PR_PrintConfig>();
-    m_window->BitBtn1->click();
+    window().editReport();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(m_output->calls().size(), 1);
     QCOMPARE(m_output->calls().first().kind, QString("design"));
@@ -514,17 +544,16 @@ void PrintConfigTest::editReportOpensTheDesignerOnTheFile() {
 
     TestAppDir::exec("update pr_printcfg set PrintFile=''");
     m_window = std::make_unique<TForm_PR_PrintConfig>();
-    m_window->BitBtn1->click();
+    window().editReport();
     QCOMPARE(m_fx->ui.texts(), QStringList{"请选择您要编辑的报表！"});
 }
 
 void PrintConfigTest::emptyListCommandsDoNothing() {
     TestAppDir::exec("delete from pr_printcfg");
     m_window = std::make_unique<TForm_PR_PrintConfig>();
-    QCOMPARE(m_window->DBGridEh6->currentRow(), -1);
-    for (QPushButton *button : {m_window->BitBtn1, m_window->BitBtn8, m_window->BitBtn4, m_window->BitBtn9,
-                                m_window->BitBtn7, m_window->BitBtn12})
-        button->click();
+    QCOMPARE(window().currentRow(), -1);
+    for (const char *button : {"BitBtn1", "BitBtn8", "BitBtn4", "BitBtn9", "BitBtn7", "BitBtn12"})
+        window().click(button);
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(m_output->calls().size(), 0);
 }
@@ -533,7 +562,7 @@ void PrintConfigTest::deletingTheLastStyleLeavesTheEntryFormSayingSo() {
     ReceiptSamples::insertReceipt(5, "SK1", 1);
     m_window = std::make_unique<TForm_PR_PrintConfig>();
     m_fx->answerNext(UiServices::Answer::Yes);
-    m_window->BitBtn7->click();
+    window().deleteStyle();
     QCOMPARE(TestAppDir::value("select count(*) from pr_printcfg"), QString("0"));
     QVERIFY(!QFile::exists(styleFile("ss_sale1.fr3")));
     // A style box loaded before the deletion still offers style 1.
@@ -551,18 +580,19 @@ void PrintConfigTest::calibrationIsEditedAndPrintedWithTheCalibrationPage() {
     m_window = std::make_unique<TForm_PR_PrintConfig>();
     m_fx->onNextModal([](QDialog *dialog) {
         auto *editor = qobject_cast<TForm_PR_PrintConfig_Edit1 *>(dialog);
-        QCOMPARE(editor->Edit6->value(), 100.0);
-        editor->Edit4->setValue(1.5);
-        editor->Edit5->setValue(-2.3);
-        editor->Edit6->setValue(99.5);
-        editor->BitBtn2->click();
+        const EditDialogPage page(editor);
+        QCOMPARE(page.value("Edit6"), 100.0);
+        page.setValue("Edit4", 1.5);
+        page.setValue("Edit5", -2.3);
+        page.setValue("Edit6", 99.5);
+        page.save();
     });
-    m_window->BitBtn8->click();
+    window().changeStyle();
     m_fx->expectModalHandled();
     QCOMPARE(TestAppDir::rows("select offsetx,offsety,scalex,scaley from pr_printcfg"),
              QString("1.5|-2.3|99.5|100"));
 
-    m_window->BitBtn12->click();
+    window().printCalibrationPage();
     QCOMPARE(m_fx->ui.texts(), QStringList());
     QCOMPARE(m_output->calls().size(), 1);
     const PdfPrintOutput::Call &call = m_output->calls().first();
@@ -646,7 +676,7 @@ void PrintConfigTest::exportProposesANameWithoutFolders() {
     TestAppDir::exec("update pr_printcfg set stylename='../../上/收据'");
     m_window = std::make_unique<TForm_PR_PrintConfig>();
     m_fx->ui.answerFileName(QString());
-    m_window->BitBtn4->click();
+    window().exportStyle();
     QCOMPARE(m_fx->ui.shown().size(), 1);
     QCOMPARE(m_fx->ui.shown().first().kind, UiServices::Kind::SaveFile);
     QCOMPARE(m_fx->ui.shown().first().proposed, QString(".._.._上_收据.fr3"));
@@ -706,7 +736,7 @@ void PrintConfigTest::newStyleStartsFromTheChosenTemplate() {
         GuiFixture::find<QPushButton>(dialog, "BitBtn2")->click();
         closed = !dialog->isVisible();
     });
-    m_window->BitBtn2->click();
+    window().addStyle();
     m_fx->expectModalHandled();
     QVERIFY(closed);
     QCOMPARE(offered, QStringList({"标准收据（Sample.fr3）", "带验证码的收据（SampleQR.fr3）",
@@ -717,7 +747,7 @@ void PrintConfigTest::newStyleStartsFromTheChosenTemplate() {
         QVERIFY(!GuiFixture::find<QComboBox>(dialog, "ComboBox2")->isVisible());
         GuiFixture::find<QPushButton>(dialog, "BitBtn3")->click();
     });
-    m_window->BitBtn8->click();
+    window().changeStyle();
     m_fx->expectModalHandled();
 }
 

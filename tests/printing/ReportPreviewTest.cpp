@@ -3,6 +3,7 @@
 #include "GuiFixture.h"
 #include "ReceiptSamples.h"
 #include "ScriptedUiServices.h"
+#include "WindowPage.h"
 
 #include "printing/ReportPageView.h"
 #include "printing/ReportPreview.h"
@@ -249,16 +250,16 @@ void ReportPreviewTest::pageSetupOpensOnTheReportsPaper() {
             auto *dialog = qobject_cast<TForm_PR_PageSetup *>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            shown = {dialog->ComboBox1->currentText(),
-                     dialog->Edit1->cleanText(),
-                     dialog->Edit2->cleanText(),
-                     QString(dialog->RadioButton2->isChecked() ? "横向" : "纵向"),
-                     dialog->Edit3->cleanText(),
-                     dialog->Edit6->cleanText()};
+            const WindowPage page(dialog);
+            shown = {page.text("ComboBox1"), page.text("Edit1"),
+                     page.text("Edit2"),     QString(page.isChecked("RadioButton2") ? "横向" : "纵向"),
+                     page.text("Edit3"),     page.text("Edit6")};
             act(dialog);
         });
     };
-    onDialog([](TForm_PR_PageSetup *dialog) { QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton); });
+    onDialog([](TForm_PR_PageSetup *dialog) {
+        QTest::mouseClick(WindowPage(dialog).control("BitBtn1"), Qt::LeftButton);
+    });
     QTest::mouseClick(control<QToolButton>(preview.get(), "PageSetupButton"), Qt::LeftButton);
     QCOMPARE(shown, QStringList({"自定义", "210.00", "100.00", "横向", "10.00", "10.00"}));
     QCOMPARE(preview->prepared().pages.size(), before.pages.size());
@@ -270,12 +271,12 @@ void ReportPreviewTest::pageSetupOpensOnTheReportsPaper() {
 
     // Turned upright, the custom paper is 100 x 210 mm; then A5 keeps the orientation.
     onDialog([](TForm_PR_PageSetup *dialog) {
-        dialog->RadioButton1->click();
-        QCOMPARE(dialog->Edit1->value(), 100.0);
-        QCOMPARE(dialog->Edit2->value(), 210.0);
-        dialog->ComboBox1->setCurrentIndex(2);
-        emit dialog->ComboBox1->activated(2);
-        QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+        const WindowPage page(dialog);
+        page.click("RadioButton1");
+        QCOMPARE(page.value("Edit1"), 100.0);
+        QCOMPARE(page.value("Edit2"), 210.0);
+        page.choose("ComboBox1", 2);
+        QTest::mouseClick(page.control("BitBtn1"), Qt::LeftButton);
     });
     QTest::mouseClick(control<QToolButton>(preview.get(), "PageSetupButton"), Qt::LeftButton);
     QCOMPARE(preview->prepared().pages.first().width, 14800);
@@ -283,8 +284,9 @@ void ReportPreviewTest::pageSetupOpensOnTheReportsPaper() {
 
     // Cancelled: nothing changes.
     onDialog([](TForm_PR_PageSetup *dialog) {
-        dialog->RadioButton2->click();
-        QTest::mouseClick(dialog->BitBtn2, Qt::LeftButton);
+        const WindowPage page(dialog);
+        page.click("RadioButton2");
+        QTest::mouseClick(page.control("BitBtn2"), Qt::LeftButton);
     });
     QTest::mouseClick(control<QToolButton>(preview.get(), "PageSetupButton"), Qt::LeftButton);
     QCOMPARE(shown.first(), QString("A5 (148 × 210 毫米)"));

@@ -83,7 +83,7 @@ void OperatorLogTest::listsTheReceiptsRowsInWrittenOrder() {
         QVERIFY(!model->checkable());
         QCOMPARE(list->painter()->selection(), ListRowPainter::Selection::DarkBlue);
     });
-    ShowOperatorLog(7, 1);
+    ShowOperatorLog(7, LogFlagReceipt);
     fixture.expectModalHandled();
 }
 
@@ -97,7 +97,7 @@ void OperatorLogTest::sortsByTheMasterDataRule() {
         clickHeader(list, 1); // any further click reverses
         QCOMPARE(column(list, 0), QStringList({"王五", "admin", "Zhang"}));
     });
-    ShowOperatorLog(7, 1);
+    ShowOperatorLog(7, LogFlagReceipt);
     fixture.expectModalHandled();
 }
 
@@ -109,13 +109,13 @@ void OperatorLogTest::receiptWithoutRowsShowsAnEmptyList() {
         QCOMPARE(list->listModel()->rowCount(), 0);
         QCOMPARE(list->currentRow(), -1);
     });
-    ShowOperatorLog(99, 1);
+    ShowOperatorLog(99, LogFlagReceipt);
     fixture.expectModalHandled();
     // The other kind of row is not a receipt operation of receipt 7.
     fixture.onNextModal([](QDialog *dialog) {
         QCOMPARE(column(GuiFixture::find<ListView>(dialog, "ListView1"), 2), QStringList({"【其它】单据"}));
     });
-    ShowOperatorLog(7, 2);
+    ShowOperatorLog(7, LogFlagLog);
     fixture.expectModalHandled();
 }
 
@@ -129,7 +129,7 @@ void OperatorLogTest::exportsTheList() {
         QCOMPARE(exportButton->text(), QString("导出"));
         exportButton->click();
     });
-    ShowOperatorLog(7, 1);
+    ShowOperatorLog(7, LogFlagReceipt);
     fixture.expectModalHandled();
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -141,7 +141,7 @@ void OperatorLogTest::exportsTheList() {
 
 void OperatorLogTest::escAndExitClose() {
     GuiFixture fixture;
-    TForm_AA_OperatorLog window(7, 1);
+    TForm_AA_OperatorLog window(7, LogFlagReceipt);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::keyClick(&window, Qt::Key_Escape);

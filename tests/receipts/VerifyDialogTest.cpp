@@ -1,6 +1,8 @@
 // "验证收据": texts typed, pasted or scanned, pictures and PDFs of printed receipts, damaged
 // files, and the way to it from the menus.
+#include "EntryPage.h"
 #include "GuiFixture.h"
+#include "WindowPage.h"
 
 #include "app/Main.h"
 #include "data/BookSecret.h"
@@ -134,14 +136,15 @@ void VerifyDialogTest::textShowsTheVerdict() {
 
     TForm_SS_Verify form;
     form.show();
-    form.Edit1->setText(code); // pasted
-    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    QCOMPARE(form.LabelVerdict->text(), verdict);
-    QCOMPARE(form.LabelMessage->text(), form.Result.message);
-    QCOMPARE(form.LabelBillCode->text(), Number);
-    QCOMPARE(form.LabelTotal->text(), total);
-    QCOMPARE(form.LabelCompany->text(), canOpen ? QString("东方公司") : QString());
-    QCOMPARE(form.BitBtn3->isEnabled(), canOpen);
+    const WindowPage page(&form);
+    page.setText("Edit1", code); // pasted
+    QTest::mouseClick(page.control("BitBtn1"), Qt::LeftButton);
+    QCOMPARE(page.text("LabelVerdict"), verdict);
+    QCOMPARE(page.text("LabelMessage"), form.Result.message);
+    QCOMPARE(page.text("LabelBillCode"), Number);
+    QCOMPARE(page.text("LabelTotal"), total);
+    QCOMPARE(page.text("LabelCompany"), canOpen ? QString("东方公司") : QString());
+    QCOMPARE(page.isEnabled("BitBtn3"), canOpen);
     QCOMPARE(TestAppDir::rows("select opcontent,billcode,billid from xt_log"),
              QString("【验证】单据|0000012|%1").arg(canOpen ? 7 : 0));
     QVERIFY(m_fx->ui.shown().isEmpty());
@@ -150,17 +153,18 @@ void VerifyDialogTest::textShowsTheVerdict() {
 void VerifyDialogTest::scannerTypesAndPressesEnter() {
     TForm_SS_Verify form;
     form.show();
+    const WindowPage page(&form);
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    GuiFixture::type(form.Edit1, "not a code");
-    GuiFixture::pressEnter(form.Edit1);
-    QCOMPARE(form.LabelVerdict->text(), QString("无法识别"));
+    GuiFixture::type(page.control("Edit1"), "not a code");
+    GuiFixture::pressEnter(page.control("Edit1"));
+    QCOMPARE(page.text("LabelVerdict"), QString("无法识别"));
     QVERIFY(form.isVisible()); // Enter verifies, it does not close
     // The next scan replaces the text the last one left.
-    GuiFixture::type(form.Edit1, genuineCode());
-    GuiFixture::pressEnter(form.Edit1);
-    QCOMPARE(form.Edit1->text(), genuineCode());
-    QCOMPARE(form.LabelVerdict->text(), QString("真实"));
+    GuiFixture::type(page.control("Edit1"), genuineCode());
+    GuiFixture::pressEnter(page.control("Edit1"));
+    QCOMPARE(page.text("Edit1"), genuineCode());
+    QCOMPARE(page.text("LabelVerdict"), QString("真实"));
     QCOMPARE(TestAppDir::value("select count(*) from xt_log where opcontent='【验证】单据'"), QString("2"));
 }
 
@@ -169,10 +173,11 @@ void VerifyDialogTest::pictureOfAPrintedReceipt() {
     QVERIFY(receiptPicture(genuineCode()).save(path, "JPG", 80));
     TForm_SS_Verify form;
     form.show();
+    const WindowPage page(&form);
     m_fx->ui.answerFileName(path);
-    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
-    QCOMPARE(form.Edit1->text(), genuineCode());
-    QCOMPARE(form.LabelVerdict->text(), QString("真实"));
+    QTest::mouseClick(page.control("BitBtn2"), Qt::LeftButton);
+    QCOMPARE(page.text("Edit1"), genuineCode());
+    QCOMPARE(page.text("LabelVerdict"), QString("真实"));
 
     // A picture turned on its side reads as well.
     QTransform quarter;
@@ -239,26 +244,28 @@ void VerifyDialogTest::damagedFilesGetAClearAnswer() {
 
     // The dialog says what happened and shows no verdict for a file it could not read.
     TForm_SS_Verify form;
+    const WindowPage page(&form);
     m_fx->ui.answerFileName(path);
     form.BitBtn2Click();
     QCOMPARE(m_fx->ui.shown().last().kind, UiServices::Kind::Info);
     QCOMPARE(m_fx->ui.lastText(), error ? decoded.error : QString("在所选文件中没有找到二维码。"));
-    QVERIFY(form.LabelVerdict->text().isEmpty());
+    QVERIFY(page.text("LabelVerdict").isEmpty());
 }
 
 void VerifyDialogTest::openReceiptShowsItWithoutSaving() {
     TForm_SS_Verify form;
+    const WindowPage page(&form);
     form.VerifyText(genuineCode());
     bool shown = false;
     m_fx->onNextModal([&shown](QDialog *dialog) {
         auto *edit = qobject_cast<TForm_SS_Edit1 *>(dialog);
         QVERIFY(edit);
         QCOMPARE(edit->SaleId, 7);
-        QVERIFY(!edit->BitBtn1->isEnabled());
+        QVERIFY(!EntryPage(edit).canSave());
         shown = true;
         dialog->reject();
     });
-    QTest::mouseClick(form.BitBtn3, Qt::LeftButton);
+    QTest::mouseClick(page.control("BitBtn3"), Qt::LeftButton);
     m_fx->expectModalHandled();
     QVERIFY(shown);
 }

@@ -26,10 +26,16 @@ int main(int argc, char **argv) {
         ConnectDatabase();
         TForm_XT_Billconfig form;
         form.show();
-        for (int r = 0; r < form.DBGridEh2->rowCount(); ++r)
-            form.DBGridEh2->item(r, TForm_XT_Billconfig::SettingValue)->setText(QStringLiteral("7"));
-        for (int r = 0; r < form.DBGridEh6->rowCount(); ++r)
-            form.DBGridEh6->item(r, TForm_XT_Billconfig::StartNo)->setText(QStringLiteral("99"));
+        auto *settings = form.findChild<QTableWidget *>(QStringLiteral("DBGridEh2"));
+        auto *rules = form.findChild<QTableWidget *>(QStringLiteral("DBGridEh6"));
+        if (!settings || !rules) {
+            std::fprintf(stderr, "no settings grids\n");
+            return 1;
+        }
+        for (int r = 0; r < settings->rowCount(); ++r)
+            settings->item(r, TForm_XT_Billconfig::SettingValue)->setText(QStringLiteral("7"));
+        for (int r = 0; r < rules->rowCount(); ++r)
+            rules->item(r, TForm_XT_Billconfig::StartNo)->setText(QStringLiteral("99"));
         std::printf("posted\n");
         std::fflush(stdout);
         for (;;)

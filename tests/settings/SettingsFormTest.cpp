@@ -1,8 +1,11 @@
 // The four settings windows through their widgets: the system settings' corrections, its
 // window-long transaction and the reload after a save; the grid configuration's messages and
 // the layout reaching the entry form; my settings; the system log viewer.
+#include "CataloguePage.h"
+#include "EntryPage.h"
 #include "ForcedFailure.h"
 #include "GuiFixture.h"
+#include "WindowPage.h"
 
 #include "app/Main.h"
 #include "data/Clock.h"
@@ -161,7 +164,7 @@ void SettingsFormTest::settingsStayUnsavedOutsideTheWindow() {
     const QString before = TestAppDir::rows(other, SettingsRows);
     auto form = std::make_unique<TForm_XT_Billconfig>();
     form->show();
-    QTableWidget *grid = form->DBGridEh2;
+    auto *grid = WindowPage(form.get()).control<QTableWidget>("DBGridEh2");
     grid->item(settingRow(grid, "自定义单据可录入商品行数"), TForm_XT_Billconfig::SettingValue)->setText("9");
     QCOMPARE(TestAppDir::value("select cfgvalues from xt_accountset where accountsetid=2"), QString("9"));
     QCOMPARE(TestAppDir::rows(other, SettingsRows), before);
@@ -174,7 +177,7 @@ void SettingsFormTest::ellipsisAsksForTheValue() {
     TForm_XT_Billconfig form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTableWidget *grid = form.DBGridEh2;
+    auto *grid = WindowPage(&form).control<QTableWidget>("DBGridEh2");
     const int name = settingRow(grid, "自定义系统名");
     const QModelIndex cell = grid->model()->index(name, TForm_XT_Billconfig::SettingValue);
     auto clickEllipsis = [&] {
@@ -202,7 +205,7 @@ void SettingsFormTest::numberingExample() {
     Clock::setFixed(QDateTime(QDate(2014, 2, 20), QTime(9, 0)));
     TForm_XT_Billconfig form;
     form.show();
-    QTableWidget *rules = form.DBGridEh6;
+    auto *rules = WindowPage(&form).control<QTableWidget>("DBGridEh6");
     const int receipts =
         ruleRow(rules, TestAppDir::value("select billtype from xt_billconfig where billconfigid=4"));
     QVERIFY(receipts >= 0);
@@ -227,7 +230,8 @@ void SettingsFormTest::saveReloadsMainWindowAndEntryForm() {
     TForm_Main *main = m_fx->mainWindow();
     auto *entry = qobject_cast<TForm_SS_Sale *>(main->activeChild());
     QVERIFY(entry);
-    const int linesBefore = entry->Bill->GridModel->rowCount();
+    const EntryPage bill(entry);
+    const int linesBefore = bill.gridModel()->rowCount();
     m_fx->onNextModal([](QDialog *dialog) {
         auto *grid = GuiFixture::find<QTableWidget>(dialog, "DBGridEh2");
         grid->item(settingRow(grid, "自定义系统名"), TForm_XT_Billconfig::SettingValue)->setText("测试收据");
@@ -242,19 +246,21 @@ void SettingsFormTest::saveReloadsMainWindowAndEntryForm() {
     QCOMPARE(RowCount, 13);
     QVERIFY(AllowNegative);
     QCOMPARE(TestAppDir::value("select cfgvalues from xt_accountset where accountsetid=2"), QString("12"));
-    QCOMPARE(entry->Bill->GridModel->rowCount(), linesBefore); // until the next new receipt
+    QCOMPARE(bill.gridModel()->rowCount(), linesBefore); // until the next new receipt
     entry->BitBtn4Click();
-    QCOMPARE(entry->Bill->GridModel->rowCount(), linesBefore + 8);
+    QCOMPARE(bill.gridModel()->rowCount(), linesBefore + 8);
 }
 
 void SettingsFormTest::gridConfigMessagesAndLayout() {
     TForm_Main *main = m_fx->mainWindow();
     auto *entry = qobject_cast<TForm_SS_Sale *>(main->activeChild());
     QVERIFY(entry);
+    const EntryPage bill(entry);
     {
         TForm_XT_GridConfig form;
         form.show();
-        QTableWidget *grid = form.StringGrid1;
+        const WindowPage page(&form);
+        auto *grid = page.control<QTableWidget>("StringGrid1");
         QCOMPARE(grid->rowCount(), 10);
         QCOMPARE(grid->columnCount(), 4);
         QCOMPARE(grid->item(0, 1)->text(), QString("自定义列名"));
@@ -266,30 +272,31 @@ void SettingsFormTest::gridConfigMessagesAndLayout() {
             return -1;
         };
         grid->item(rowOf("单价"), 1)->setText("");
-        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(page.control("BitBtn1"), Qt::LeftButton);
         QCOMPARE(m_fx->ui.lastText(), QString("保存失败！列名(单价)不能为空！"));
         QVERIFY(form.isVisible());
         grid->item(rowOf("单价"), 1)->setText("售'价");
         grid->item(rowOf("规格型号"), 2)->setText("-1");
-        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(page.control("BitBtn1"), Qt::LeftButton);
         QVERIFY(!form.isVisible());
     }
     QCOMPARE(TestAppDir::value("select colcaption from g_config where defaultcaption='单价'"),
              QString("售'价"));
     entry->BitBtn4Click();
-    QVERIFY(entry->Bill->StringGrid1->isColumnHidden(3));
-    QCOMPARE(entry->Bill->GridModel->headerData(6, Qt::Horizontal).toString(), QString("售'价"));
+    QVERIFY(bill.isColumnHidden(3));
+    QCOMPARE(bill.heading(6), QString("售'价"));
 
     TForm_XT_GridConfig form;
     form.show();
+    const WindowPage page(&form);
     m_fx->ui.clear();
-    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(page.control("BitBtn2"), Qt::LeftButton);
     QCOMPARE(m_fx->ui.texts(), QStringList{"恢复成功！"});
     QCOMPARE(TestAppDir::rows(
                  "select colcaption,colwidth from g_config where defaultcaption in ('单价','规格型号') "
                  "order by colno"),
              QString("规格型号|200;单价|120"));
-    QCOMPARE(form.StringGrid1->item(7, 1)->text(), QString("单价"));
+    QCOMPARE(page.control<QTableWidget>("StringGrid1")->item(7, 1)->text(), QString("单价"));
 }
 
 void SettingsFormTest::myConfigSavesAtOnce() {
@@ -301,18 +308,20 @@ void SettingsFormTest::myConfigSavesAtOnce() {
     QVERIFY(PrintPreview);
     TForm_XT_MyConfig form;
     form.show();
+    const WindowPage page(&form);
+    auto *minutes = page.control<QLineEdit>("Edit1");
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(form.Edit1->text(), QString("3"));
-    QVERIFY(form.CheckBox1->isChecked());
-    form.Edit1->setFocus();
-    form.Edit1->selectAll();
-    GuiFixture::type(form.Edit1, "-5");
-    form.CheckBox1->setFocus(); // leaving the box corrects it
-    QCOMPARE(form.Edit1->text(), QString("0"));
+    QCOMPARE(minutes->text(), QString("3"));
+    QVERIFY(page.isChecked("CheckBox1"));
+    minutes->setFocus();
+    minutes->selectAll();
+    GuiFixture::type(minutes, "-5");
+    page.control("CheckBox1")->setFocus(); // leaving the box corrects it
+    QCOMPARE(minutes->text(), QString("0"));
     // Enter saves the text as typed: what is not a whole number of minutes shows its
     // conversion error, keeps the text and the window, and saves nothing.
-    form.CheckBox1->setChecked(false);
+    page.setChecked("CheckBox1", false);
     const QList<QPair<QString, QString>> refused{
         {"abc", "“abc”不是有效的整数值。"},
         {"5分钟", "“5分钟”不是有效的整数值。"},
@@ -320,22 +329,22 @@ void SettingsFormTest::myConfigSavesAtOnce() {
         {"-5", "“-5”超出范围：离开锁定时间应为0到2147483647之间的整数。"}};
     for (const auto &[text, error] : refused) {
         m_fx->ui.clear();
-        form.Edit1->setFocus();
-        form.Edit1->setText(text);
-        GuiFixture::pressEnter(form.Edit1);
+        minutes->setFocus();
+        minutes->setText(text);
+        GuiFixture::pressEnter(minutes);
         QVERIFY2(form.isVisible(), qPrintable(text));
         QCOMPARE(m_fx->ui.texts(), QStringList{error});
         QCOMPARE(m_fx->ui.shown().last().kind, UiServices::Kind::Error);
-        QCOMPARE(form.Edit1->text(), text);
-        QVERIFY(form.Edit1->hasFocus());
+        QCOMPARE(minutes->text(), text);
+        QVERIFY(minutes->hasFocus());
         QCOMPARE(TestAppDir::rows("select idlemin,printpreview from aa_staff where name='管理员'"),
                  QString("3|-1"));
         QCOMPARE(IdleMinutes, 3);
         QVERIFY(PrintPreview);
     }
     m_fx->ui.clear();
-    form.Edit1->setText(" 12");
-    GuiFixture::pressEnter(form.Edit1);
+    minutes->setText(" 12");
+    GuiFixture::pressEnter(minutes);
     QVERIFY(!form.isVisible());
     QVERIFY(m_fx->ui.texts().isEmpty());
     QCOMPARE(TestAppDir::rows("select idlemin,printpreview,defaultprint from aa_staff where name='管理员'"),
@@ -378,12 +387,14 @@ void SettingsFormTest::myConfigLeavingCorrectsAndSaves() {
     m_fx->login("管理员");
     TForm_XT_MyConfig form;
     form.show();
+    const WindowPage page(&form);
+    auto *minutes = page.control<QLineEdit>("Edit1");
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.Edit1->setFocus();
-    form.Edit1->setText("abc");
+    minutes->setFocus();
+    minutes->setText("abc");
     // Leaving the box for the save button corrects the text first, so the click saves 0.
-    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(page.control("BitBtn1"), Qt::LeftButton);
     QVERIFY(!form.isVisible());
     QVERIFY(m_fx->ui.texts().isEmpty());
     QCOMPARE(TestAppDir::value("select idlemin from aa_staff where name='管理员'"), QString("0"));
@@ -399,41 +410,41 @@ void SettingsFormTest::sysLogListsSearchesAndDeletes() {
     }
     TForm_XT_SysLog form;
     form.show();
-    ListView *list = form.ListView1;
-    ListModel *model = list->listModel();
+    const CataloguePage page(&form);
+    ListModel *model = page.list()->listModel();
     QCOMPARE(model->rowCount(), 4);
     QCOMPARE(model->cell(0, 2) + model->cell(3, 2), QString("SK004SK001"));
     QCOMPARE(model->cell(0, 3), LogPrintedReceipt);
     QCOMPARE(form.CurrentLogId, model->hidden(0, 0).toInt());
 
-    form.ComboBox2->setCurrentIndex(2);
+    page.setCurrentIndex("ComboBox2", 2);
     QCOMPARE(model->rowCount(), 5);
-    GuiFixture::type(form.Edit1, "打印");
-    GuiFixture::pressEnter(form.Edit1);
+    GuiFixture::type(page.control("Edit1"), "打印");
+    page.pressEnterInSearch();
     QCOMPARE(model->rowCount(), 3);
     for (int r = 0; r < 3; ++r)
         QCOMPARE(model->cell(r, 3), LogPrintedReceipt);
 
-    form.Edit1->clear();
-    QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);
+    page.setSearchText(QString());
+    QTest::mouseClick(page.control("SpeedButton3"), Qt::LeftButton);
     QCOMPARE(model->rowCount(), 5);
     for (int r : {0, 2, 4})
         model->setTicked(r, true);
     m_fx->answerNext(UiServices::Answer::Yes);
-    form.N5->trigger();
+    page.trigger("删除");
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(model->tickedCount(), 0);
     QCOMPARE(TestAppDir::rows("select billcode from xt_log where logflag=1 order by logid"),
              QString("SK001;SK003"));
-    QCOMPARE(form.StatusBar1->panelText(2), QString("已勾选：0"));
+    QCOMPARE(page.status(2), QString("已勾选：0"));
     // Each deletion left its chained record, so the chain still holds.
     QCOMPARE(TestAppDir::value("select count(*) from xt_log where opcontent like '【删除日志】%'"),
              QString("3"));
     QVERIFY(VerifyLogChain().intact);
-    QCOMPARE(form.LabelChain->text(), QString("日志链完整（5 条）"));
+    QCOMPARE(page.text("LabelChain"), QString("日志链完整（5 条）"));
 
     m_fx->answerNext(UiServices::Answer::No); // the current row, refused
-    form.N5->trigger();
+    page.trigger("删除");
     QCOMPARE(model->rowCount(), 2);
 
     // A row that cannot be deleted stays, ticked, and is named in the failure list; the
@@ -446,11 +457,12 @@ void SettingsFormTest::sysLogListsSearchesAndDeletes() {
     m_fx->onNextModal([&failures](QDialog *dialog) {
         auto *info = qobject_cast<TForm_AA_ShowBillInfo *>(dialog);
         QVERIFY(info);
-        failures = info->Memo1->toPlainText();
-        info->BitBtn1->click();
+        const WindowPage infoPage(info);
+        failures = infoPage.text("Memo1");
+        infoPage.click("BitBtn1");
     });
     m_fx->answerNext(UiServices::Answer::Yes);
-    form.N5->trigger();
+    page.trigger("删除");
     m_fx->expectModalHandled();
     QCOMPARE(failures, QString("SK003：删除失败！\n"));
     QCOMPARE(TestAppDir::rows("select billcode from xt_log where logflag=1 order by logid"),
@@ -469,19 +481,20 @@ void SettingsFormTest::sysLogShowsTheChainState() {
     Clock::setFixed(QDateTime(QDate(2014, 3, 20), QTime(9, 0))); // the rows are not today's
     TForm_XT_SysLog form;
     form.show();
-    QCOMPARE(form.ListView1->listModel()->rowCount(), 0);
-    QCOMPARE(form.LabelChain->text(), QString("日志链完整（6 条）"));
-    QCOMPARE(form.LabelChainHead->text(), "链头：" + VerifyLogChain().head.left(16));
-    QVERIFY(form.BtnChainRow->isHidden());
+    const CataloguePage page(&form);
+    QCOMPARE(page.rowCount(), 0);
+    QCOMPARE(page.text("LabelChain"), QString("日志链完整（6 条）"));
+    QCOMPARE(page.text("LabelChainHead"), "链头：" + VerifyLogChain().head.left(16));
+    QVERIFY(page.isHidden("BtnChainRow"));
 
     // A row changed in the file: named after the next load, and the command shows and selects it.
     TestAppDir::exec("update xt_log set opcontent='【新增】单据' where billcode='SK003'");
-    form.N1->trigger();
-    QCOMPARE(form.LabelChain->text(), QString("日志链在第 %1 条被改动").arg(broken));
-    QVERIFY(!form.BtnChainRow->isHidden());
-    QTest::mouseClick(form.BtnChainRow, Qt::LeftButton);
-    QCOMPARE(form.ComboBox2->currentIndex(), 2);
-    QCOMPARE(form.ListView1->listModel()->rowCount(), 6);
+    page.refresh();
+    QCOMPARE(page.text("LabelChain"), QString("日志链在第 %1 条被改动").arg(broken));
+    QVERIFY(!page.isHidden("BtnChainRow"));
+    QTest::mouseClick(page.control("BtnChainRow"), Qt::LeftButton);
+    QCOMPARE(page.currentIndex("ComboBox2"), 2);
+    QCOMPARE(page.rowCount(), 6);
     QCOMPARE(QString::number(form.CurrentLogId), broken);
 }
 

@@ -1,6 +1,7 @@
 #include "EntryPage.h"
 
 #include "GuiFixture.h"
+#include "WindowPage.h"
 
 #include "receipts/ReceiptEntryPanel.h"
 #include "receipts/ReceiptGridModel.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -45,23 +45,11 @@ void EntryPage::focus(const QString &name) const {
 }
 
 QString EntryPage::fieldText(const QString &name) const {
-    QWidget *field = find(name);
-    if (auto *edit = qobject_cast<QLineEdit *>(field))
-        return edit->text();
-    if (auto *box = qobject_cast<QComboBox *>(field))
-        return box->currentText();
-    if (auto *label = qobject_cast<QLabel *>(field))
-        return label->text();
-    QTest::qFail(qPrintable(QStringLiteral("%1 shows no text").arg(name)), __FILE__, __LINE__);
-    return QString();
+    return WindowPage(m_form).text(name);
 }
 
 QStringList EntryPage::pickList(const QString &name) const {
-    QStringList items;
-    if (auto *box = control<QComboBox>(name))
-        for (int i = 0; i < box->count(); ++i)
-            items << box->itemText(i);
-    return items;
+    return WindowPage(m_form).items(name);
 }
 
 QDate EntryPage::billDate() const {

@@ -15,7 +15,7 @@ EditEntity goods() {
     EditEntity entity;
     entity.table = QStringLiteral("aa_goods");
     entity.key = QStringLiteral("goodsid");
-    entity.codeRule = 1;
+    entity.codeRule = Numbering::Goods;
     entity.duplicateText = QStringLiteral("编号重复！");
     entity.emptyNameText = QStringLiteral("名称不能为空！");
     EditField code;

@@ -43,24 +43,13 @@ public:
     TCatalogueWindow(const CatalogueDescription &description, EditorFactory editor,
                      QWidget *parent = nullptr);
 
-    const EditEntity &entity() const { return m_description.entity; }
-
-    ListSearchBar *SearchBar = nullptr;
-    QComboBox *ComboBox1 = nullptr;      // 字段名
-    QLineEdit *Edit1 = nullptr;          // 条件
-    QToolButton *SpeedButton3 = nullptr; // 查询
-    QToolButton *SpBtAdd;
-    QToolButton *SpBtEdit;
+    // Reached by the catalogue benchmark.
+    QComboBox *ComboBox1 = nullptr; // 字段名
+    QLineEdit *Edit1 = nullptr;     // 条件
     QToolButton *SpBtDelete;
-    QToolButton *SpBtClose;
     ListView *ListView1;
-    ListStatusBar *StatusBar1;
-    QMenu *PopupMenu1;
-    QAction *N1;           // 刷新
-    QAction *N2 = nullptr; // 全选
-    QAction *N3 = nullptr; // 全清
-    QAction *N4 = nullptr; // 反选
-    QAction *N5;           // 导出Excel
+
+    const EditEntity &entity() const { return m_description.entity; }
 
     // The where fragment of the list, without the leading " and ".
     QString CurrentFilter = AllRowsFilter;
@@ -105,4 +94,18 @@ private:
     CatalogueDescription m_description;
     EditorFactory m_editor;
     FirstShow m_firstShow{FirstShow::Counts::ProgramShowOnly};
+
+protected:
+    ListSearchBar *SearchBar = nullptr;
+    QToolButton *SpeedButton3 = nullptr; // 查询
+    QToolButton *SpBtAdd;
+    QToolButton *SpBtEdit;
+    QToolButton *SpBtClose;
+    ListStatusBar *StatusBar1;
+    QMenu *PopupMenu1;
+    QAction *N1;           // 刷新
+    QAction *N2 = nullptr; // 全选
+    QAction *N3 = nullptr; // 全清
+    QAction *N4 = nullptr; // 反选
+    QAction *N5;           // 导出Excel
 };

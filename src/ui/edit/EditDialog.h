@@ -35,13 +35,6 @@ public:
     bool Cancelled = false;
     QStringList LoadedText; // per field, as last loaded or saved
 
-    QList<QWidget *> Fields;   // the field controls, in focus order
-    QToolButton *SpeedButton1; // 前一记录(&B)
-    QToolButton *SpeedButton2; // 后一记录(&N)
-    QPushButton *BitBtn1;      // 保存新增(&S)
-    QPushButton *BitBtn2;      // 保存退出(&A)
-    QPushButton *BitBtn3;      // 取消退出(&C)
-
     // The texts of the fields, in field order.
     QStringList fieldTexts() const;
     void setFieldText(int field, const QString &text);
@@ -89,6 +82,14 @@ private:
     int m_current = -1; // the list row the dialog stands on
     EnterWalk *m_walk;
     FirstShow m_firstShow{FirstShow::Counts::ProgramShowOnly};
+
+protected:
+    QList<QWidget *> Fields;   // the field controls, in focus order
+    QToolButton *SpeedButton1; // 前一记录(&B)
+    QToolButton *SpeedButton2; // 后一记录(&N)
+    QPushButton *BitBtn1;      // 保存新增(&S)
+    QPushButton *BitBtn2;      // 保存退出(&A)
+    QPushButton *BitBtn3;      // 取消退出(&C)
 };
 
 // Asks "当前数据已更改，是否保存？" before an edit dialog leaves changed fields: Yes saves

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/BillNumbering.h"
 #include "ui/list/ListColumn.h"
 
 #include <QString>
@@ -62,12 +63,12 @@ struct EditEntity {
     QString dialogCaption; // "单位资料"
     QList<EditField> fields;
 
-    QString emptyNameText;      // "单位不能为空！"
-    QString duplicateText;      // "单位重复！"
-    int codeRule = 0;           // the numbering rule of a coded entity; 0: a simple entity
+    QString emptyNameText;                      // "单位不能为空！"
+    QString duplicateText;                      // "单位重复！"
+    Numbering::Rule codeRule = Numbering::None; // the numbering rule of a coded entity
     int newDuplicateFocus = -1; // field focused when a new row's code is taken; -1: the code field
 
-    bool coded() const { return codeRule > 0; }
+    bool coded() const { return codeRule != Numbering::None; }
     QString insertName() const { return insertTable.isEmpty() ? table : insertTable; }
     QString listSource() const { return listTable.isEmpty() ? table : listTable; }
     // The field of the given role; -1 when the entity has none.

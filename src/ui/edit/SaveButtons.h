@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QStyle>
 #include <functional>
 
 class QHBoxLayout;
@@ -25,6 +27,12 @@ struct SaveButtonsLook {
 };
 
 SaveButtons MakeSaveButtons(QWidget *dialog, SaveButtonsLook look = {});
+
+// One button of an edit dialog's foot: its objectName, caption and the style's icon.
+QPushButton *MakeEditButton(QWidget *dialog, const QString &name, const QString &text,
+                            QStyle::StandardPixmap icon, SaveButtonsLook look = {});
+// The row at the foot of an edit dialog: the buttons to the right, in the given order.
+QHBoxLayout *MakeButtonRow(const QList<QPushButton *> &buttons);
 
 // Whether an edit dialog may leave its fields: at once when nothing changed or when the save
 // button of its mode is disabled; otherwise after the question "当前数据已更改，是否保存？".

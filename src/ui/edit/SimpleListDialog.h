@@ -24,16 +24,6 @@ public:
 
     const EditEntity &entity() const { return m_entity; }
 
-    QToolButton *SpBtAdd;
-    QToolButton *SpBtEdit;
-    QToolButton *SpBtDelete;
-    QToolButton *SpBtClose;
-    ListView *ListView1;
-    QMenu *PopupMenu1;
-    QAction *N6; // 刷新
-    QAction *N4; // 全部删除
-    QAction *N8; // 导出Excel
-
 public slots:
     void FormShow();
     void SpBtAddClick();
@@ -51,4 +41,14 @@ private:
     EditEntity m_entity;
     EditorFactory m_editor;
     FirstShow m_firstShow{FirstShow::Counts::ProgramShowOnly};
+
+    QToolButton *SpBtAdd;
+    QToolButton *SpBtEdit;
+    QToolButton *SpBtDelete;
+    QToolButton *SpBtClose;
+    ListView *ListView1;
+    QMenu *PopupMenu1;
+    QAction *N6; // 刷新
+    QAction *N4; // 全部删除
+    QAction *N8; // 导出Excel
 };
