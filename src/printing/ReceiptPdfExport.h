@@ -19,6 +19,8 @@ public:
     void add(int receiptId);
     int receipts() const { return m_receipts; }
     int pages() const { return static_cast<int>(m_pages.pages.size()); }
+    // The pages laid out so far.
+    const PreparedReport &laidOut() const { return m_pages; }
     // Writes every page laid out so far. Raises ReportError when the file cannot be written.
     void write(const QString &fileName) const;
 
