@@ -2,6 +2,7 @@
 // PDF) and the whole pipeline (PrintBill on a database: queries, count and log committed,
 // layout, PDF). With --pdf FILE it prints one receipt of --lines N lines to FILE and stops.
 #include "BenchPdfOutput.h"
+#include "CpuTiming.h"
 
 #include "data/DatabaseFile.h"
 #include "data/DbConnection.h"
@@ -10,6 +11,7 @@
 #include "data/Sharedm2.h"
 #include "printing/PrintBill.h"
 #include "printing/ReceiptPdfExport.h"
+#include "printing/ReceiptReport.h"
 #include "printing/report/FontSubstitutions.h"
 #include "printing/report/FontTextMeasurer.h"
 #include "printing/report/ReportFile.h"
@@ -299,36 +301,37 @@ int main(int argc, char *argv[]) {
     }
     // "导出PDF" of the receipt query: every receipt laid out behind the others into one file,
     // in turn with the bare limit drawing the same pages.
-    Times batch, batchLayout, bare;
+    CpuTiming batch, batchLayout, reading, bare;
     PreparedReport laidOut;
     for (int run = 0; run < rounds; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+        batch.start();
+        batchLayout.start();
         ReceiptPdfExport pdf;
         pdf.begin(1);
         for (int i = 1; i <= count; ++i)
             pdf.add(i);
-        batchLayout.ms << elapsedMs(timer);
+        batchLayout.stop();
         pdf.write(parser.isSet(keepOption) ? parser.value(keepOption)
                                            : dir.filePath(QStringLiteral("batch.pdf")));
-        batch.ms << elapsedMs(timer);
+        batch.stop();
         if (run == 0)
             laidOut = pdf.laidOut();
-        timer.restart();
+        bare.start();
         writeBarePdf(laidOut, dir.filePath(QStringLiteral("bare.pdf")));
-        bare.ms << elapsedMs(timer);
+        bare.stop();
+        reading.start();
+        for (int i = 1; i <= count; ++i)
+            ReadReceiptData(i);
+        reading.stop();
     }
-    out << QStringLiteral(
-               "batch PDF, %1 receipts to one file (%2 pages): median %3 ms of %4 (layout %5 ms)\n")
-               .arg(count)
-               .arg(laidOut.pages.size())
-               .arg(batch.median(), 0, 'f', 1)
-               .arg(rounds)
-               .arg(batchLayout.median(), 0, 'f', 1);
-    out << QStringLiteral("bare limit, the same pages drawn by QPdfWriter + QPainter: median %1 ms; "
-                          "batch / bare %2x\n")
-               .arg(bare.median(), 0, 'f', 1)
-               .arg(batch.median() / bare.median(), 0, 'f', 2);
+    out << "batch PDF, " << count << " receipts to one file (" << laidOut.pages.size()
+        << " pages), medians of " << rounds << ", load " << LoadAverage() << ":\n";
+    batch.report(out, QStringLiteral("  export (导出PDF)"));
+    batchLayout.report(out, QStringLiteral("    of which reading and laying out"));
+    reading.report(out, QStringLiteral("    of which reading the receipts (timed apart)"));
+    bare.report(out, QStringLiteral("  bare limit: the same pages drawn by QPdfWriter + QPainter"));
+    out << "  export / bare: cpu " << QString::number(batch.cpuMs() / bare.cpuMs(), 'f', 2) << "x, wall "
+        << QString::number(batch.wallMs() / bare.wallMs(), 'f', 2) << "x\n";
     DisconnectDatabase();
     return 0;
 }
