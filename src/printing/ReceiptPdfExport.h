@@ -3,6 +3,7 @@
 #include "printing/report/FontTextMeasurer.h"
 #include "printing/report/PreparedReport.h"
 #include "printing/report/Report.h"
+#include "printing/report/ReportLayout.h"
 
 #include <QString>
 
@@ -27,8 +28,10 @@ public:
 private:
     Report m_report;
     PreparedReport m_pages;
-    // One for the whole export: the receipts share their captions and fixed texts.
+    // One for the whole export: the receipts share their captions and fixed texts, so these are
+    // measured and laid out once.
     FontTextMeasurer m_measurer;
+    std::unique_ptr<FixedReportParts> m_fixed;
     int m_receipts = 0;
     bool m_begun = false;
 };
