@@ -33,7 +33,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <map>
 #include <numeric>
+#include <tuple>
 
 namespace {
 
@@ -154,7 +156,8 @@ void writeBarePdf(const PreparedReport &report, const QString &fileName) {
         writer.setResolution(1200);
         writer.setPageLayout(PageLayoutFor(report.pages.first()));
         QPainter painter(&writer);
-        QHash<QString, QFont> fonts;
+        using FontKey = std::tuple<QString, double, bool, bool, bool>;
+        std::map<FontKey, QFont> fonts;
         for (qsizetype i = 0; i < report.pages.size(); ++i) {
             const PreparedPage &page = report.pages.at(i);
             if (i > 0)
@@ -163,14 +166,12 @@ void writeBarePdf(const PreparedReport &report, const QString &fileName) {
             painter.scale(writer.resolution() / 2540.0, writer.resolution() / 2540.0);
             for (const PreparedItem &item : page.items) {
                 if (item.kind == PreparedItem::Kind::Text) {
-                    const QString key = item.font.family + u'|' + QString::number(item.font.pointSize) +
-                                        u'|' +
-                                        QString::number(int(item.font.bold) | int(item.font.italic) << 1 |
-                                                        int(item.font.underline) << 2);
+                    const ReportFont &f = item.font;
+                    const FontKey key{f.family, f.pointSize, f.bold, f.italic, f.underline};
                     auto font = fonts.find(key);
                     if (font == fonts.end())
-                        font = fonts.insert(key, ReportQFont(item.font));
-                    painter.setFont(*font);
+                        font = fonts.emplace(key, ReportQFont(f)).first;
+                    painter.setFont(font->second);
                     painter.setPen(item.font.color);
                     painter.drawText(QPointF(item.rect.left, item.baseline), item.text);
                 } else if (item.kind == PreparedItem::Kind::Line) {
