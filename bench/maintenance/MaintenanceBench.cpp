@@ -124,12 +124,13 @@ int main(int argc, char *argv[]) {
     ui.backupTarget = QDir(copy.path()).filePath(QStringLiteral("手工备份_data.bak"));
     const QString database = QDir(copy.path()).filePath(DatabaseFileName);
     const QString bareCopy = QDir(copy.path()).filePath(QStringLiteral("bare.copy"));
+    const Case bare{QStringLiteral("cp + sync of the file (bare limit)"),
+                    0,
+                    [&] { copyAndSync(database, bareCopy); },
+                    {},
+                    {}};
     QList<Case> backups = {
-        {QStringLiteral("cp + sync of the file (bare limit)"),
-         0,
-         [&] { copyAndSync(database, bareCopy); },
-         {},
-         {}},
+        bare,
         {QStringLiteral("备份数据库 (file copy in a transaction + hash read back + open)"),
          3000,
          [] { BackupDatabaseCommand(); },
@@ -138,13 +139,8 @@ int main(int argc, char *argv[]) {
         {QStringLiteral("exit backup into 自动备份数据 (the same)"), 1000, [] { WriteExitBackup(); }, {}, {}},
     };
     runInterleaved(backups, rounds, ui);
-    QFile::remove(bareCopy);
     QList<Case> compactions = {
-        {QStringLiteral("cp + sync of the file (bare limit)"),
-         0,
-         [&] { copyAndSync(database, bareCopy); },
-         {},
-         {}},
+        bare,
         {QStringLiteral("压缩数据库 (export + quick check + swap + reconnect)"),
          3000,
          [] { CompactDatabaseCommand(); },
