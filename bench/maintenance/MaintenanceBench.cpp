@@ -1,5 +1,6 @@
 // Maintenance benchmark: "备份数据库", "压缩数据库" and the daily backup at the end of the
-// program, run as the commands run them (wait banner shown) on a copy of a large database.
+// program, run as the commands run them (wait banner shown) on a copy of a large database,
+// each in turn with the bare limit: the system's cp of the same file and a sync of the copy.
 #include "BenchDatabase.h"
 
 #include "app/DatabaseCommands.h"
@@ -13,11 +14,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 
 namespace {
 QTextStream out(stdout);
@@ -43,26 +46,56 @@ struct Sample {
     double cpuMs;
 };
 
-template <typename Run>
-void timeIt(const QString &what, int rounds, double limitMs, BenchUiServices &ui, Run run) {
+// The samples of one case, taken round by round between those of the other cases.
+struct Case {
+    QString what;
+    double limitMs;
+    std::function<void()> run;
     QList<Sample> samples;
-    for (int i = 0; i < rounds; ++i) {
-        ui.messages.clear();
-        QElapsedTimer wall;
-        const std::clock_t cpu = std::clock();
-        wall.start();
-        run();
-        samples.append({wall.nsecsElapsed() / 1e6, (std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC});
-    }
+    QStringList said;
+};
+
+Sample median(QList<Sample> samples) {
     std::sort(samples.begin(), samples.end(),
               [](const Sample &a, const Sample &b) { return a.wallMs < b.wallMs; });
-    const Sample median = samples[samples.size() / 2];
-    out << what << ": " << QString::number(median.wallMs, 'f', 0) << " ms wall, "
-        << QString::number(median.cpuMs, 'f', 0) << " ms CPU (median of " << rounds << "; limit " << limitMs
-        << " ms); said: "
-        << ui.messages.join(QStringLiteral(" / ")).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
-        << '\n';
+    return samples[samples.size() / 2];
+}
+
+// Runs the cases in turn, rounds times, so that the load of the machine falls on all of them
+// alike; prints each one's median and its ratio to the first case's.
+void runInterleaved(QList<Case> &cases, int rounds, BenchUiServices &ui) {
+    for (int i = 0; i < rounds; ++i)
+        for (Case &c : cases) {
+            ui.messages.clear();
+            QElapsedTimer wall;
+            const std::clock_t cpu = std::clock();
+            wall.start();
+            c.run();
+            c.samples.append({wall.nsecsElapsed() / 1e6, (std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC});
+            c.said = ui.messages;
+        }
+    const double bare = median(cases.first().samples).wallMs;
+    for (const Case &c : cases) {
+        const Sample m = median(c.samples);
+        out << c.what << ": " << QString::number(m.wallMs, 'f', 0) << " ms wall, "
+            << QString::number(m.cpuMs, 'f', 0) << " ms CPU (median of " << rounds;
+        if (c.limitMs > 0)
+            out << "; limit " << c.limitMs << " ms";
+        out << "; " << QString::number(m.wallMs / bare, 'f', 2) << "x the first)";
+        if (!c.said.isEmpty())
+            out << "; said: "
+                << c.said.join(QStringLiteral(" / ")).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        out << '\n';
+    }
     out.flush();
+}
+
+// The bare limit of a backup: the system's cp of the database file and an fsync of the copy.
+void copyAndSync(const QString &from, const QString &to) {
+    QFile::remove(to);
+    if (QProcess::execute(QStringLiteral("cp"), {from, to}) != 0 ||
+        QProcess::execute(QStringLiteral("sync"), {to}) != 0)
+        qFatal("cp or sync of %s failed", qPrintable(from));
 }
 } // namespace
 
@@ -89,12 +122,33 @@ int main(int argc, char *argv[]) {
     out << "database: " << QFileInfo(source).size() / (1024 * 1024) << " MB (a copy of " << source << ")\n";
 
     ui.backupTarget = QDir(copy.path()).filePath(QStringLiteral("手工备份_data.bak"));
-    timeIt(QStringLiteral("备份数据库 (file copy in a transaction + quick check)"), rounds, 3000, ui,
-           [] { BackupDatabaseCommand(); });
-    timeIt(QStringLiteral("压缩数据库 (export + quick check + swap + reconnect)"), rounds, 3000, ui,
-           [] { CompactDatabaseCommand(); });
-    timeIt(QStringLiteral("exit backup into 自动备份数据 (copy + quick check)"), rounds, 1000, ui,
-           [] { WriteExitBackup(); });
+    const QString database = QDir(copy.path()).filePath(DatabaseFileName);
+    const QString bareCopy = QDir(copy.path()).filePath(QStringLiteral("bare.copy"));
+    const Case bare{QStringLiteral("cp + sync of the file (bare limit)"),
+                    0,
+                    [&] { copyAndSync(database, bareCopy); },
+                    {},
+                    {}};
+    QList<Case> backups = {
+        bare,
+        {QStringLiteral("备份数据库 (file copy in a transaction + hash read back + open)"),
+         3000,
+         [] { BackupDatabaseCommand(); },
+         {},
+         {}},
+        {QStringLiteral("exit backup into 自动备份数据 (the same)"), 1000, [] { WriteExitBackup(); }, {}, {}},
+    };
+    runInterleaved(backups, rounds, ui);
+    QList<Case> compactions = {
+        bare,
+        {QStringLiteral("压缩数据库 (export + quick check + swap + reconnect)"),
+         3000,
+         [] { CompactDatabaseCommand(); },
+         {},
+         {}},
+    };
+    runInterleaved(compactions, rounds, ui);
+    QFile::remove(bareCopy);
     out << "database after compaction: "
         << QFileInfo(QDir(copy.path()).filePath(DatabaseFileName)).size() / (1024 * 1024) << " MB\n";
     Form_XT_MyHint = nullptr;

@@ -2,6 +2,7 @@
 // PDF) and the whole pipeline (PrintBill on a database: queries, count and log committed,
 // layout, PDF). With --pdf FILE it prints one receipt of --lines N lines to FILE and stops.
 #include "BenchPdfOutput.h"
+#include "CpuTiming.h"
 
 #include "data/DatabaseFile.h"
 #include "data/DbConnection.h"
@@ -10,23 +11,31 @@
 #include "data/Sharedm2.h"
 #include "printing/PrintBill.h"
 #include "printing/ReceiptPdfExport.h"
+#include "printing/ReceiptReport.h"
 #include "printing/report/FontSubstitutions.h"
 #include "printing/report/FontTextMeasurer.h"
 #include "printing/report/ReportFile.h"
+#include "printing/report/ReportFonts.h"
 #include "printing/report/ReportLayout.h"
 #include "printing/report/ReportOutput.h"
+#include "printing/report/ReportPainter.h"
 #include "receipts/core/AmountRules.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <map>
 #include <numeric>
+#include <tuple>
 
 namespace {
 
@@ -136,6 +145,52 @@ double elapsedMs(const QElapsedTimer &timer) {
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The bare limit of a batch PDF: a QPdfWriter and a QPainter drawing the same texts, lines and
+// boxes at the same places (taken from the export's laid-out pages beforehand), with one QFont
+// per font made once, no layout, no clipping and nothing done to the file afterwards.
+void writeBarePdf(const PreparedReport &report, const QString &fileName) {
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&written);
+        writer.setResolution(1200);
+        writer.setPageLayout(PageLayoutFor(report.pages.first()));
+        QPainter painter(&writer);
+        using FontKey = std::tuple<QString, double, bool, bool, bool>;
+        std::map<FontKey, QFont> fonts;
+        for (qsizetype i = 0; i < report.pages.size(); ++i) {
+            const PreparedPage &page = report.pages.at(i);
+            if (i > 0)
+                writer.newPage();
+            painter.resetTransform();
+            painter.scale(writer.resolution() / 2540.0, writer.resolution() / 2540.0);
+            for (const PreparedItem &item : page.items) {
+                if (item.kind == PreparedItem::Kind::Text) {
+                    const ReportFont &f = item.font;
+                    const FontKey key{f.family, f.pointSize, f.bold, f.italic, f.underline};
+                    auto font = fonts.find(key);
+                    if (font == fonts.end())
+                        font = fonts.emplace(key, ReportQFont(f)).first;
+                    painter.setFont(font->second);
+                    painter.setPen(item.font.color);
+                    painter.drawText(QPointF(item.rect.left, item.baseline), item.text);
+                } else if (item.kind == PreparedItem::Kind::Line) {
+                    painter.setPen(ReportQPen(item.pen));
+                    painter.drawLine(QPointF(item.rect.left, item.rect.top),
+                                     QPointF(item.rect.right(), item.rect.bottom()));
+                } else if (item.kind == PreparedItem::Kind::Rectangle) {
+                    painter.setPen(ReportQPen(item.pen));
+                    painter.drawRect(
+                        QRectF(item.rect.left, item.rect.top, item.rect.width, item.rect.height));
+                }
+            }
+        }
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(written.data()) < 0)
+        qFatal("cannot write %s", qPrintable(fileName));
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -151,10 +206,19 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption countOption(QStringLiteral("count"),
                                          QStringLiteral("Receipts to time (default 100)."),
                                          QStringLiteral("n"), QStringLiteral("100"));
-    parser.addOptions({pdfOption, linesOption, countOption});
+    const QCommandLineOption batchOption(QStringLiteral("batch"),
+                                         QStringLiteral("Time only the batch PDF and its bare limit."));
+    const QCommandLineOption roundsOption(
+        QStringLiteral("rounds"), QStringLiteral("Runs of the batch PDF and its bare limit (default 5)."),
+        QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption keepOption(
+        QStringLiteral("keep"), QStringLiteral("Keep the batch PDF in this file (to compare outputs)."),
+        QStringLiteral("file"));
+    parser.addOptions({pdfOption, linesOption, countOption, batchOption, roundsOption, keepOption});
     parser.process(app);
     const int lines = qMax(0, parser.value(linesOption).toInt());
     const int count = qMax(1, parser.value(countOption).toInt());
+    const int rounds = qMax(1, parser.value(roundsOption).toInt());
     QTextStream out(stdout);
 
     // As the program's start-up: Chinese number and money formats, Noto for 宋体.
@@ -188,71 +252,87 @@ int main(int argc, char *argv[]) {
         insertReceipt(i, lines);
     out << "receipts of " << lines << " lines on the delivered template (" << count << " receipts)\n";
 
-    // The engine alone: load the style file, lay out, write the PDF.
-    const QList<ReportDataSet> data = readDataSets(1);
-    Times engine;
-    double firstLoad = 0, firstLayout = 0, firstPdf = 0;
-    for (int i = 0; i <= count; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const Report report = LoadReportFile(style);
-        const double load = elapsedMs(timer);
-        const PreparedReport prepared = PrepareReport(report, data, FontTextMeasurer());
-        const double layout = elapsedMs(timer);
-        WritePdf(prepared, dir.filePath(QStringLiteral("engine%1.pdf").arg(i)));
-        const double all = elapsedMs(timer);
-        if (i == 0) { // the first run loads the fonts
-            firstLoad = load;
-            firstLayout = layout - load;
-            firstPdf = all - layout;
-        } else {
-            engine.ms << all;
+    if (!parser.isSet(batchOption)) {
+        // The engine alone: load the style file, lay out, write the PDF.
+        const QList<ReportDataSet> data = readDataSets(1);
+        Times engine;
+        double firstLoad = 0, firstLayout = 0, firstPdf = 0;
+        for (int i = 0; i <= count; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const Report report = LoadReportFile(style);
+            const double load = elapsedMs(timer);
+            const PreparedReport prepared = PrepareReport(report, data, FontTextMeasurer());
+            const double layout = elapsedMs(timer);
+            WritePdf(prepared, dir.filePath(QStringLiteral("engine%1.pdf").arg(i)));
+            const double all = elapsedMs(timer);
+            if (i == 0) { // the first run loads the fonts
+                firstLoad = load;
+                firstLayout = layout - load;
+                firstPdf = all - layout;
+            } else {
+                engine.ms << all;
+            }
         }
-    }
-    out << QStringLiteral("engine, first receipt (fonts loaded): %1 ms (file %2, layout %3, PDF %4)\n")
-               .arg(firstLoad + firstLayout + firstPdf, 0, 'f', 1)
-               .arg(firstLoad, 0, 'f', 1)
-               .arg(firstLayout, 0, 'f', 1)
-               .arg(firstPdf, 0, 'f', 1);
-    out << QStringLiteral("engine, next %1 receipts: %2 ms in all, median %3 ms, max %4 ms\n")
-               .arg(count)
-               .arg(engine.total(), 0, 'f', 0)
-               .arg(engine.median(), 0, 'f', 2)
-               .arg(engine.max(), 0, 'f', 2);
+        out << QStringLiteral("engine, first receipt (fonts loaded): %1 ms (file %2, layout %3, PDF %4)\n")
+                   .arg(firstLoad + firstLayout + firstPdf, 0, 'f', 1)
+                   .arg(firstLoad, 0, 'f', 1)
+                   .arg(firstLayout, 0, 'f', 1)
+                   .arg(firstPdf, 0, 'f', 1);
+        out << QStringLiteral("engine, next %1 receipts: %2 ms in all, median %3 ms, max %4 ms\n")
+                   .arg(count)
+                   .arg(engine.total(), 0, 'f', 0)
+                   .arg(engine.median(), 0, 'f', 2)
+                   .arg(engine.max(), 0, 'f', 2);
 
-    // The whole pipeline: PrintBill per receipt, each counted and logged in its transaction.
-    BenchPdfOutput output(dir.filePath(QStringLiteral("pipeline.pdf")));
-    Times pipeline;
-    for (int i = 1; i <= count; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        PrintBill(BillOutput::Print, i, QStringLiteral("SK202403050%1").arg(i), 1);
-        pipeline.ms << elapsedMs(timer);
+        // The whole pipeline: PrintBill per receipt, each counted and logged in its transaction.
+        BenchPdfOutput output(dir.filePath(QStringLiteral("pipeline.pdf")));
+        Times pipeline;
+        for (int i = 1; i <= count; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            PrintBill(BillOutput::Print, i, QStringLiteral("SK202403050%1").arg(i), 1);
+            pipeline.ms << elapsedMs(timer);
+        }
+        out << QStringLiteral("PrintBill to PDF, %1 receipts: %2 ms in all, median %3 ms, max %4 ms\n")
+                   .arg(count)
+                   .arg(pipeline.total(), 0, 'f', 0)
+                   .arg(pipeline.median(), 0, 'f', 2)
+                   .arg(pipeline.max(), 0, 'f', 2);
     }
-    out << QStringLiteral("PrintBill to PDF, %1 receipts: %2 ms in all, median %3 ms, max %4 ms\n")
-               .arg(count)
-               .arg(pipeline.total(), 0, 'f', 0)
-               .arg(pipeline.median(), 0, 'f', 2)
-               .arg(pipeline.max(), 0, 'f', 2);
-    // "导出PDF" of the receipt query: every receipt laid out behind the others into one file
-    // (median of 3 runs).
-    Times batch;
-    int batchPages = 0;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+    // "导出PDF" of the receipt query: every receipt laid out behind the others into one file,
+    // in turn with the bare limit drawing the same pages.
+    CpuTiming batch, batchLayout, reading, bare;
+    PreparedReport laidOut;
+    for (int run = 0; run < rounds; ++run) {
+        batch.start();
+        batchLayout.start();
         ReceiptPdfExport pdf;
         pdf.begin(1);
         for (int i = 1; i <= count; ++i)
             pdf.add(i);
-        pdf.write(dir.filePath(QStringLiteral("batch.pdf")));
-        batch.ms << elapsedMs(timer);
-        batchPages = pdf.pages();
+        batchLayout.stop();
+        pdf.write(parser.isSet(keepOption) ? parser.value(keepOption)
+                                           : dir.filePath(QStringLiteral("batch.pdf")));
+        batch.stop();
+        if (run == 0)
+            laidOut = pdf.laidOut();
+        bare.start();
+        writeBarePdf(laidOut, dir.filePath(QStringLiteral("bare.pdf")));
+        bare.stop();
+        reading.start();
+        for (int i = 1; i <= count; ++i)
+            ReadReceiptData(i);
+        reading.stop();
     }
-    out << QStringLiteral("batch PDF, %1 receipts to one file (%2 pages): median %3 ms of 3\n")
-               .arg(count)
-               .arg(batchPages)
-               .arg(batch.median(), 0, 'f', 1);
+    out << "batch PDF, " << count << " receipts to one file (" << laidOut.pages.size()
+        << " pages), medians of " << rounds << ", load " << LoadAverage() << ":\n";
+    batch.report(out, QStringLiteral("  export (导出PDF)"));
+    batchLayout.report(out, QStringLiteral("    of which reading and laying out"));
+    reading.report(out, QStringLiteral("    of which reading the receipts (timed apart)"));
+    bare.report(out, QStringLiteral("  bare limit: the same pages drawn by QPdfWriter + QPainter"));
+    out << "  export / bare: cpu " << QString::number(batch.cpuMs() / bare.cpuMs(), 'f', 2) << "x, wall "
+        << QString::number(batch.wallMs() / bare.wallMs(), 'f', 2) << "x\n";
     DisconnectDatabase();
     return 0;
 }

@@ -18,12 +18,9 @@ bool sameFile(const QString &a, const QString &b) {
         return fa.canonicalFilePath() == fb.canonicalFilePath();
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
+} // namespace
 
-// Writes a copy under the target's temporary name with write, checks it with depth and
-// renames it over the target; the temporary file goes on any failure.
-template <typename Write>
-void replaceWithCheckedCopy(DbConnection &source, const QString &target, const QString &password,
-                            CheckDepth depth, Write write) {
+void BackupDatabase(DbConnection &source, const QString &target, const QString &password) {
     if (!source.isOpen())
         throw DbError(QStringLiteral("数据库未连接。"));
     if (source.isServer())
@@ -33,11 +30,28 @@ void replaceWithCheckedCopy(DbConnection &source, const QString &target, const Q
     const QString part = PartialNameOf(target);
     try {
         RemoveIfExists(part);
-        write(part);
-        SyncFile(part);
+        FileDigest copied;
+        {
+            // While the transaction runs no writer can change the file, and everything
+            // committed is in it (the rollback journal is gone after each commit). The copy
+            // keeps the file's pages as they are, encrypted with the same key: nothing is
+            // decrypted.
+            DbTransaction transaction(source);
+            bool started = false;
+            copied = CopyFileSynced(source.fileName(), part, [&started](qint64) {
+                if (!started) {
+                    started = true;
+                    ReachMaintenanceStep(StepCopyStarted);
+                }
+            });
+        }
         ReachMaintenanceStep(StepCopyWritten);
         try {
-            CheckDatabaseFile(part, password, depth);
+            // The copy as it reads back holds the bytes read from the database, and it opens
+            // with the password as this program's database.
+            if (DigestOfFile(part) != copied)
+                throw DbError(QStringLiteral("副本读回的内容与数据库文件不同。"));
+            CheckDatabaseFile(part, password, CheckDepth::Schema);
         } catch (const DbError &error) {
             throw DbError(QStringLiteral("备份文件检查未通过：%1").arg(error.message()));
         }
@@ -51,23 +65,6 @@ void replaceWithCheckedCopy(DbConnection &source, const QString &target, const Q
         // The operator chose the target: the reason names it, never the temporary copy.
         throw DbError(FailureReasonAbout(error, target, {part}));
     }
-}
-} // namespace
-
-void BackupDatabase(DbConnection &source, const QString &target, const QString &password) {
-    replaceWithCheckedCopy(source, target, password, CheckDepth::Quick, [&](const QString &part) {
-        // While the transaction runs no writer can change the file, and everything committed
-        // is in it (the rollback journal is gone after each commit). The copy keeps the
-        // file's pages as they are, encrypted with the same key: nothing is decrypted.
-        DbTransaction transaction(source);
-        bool started = false;
-        CopyFileSynced(source.fileName(), part, [&started](qint64) {
-            if (!started) {
-                started = true;
-                ReachMaintenanceStep(StepCopyStarted);
-            }
-        });
-    });
 }
 
 void CopyDatabaseFile(DbConnection &source, const QString &target, const QString &password) {

@@ -11,9 +11,10 @@ class DbConnection;
 // with the reason; nothing is left behind then.
 
 // "备份数据库": the encrypted database file copied byte for byte while a transaction keeps
-// writers out (nothing is decrypted), then checked on the copy: it opens with the password,
-// holds the program's tables and passes the engine's quick check, which reads every page
-// once. A database on a server is refused.
+// writers out (nothing is decrypted), hashing the bytes as they are read. Once the copy is on
+// the disk it is read back and must give the same hash, and it must open with the password and
+// hold the program's tables; the pages are not checked one by one, the hash proves them equal
+// to the database's. A database on a server is refused.
 void BackupDatabase(DbConnection &source, const QString &target, const QString &password);
 
 // The automatic backup at the end of the program: the same copy as the backup.

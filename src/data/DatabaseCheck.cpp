@@ -68,6 +68,10 @@ void CheckDatabaseFile(const QString &path, const QString &password, CheckDepth 
         throw DbError(
             QStringLiteral("该数据库缺少本系统的数据表：%1。").arg(missing.join(QStringLiteral("、"))));
 
+    if (depth == CheckDepth::Schema) {
+        connection.close();
+        return;
+    }
     const char *check = depth == CheckDepth::Full ? "PRAGMA integrity_check(5)" : "PRAGMA quick_check(5)";
     const QStringList result = firstColumn(db, check, 5);
     if (result != QStringList{QStringLiteral("ok")})

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <cstdio>
@@ -54,6 +55,34 @@ bool writeAll(int fd, const char *data, qint64 size) {
     }
     return true;
 }
+
+// Fills the buffer but at the end of the file, going on after short reads and interrupted
+// calls, so that the digest's megabytes lie at the same places however the system reads.
+// Returns the bytes read, or -1.
+qint64 readFull(int fd, char *data, qint64 size) {
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, static_cast<size_t>(size - got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+constexpr qint64 DigestChunk = 1 << 20;
+
+void addToDigest(FileDigest &digest, const char *data, qint64 size) {
+    // The seed is never 0 at the start: 0 would leave Qt's AES hash unused.
+    digest.hash =
+        qHashBits(data, static_cast<size_t>(size), digest.hash ? digest.hash : 0x9e3779b97f4a7c15ULL);
+    digest.size += size;
+}
 } // namespace
 
 QString PartialNameOf(const QString &target) {
@@ -80,7 +109,8 @@ void RemoveIfExists(const QString &path) {
         fail(QStringLiteral("无法删除文件："), path);
 }
 
-void CopyFileSynced(const QString &from, const QString &to, const std::function<void(qint64)> &afterChunk) {
+FileDigest CopyFileSynced(const QString &from, const QString &to,
+                          const std::function<void(qint64)> &afterChunk) {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         fail(QStringLiteral("无法读取文件："), from);
@@ -91,13 +121,10 @@ void CopyFileSynced(const QString &from, const QString &to, const std::function<
         errno = saved;
         fail(QStringLiteral("无法写入文件："), to);
     }
-    constexpr qint64 chunk = 1 << 20;
-    QByteArray buffer(chunk, Qt::Uninitialized);
-    qint64 written = 0;
+    QByteArray buffer(DigestChunk, Qt::Uninitialized);
+    FileDigest digest;
     for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const qint64 n = readFull(in, buffer.data(), DigestChunk);
         if (n < 0 || !writeAll(out, buffer.constData(), n)) {
             const int saved = errno;
             const bool reading = n < 0;
@@ -109,9 +136,11 @@ void CopyFileSynced(const QString &from, const QString &to, const std::function<
         }
         if (n == 0)
             break;
-        written += n;
+        addToDigest(digest, buffer.constData(), n);
         if (afterChunk)
-            afterChunk(written);
+            afterChunk(digest.size);
+        if (n < DigestChunk)
+            break;
     }
     ::close(in);
     const bool synced = ::fsync(out) == 0;
@@ -121,4 +150,28 @@ void CopyFileSynced(const QString &from, const QString &to, const std::function<
             errno = saved;
         fail(QStringLiteral("无法把数据写入磁盘："), to);
     }
+    return digest;
+}
+
+FileDigest DigestOfFile(const QString &path) {
+    const int in = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        fail(QStringLiteral("无法读取文件："), path);
+    QByteArray buffer(DigestChunk, Qt::Uninitialized);
+    FileDigest digest;
+    for (;;) {
+        const qint64 n = readFull(in, buffer.data(), DigestChunk);
+        if (n < 0) {
+            const int saved = errno;
+            ::close(in);
+            errno = saved;
+            fail(QStringLiteral("无法读取文件："), path);
+        }
+        if (n > 0)
+            addToDigest(digest, buffer.constData(), n);
+        if (n < DigestChunk)
+            break;
+    }
+    ::close(in);
+    return digest;
 }

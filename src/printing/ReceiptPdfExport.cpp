@@ -17,6 +17,7 @@ bool ReceiptPdfExport::begin(int styleId) {
     }
     m_report = LoadReceiptReportFile(style.fileName);
     SetCompanyMemos(m_report, style.customTitle);
+    m_fixed = std::make_unique<FixedReportParts>();
     m_begun = true;
     return true;
 }
@@ -24,7 +25,8 @@ bool ReceiptPdfExport::begin(int styleId) {
 void ReceiptPdfExport::add(int receiptId) {
     if (!m_begun)
         return;
-    m_pages.pages.append(PrepareReport(m_report, ReadReceiptData(receiptId), m_measurer).pages);
+    m_pages.pages.append(
+        PrepareReport(m_report, ReadReceiptData(receiptId), m_measurer, QLocale(), m_fixed.get()).pages);
     ++m_receipts;
 }
 

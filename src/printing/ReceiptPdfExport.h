@@ -3,6 +3,7 @@
 #include "printing/report/FontTextMeasurer.h"
 #include "printing/report/PreparedReport.h"
 #include "printing/report/Report.h"
+#include "printing/report/ReportLayout.h"
 
 #include <QString>
 
@@ -19,14 +20,18 @@ public:
     void add(int receiptId);
     int receipts() const { return m_receipts; }
     int pages() const { return static_cast<int>(m_pages.pages.size()); }
+    // The pages laid out so far.
+    const PreparedReport &laidOut() const { return m_pages; }
     // Writes every page laid out so far. Raises ReportError when the file cannot be written.
     void write(const QString &fileName) const;
 
 private:
     Report m_report;
     PreparedReport m_pages;
-    // One for the whole export: the receipts share their captions and fixed texts.
+    // One for the whole export: the receipts share their captions and fixed texts, so these are
+    // measured and laid out once.
     FontTextMeasurer m_measurer;
+    std::unique_ptr<FixedReportParts> m_fixed;
     int m_receipts = 0;
     bool m_begun = false;
 };

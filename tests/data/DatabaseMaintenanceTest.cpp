@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace MaintenanceFiles;
@@ -30,6 +31,8 @@ private slots:
     void backupIsAKeyedCheckedCopy();
     void backupReplacesAnEarlierOne();
     void failedBackupKeepsTheEarlierOne();
+    void backupChangedOnTheDiskIsRefused_data();
+    void backupChangedOnTheDiskIsRefused();
     void backupRefusesTheDatabaseItself();
     void dailyBackupCreatesItsFolderAndKeepsOnePerDay();
 
@@ -122,6 +125,65 @@ void DatabaseMaintenanceTest::failedBackupKeepsTheEarlierOne() {
     QVERIFY(QDir().mkpath(target + ".part/inside"));
     QVERIFY_THROWS_EXCEPTION(DbError, BackupDatabase(ShareDM1->ShareConn, target, TestAppDir::password()));
     QCOMPARE(hashOf(target), before);
+}
+
+namespace {
+// What the maintenance hook does to the backup's copy once it is written: the file and the change.
+QString copyToDamage;
+QString damage;
+
+void damageCopy(int step) {
+    if (step != StepCopyWritten)
+        return;
+    QFile copy(copyToDamage);
+    if (!copy.open(QIODevice::ReadWrite))
+        qFatal("cannot open %s", qPrintable(copyToDamage));
+    const qint64 size = copy.size();
+    if (damage == "page cut off") {
+        copy.resize(size - 4096);
+        return;
+    }
+    const qint64 at = damage == "last byte"            ? size - 1
+                      : damage == "byte in the middle" ? size / 2 + 123
+                                                       : 5000;
+    copy.seek(at);
+    const char byte = copy.read(1).at(0);
+    copy.seek(at);
+    copy.write(QByteArray(1, char(byte ^ 0x10)));
+}
+} // namespace
+
+void DatabaseMaintenanceTest::backupChangedOnTheDiskIsRefused_data() {
+    QTest::addColumn<QString>("change");
+    // Opening the copy reads its first pages only; the others are read by no check but the hash.
+    QTest::newRow("byte near the start") << "byte near the start";
+    QTest::newRow("byte in the middle") << "byte in the middle";
+    QTest::newRow("last byte") << "last byte";
+    QTest::newRow("page cut off") << "page cut off";
+}
+
+// A copy that reads back other than the bytes copied from the database is refused, naming the
+// chosen file; the earlier backup stays and no temporary copy is left.
+void DatabaseMaintenanceTest::backupChangedOnTheDiskIsRefused() {
+    QFETCH(QString, change);
+    addRows(600, "多");
+    const QString target = makeBackup("x.bak");
+    const QByteArray before = hashOf(target);
+    addRows(5, "后");
+    copyToDamage = target + ".part";
+    damage = change;
+    SetMaintenanceHook(damageCopy);
+    const auto unhook = qScopeGuard([] { SetMaintenanceHook(nullptr); });
+    try {
+        BackupDatabase(ShareDM1->ShareConn, target, TestAppDir::password());
+        QFAIL("a damaged copy was taken for a backup");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains("备份文件检查未通过") &&
+                     e.message().contains(QDir::toNativeSeparators(target)),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(hashOf(target), before);
+    QVERIFY(!QFileInfo::exists(copyToDamage));
 }
 
 void DatabaseMaintenanceTest::backupRefusesTheDatabaseItself() {

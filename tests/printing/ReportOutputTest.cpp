@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,56 @@ QStringList pageTexts(const PreparedReport &report) {
                              .arg(item.rect.height)
                              .arg(item.baseline);
     return texts;
+}
+
+// Everything of every item of every page that the painter draws from, one line per item.
+QStringList pageItems(const PreparedReport &report) {
+    QStringList items;
+    for (const PreparedPage &page : report.pages)
+        for (const PreparedItem &item : page.items)
+            items << QStringLiteral(
+                         "%1 %2/%3 \"%4\" %5,%6,%7,%8 clip %9,%10,%11,%12 base %13 font %14%15 ink %16 "
+                         "pen %17 fill %18")
+                         .arg(int(item.kind))
+                         .arg(item.band, item.object, item.text)
+                         .arg(item.rect.left)
+                         .arg(item.rect.top)
+                         .arg(item.rect.width)
+                         .arg(item.rect.height)
+                         .arg(item.clip.left)
+                         .arg(item.clip.top)
+                         .arg(item.clip.width)
+                         .arg(item.clip.height)
+                         .arg(item.baseline)
+                         .arg(item.font.pointSize)
+                         .arg(item.font.bold ? "b" : "")
+                         .arg(item.inkInsideClip)
+                         .arg(item.pen.width)
+                         .arg(item.fill.name());
+    return items;
+}
+
+// Remembers every text the layout measures.
+class RecordingMeasurer : public FontTextMeasurer {
+public:
+    mutable QSet<QString> measured;
+    double width(const QString &text, const ReportFont &font) const override {
+        measured.insert(text);
+        return FontTextMeasurer::width(text, font);
+    }
+};
+
+// Every memo of a report in the given face and, unless it is 0, size.
+void setAllMemoFonts(Report &report, bool bold, bool italic, double size) {
+    for (ReportPage &page : report.pages)
+        for (ReportBand &band : page.bands)
+            for (ReportObject &object : band.objects)
+                if (auto *memo = std::get_if<MemoObject>(&object)) {
+                    memo->font.bold = bold;
+                    memo->font.italic = italic;
+                    if (size > 0)
+                        memo->font.pointSize = size;
+                }
 }
 
 // The page sizes of a PDF file in millimetres, "210x100" each, in page order.
@@ -198,6 +249,10 @@ private slots:
         QCOMPARE(pageTexts(again), pageTexts(fromFresh));
         QCOMPARE(pageTexts(once), pageTexts(fromFresh));
     }
+
+    void fixedPartsAreLaidOutOnce();
+    void textsDrawnUnclippedDrawAsClipped_data();
+    void textsDrawnUnclippedDrawAsClipped();
 
     void initTestCase();
     void paperSizesSurvive_data();
@@ -366,6 +421,87 @@ void ReportOutputTest::longTextsStayInsideTheirCells() {
                                              .arg(x / 100)));
         }
     }
+}
+
+// Receipt after receipt laid out with the report's fixed parts kept gives the pages each gives
+// laid out alone, copies and their labels included; from the second on, no fixed text is
+// measured again.
+void ReportOutputTest::fixedPartsAreLaidOutOnce() {
+    Report report = ReceiptSamples::loadTemplate();
+    report.pages[0].copies = 2;
+    report.pages[0].copyLabels = {QStringLiteral("第一联"), QStringLiteral("第二联")};
+    report.findMemo("Memo20")->text = QStringLiteral("备注[份数标签]");
+    QSet<QString> fixedTexts;
+    for (const ReportBand &band : report.pages.at(0).bands)
+        for (const ReportObject &object : band.objects)
+            // (One character, such as the digit columns' 千, may be measured as a piece of data.)
+            if (const auto *memo = std::get_if<MemoObject>(&object);
+                memo && !memo->text.contains(u'[') && memo->text.size() > 1)
+                fixedTexts.insert(memo->text);
+    QVERIFY(fixedTexts.contains("收款日期:"));
+    const QList<QList<ReportDataSet>> receipts = {ReceiptSamples::dataSets(4), ReceiptSamples::longTexts(5),
+                                                  ReceiptSamples::dataSets(9), ReceiptSamples::dataSets(1)};
+    FixedReportParts fixed;
+    RecordingMeasurer kept;
+    for (qsizetype i = 0; i < receipts.size(); ++i) {
+        kept.measured.clear();
+        const PreparedReport withFixed = PrepareReport(report, receipts.at(i), kept, QLocale(), &fixed);
+        const PreparedReport alone = PrepareReport(report, receipts.at(i), FontTextMeasurer());
+        QCOMPARE(pageItems(withFixed), pageItems(alone));
+        const QSet<QString> again = kept.measured & fixedTexts;
+        if (i == 0)
+            QCOMPARE(again, fixedTexts);
+        else
+            QVERIFY2(again.isEmpty(), qPrintable(QStringList(again.begin(), again.end()).join(u' ')));
+    }
+    // Each copy shows its own label, however narrow the memo cuts it.
+    const QString texts =
+        pageTexts(PrepareReport(report, receipts.at(0), kept, QLocale(), &fixed)).join(u' ');
+    QVERIFY2(texts.contains("备注第一") && texts.contains("备注第二"), qPrintable(texts));
+}
+
+void ReportOutputTest::textsDrawnUnclippedDrawAsClipped_data() {
+    QTest::addColumn<bool>("longTexts");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<double>("size"); // of every memo's font; 0: as the template has it
+    QTest::newRow("receipt") << false << false << false << 0.0;
+    QTest::newRow("texts too long for their cells") << true << false << false << 0.0;
+    QTest::newRow("bold") << true << true << false << 0.0;
+    QTest::newRow("italic") << true << false << true << 0.0;
+    QTest::newRow("texts taller than their cells") << false << false << false << 22.0;
+}
+
+// A text the layout found inside its memo's box is drawn without clipping, and looks exactly as
+// it would clipped; texts that stand out of their boxes are still clipped.
+void ReportOutputTest::textsDrawnUnclippedDrawAsClipped() {
+    QFETCH(bool, longTexts);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(double, size);
+    Report report = ReceiptSamples::loadTemplate();
+    setAllMemoFonts(report, bold, italic, size);
+    const PreparedReport prepared = PrepareReport(
+        report, longTexts ? ReceiptSamples::longTexts(5) : ReceiptSamples::dataSets(4), FontTextMeasurer());
+    PreparedReport allClipped = prepared;
+    int unclipped = 0, texts = 0;
+    for (PreparedPage &page : allClipped.pages)
+        for (PreparedItem &item : page.items)
+            if (item.kind == PreparedItem::Kind::Text) {
+                ++texts;
+                unclipped += item.inkInsideClip;
+                item.inkInsideClip = false;
+            }
+    for (qsizetype i = 0; i < prepared.pages.size(); ++i)
+        QVERIFY2(RenderPage(prepared.pages.at(i), 300) == RenderPage(allClipped.pages.at(i), 300),
+                 qPrintable(QStringLiteral("page %1").arg(i + 1)));
+    const QString counted = QStringLiteral("%1 of %2 texts unclipped").arg(unclipped).arg(texts);
+    if (italic)
+        QCOMPARE(unclipped, 0);
+    else if (size > 0)
+        QVERIFY2(unclipped < texts, qPrintable(counted));
+    else
+        QVERIFY2(unclipped > texts / 2, qPrintable(counted));
 }
 
 void ReportOutputTest::unwritableTargetsAreErrors() {

@@ -35,6 +35,22 @@ double FontTextMeasurer::width(const QString &text, const ReportFont &font) cons
     return width;
 }
 
+std::optional<QRectF> FontTextMeasurer::ink(const QString &text, const ReportFont &font) const {
+    Measured &m = measured(font);
+    const auto kept = m.inks.constFind(text);
+    if (kept != m.inks.cend())
+        return *kept;
+    if (m.inks.size() >= MaxKeptWidths)
+        m.inks.clear();
+    QRectF ink = m.metrics.tightBoundingRect(text);
+    // An underline is drawn under the whole advance, outside the glyphs' outlines.
+    if (font.underline)
+        ink |= QRectF(0, 0, m.metrics.horizontalAdvance(text),
+                      qMax(m.metrics.descent(), m.metrics.underlinePos() + m.metrics.lineWidth()));
+    m.inks.insert(text, ink);
+    return ink;
+}
+
 double FontTextMeasurer::ascent(const ReportFont &font) const {
     return measured(font).metrics.ascent();
 }

@@ -8,18 +8,19 @@
 #include <unordered_map>
 
 // Measures with the installed fonts, the same QFont the painter draws with. Needs a
-// QGuiApplication; use from the user-interface thread. Every width measured is kept per font,
-// so a measurer that lays out many receipts (a batch export) measures the texts they share,
-// their captions and fixed texts, once.
+// QGuiApplication; use from the user-interface thread. Every width and ink measured is kept per
+// font, so a measurer that lays out many receipts (a batch export) measures the texts they
+// share, their captions and fixed texts, once.
 class FontTextMeasurer : public TextMeasurer {
 public:
     double width(const QString &text, const ReportFont &font) const override;
     double ascent(const ReportFont &font) const override;
     double lineHeight(const ReportFont &font) const override;
+    std::optional<QRectF> ink(const QString &text, const ReportFont &font) const override;
 
     // The widths kept so far, over all fonts.
     qsizetype keptWidths() const;
-    static constexpr qsizetype MaxKeptWidths = 50000; // per font; then it starts afresh
+    static constexpr qsizetype MaxKeptWidths = 50000; // per font and kind; then it starts afresh
 
 private:
     struct Measured {
@@ -27,6 +28,7 @@ private:
             : metrics(m) {}
         QFontMetricsF metrics;
         QHash<QString, double> widths;
+        QHash<QString, QRectF> inks;
     };
     Measured &measured(const ReportFont &font) const;
 

@@ -23,6 +23,9 @@ struct PreparedItem {
     QString object;
     ReportRect rect;
     ReportRect clip; // text: the box of its memo; nothing of the text is drawn outside it
+    // Text: its glyphs were measured to put all their ink inside clip (with room to spare), so
+    // drawing it needs no clipping.
+    bool inkInsideClip = false;
     int baseline = 0;
     QString text;
     ReportFont font;

@@ -3,6 +3,7 @@
 #include "printing/report/DisplayFormat.h"
 #include "printing/report/MemoText.h"
 #include "printing/report/PrintObjectLayout.h"
+#include "printing/report/ReportUnits.h"
 
 #include <QHash>
 #include <QTextBoundaryFinder>
@@ -41,13 +42,34 @@ void alignInBand(ReportRect &box, BandAlign align, int bandWidth) {
         box.left = bandWidth - box.width;
 }
 
+} // namespace
+
+struct FixedReportParts::Kept {
+    // The boxes of memos with fixed texts, and the items of fixed objects where the band's
+    // growth leaves them (band coordinates), by the object in the report.
+    QHash<const MemoObject *, MemoBox> boxes;
+    QHash<const ReportObject *, QList<PreparedItem>> items;
+};
+
+FixedReportParts::FixedReportParts()
+    : m_kept(std::make_unique<Kept>()) {}
+
+FixedReportParts::~FixedReportParts() = default;
+
+qsizetype FixedReportParts::keptObjects() const {
+    return m_kept->items.size();
+}
+
+namespace {
+
 class LayoutRun {
 public:
     LayoutRun(const Report &report, const QList<ReportDataSet> &dataSets, const TextMeasurer &measurer,
-              const QLocale &locale)
+              const QLocale &locale, FixedReportParts *fixed = nullptr)
         : m_report(report)
         , m_measurer(measurer)
-        , m_locale(locale) {
+        , m_locale(locale)
+        , m_fixed(fixed ? &fixed->kept() : nullptr) {
         for (const ReportDataSet &data : dataSets)
             m_data.insert(data.name.toCaseFolded(), &data);
     }
@@ -188,7 +210,7 @@ private:
             const auto *memo = std::get_if<MemoObject>(&band.objects.at(i));
             if (!memo || !memo->visible)
                 continue;
-            memos[i] = layoutMemo(band, i, *memo);
+            memos[i] = memoBox(band, i, *memo);
             if (band.canGrow && memo->canGrow)
                 height = qMax(height, memos[i]->box.bottom());
         }
@@ -200,6 +222,17 @@ private:
                 [&](const auto &o) {
                     if (!o.visible)
                         return;
+                    // A fixed object the band's growth does not move is laid out once.
+                    if (m_fixed && isFixed(o) && (growth == 0 || o.bandGrowth == BandGrowth::None)) {
+                        auto kept = m_fixed->items.constFind(&object);
+                        if (kept == m_fixed->items.cend()) {
+                            QList<PreparedItem> made;
+                            emitObject(band, o, memos[i] ? memos[i]->box : o.rect, memos[i], made);
+                            kept = m_fixed->items.insert(&object, made);
+                        }
+                        items += *kept;
+                        return;
+                    }
                     ReportRect r = memos[i] ? memos[i]->box : o.rect;
                     if (o.bandGrowth == BandGrowth::Stretch)
                         r.height += growth;
@@ -251,10 +284,27 @@ private:
                 item.text = line;
                 item.font = font;
                 item.clip = r;
+                item.inkInsideClip = inkInside(item);
                 items.append(std::move(item));
             }
             y += lineHeight;
         }
+    }
+
+    // Whether the ink of a text item, drawn where its item says, stays inside its clip, so that
+    // clipping it would change nothing. The room kept to spare, a twenty-fifth of an em, covers
+    // a bold made from a face without one (drawn twice, about a fortieth of an em apart, which
+    // the measured outlines do not show); a slant made from an upright face is not measured.
+    bool inkInside(const PreparedItem &item) const {
+        if (item.font.italic)
+            return false;
+        const std::optional<QRectF> ink = m_measurer.ink(item.text, item.font);
+        if (!ink)
+            return false;
+        const double spare = PointsToUnits(item.font.pointSize) / 25 + 2;
+        const QRectF drawn = ink->translated(item.rect.left, item.baseline);
+        return drawn.left() - spare >= item.clip.left && drawn.top() - spare >= item.clip.top &&
+               drawn.right() + spare <= item.clip.right() && drawn.bottom() + spare <= item.clip.bottom();
     }
 
     void emitObject(const ReportBand &band, const LineObject &line, const ReportRect &r,
@@ -338,6 +388,34 @@ private:
         item.kind = PreparedItem::Kind::Rectangle;
         item.fill = fill;
         return item;
+    }
+
+    // Whether nothing of an object depends on the data or the copy: its text (or a barcode's)
+    // names no field and no copy label. Check boxes and rich text are always laid out afresh.
+    bool fixedText(const QString &text) {
+        if (text.contains(CopyLabelField))
+            return false;
+        for (const MemoTextPart &part : parsed(text))
+            if (part.isField())
+                return false;
+        return true;
+    }
+    bool isFixed(const MemoObject &memo) { return !memo.allowExpressions || fixedText(memo.text); }
+    bool isFixed(const BarcodeObject &barcode) { return fixedText(barcode.text); }
+    bool isFixed(const LineObject &) { return true; }
+    bool isFixed(const RectangleObject &) { return true; }
+    bool isFixed(const PictureObject &) { return true; }
+    bool isFixed(const CheckBoxObject &) { return false; }
+    bool isFixed(const RichTextObject &) { return false; }
+
+    // A memo's box and lines, kept for a fixed memo.
+    MemoBox memoBox(const ReportBand &band, qsizetype index, const MemoObject &memo) {
+        if (!m_fixed || !isFixed(memo))
+            return layoutMemo(band, index, memo);
+        auto kept = m_fixed->boxes.constFind(&memo);
+        if (kept == m_fixed->boxes.cend())
+            kept = m_fixed->boxes.insert(&memo, layoutMemo(band, index, memo));
+        return *kept;
     }
 
     MemoBox layoutMemo(const ReportBand &band, qsizetype index, const MemoObject &memo) {
@@ -540,6 +618,7 @@ private:
     const Report &m_report;
     const TextMeasurer &m_measurer;
     const QLocale m_locale;
+    FixedReportParts::Kept *m_fixed;
     QHash<QString, const ReportDataSet *> m_data;
     QHash<QString, int> m_rows;
     QHash<QString, QList<MemoTextPart>> m_parsed;
@@ -556,9 +635,9 @@ private:
 } // namespace
 
 PreparedReport PrepareReport(const Report &report, const QList<ReportDataSet> &dataSets,
-                             const TextMeasurer &measurer, const QLocale &locale) {
+                             const TextMeasurer &measurer, const QLocale &locale, FixedReportParts *fixed) {
     ValidateReport(report);
-    return LayoutRun(report, dataSets, measurer, locale).run();
+    return LayoutRun(report, dataSets, measurer, locale, fixed).run();
 }
 
 QList<PreparedItem> MemoItems(const ReportPage &page, int band, int index, const QString &text,

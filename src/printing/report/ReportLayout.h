@@ -8,6 +8,29 @@
 #include <QList>
 #include <QLocale>
 
+#include <memory>
+
+// The parts of a report that no data changes (texts and pictures bound to no data field, lines,
+// boxes), kept from one layout to the next of the same report with the same measurer, so that
+// a batch export lays out a style's fixed parts once and not on every receipt. Serves one Report
+// object as long as it stays unchanged; a changed or another report needs a new one.
+class FixedReportParts {
+public:
+    FixedReportParts();
+    ~FixedReportParts();
+    FixedReportParts(const FixedReportParts &) = delete;
+    FixedReportParts &operator=(const FixedReportParts &) = delete;
+
+    // How many objects are kept laid out.
+    qsizetype keptObjects() const;
+
+    struct Kept; // what is kept; only the layout knows it
+    Kept &kept() const { return *m_kept; }
+
+private:
+    std::unique_ptr<Kept> m_kept;
+};
+
 // Lays a report out on its data: a function of the report, the data sets and the measurer
 // alone. For each report page, in this order: the page headers at the top of every sheet, the
 // report title on the first sheet, the data bands in the order of the file (each once per row
@@ -35,8 +58,11 @@
 //
 // Expressions read the current row of their data set: the row being printed, else the last
 // row printed, else the first. Raises ReportError when the report breaks a rule of the model.
+// With fixed, the report's fixed parts are taken from it where it has them and kept in it
+// where not; the pages are the same as without.
 PreparedReport PrepareReport(const Report &report, const QList<ReportDataSet> &dataSets,
-                             const TextMeasurer &measurer, const QLocale &locale = QLocale());
+                             const TextMeasurer &measurer, const QLocale &locale = QLocale(),
+                             FixedReportParts *fixed = nullptr);
 
 // What a memo (the index-th object of a page's band) puts on paper when its text reads `text`
 // as it stands (no fields filled in): its fill, frames and text lines, wrapped, shrunk and cut

@@ -52,7 +52,8 @@ void PaintItems(QPainter &painter, const QList<PreparedItem> &items) {
                 font = fonts.insert(key, ReportQFont(item.font));
             painter.setFont(*font);
             painter.setPen(item.font.color);
-            const bool clipped = item.clip.width > 0 && item.clip.height > 0 && !wellInside(item);
+            const bool clipped =
+                item.clip.width > 0 && item.clip.height > 0 && !item.inkInsideClip && !wellInside(item);
             if (clipped) {
                 painter.save();
                 painter.setClipRect(QRectF(item.clip.left, item.clip.top, item.clip.width, item.clip.height),
