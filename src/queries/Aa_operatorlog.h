@@ -23,10 +23,6 @@ public:
     // billId: the receipt's saleid; logFlag: the kind of log row (1 for receipt operations).
     TForm_AA_OperatorLog(int billId, int logFlag, QWidget *parent = nullptr);
 
-    QToolButton *SpBtAdd;
-    QToolButton *SpBtClose;
-    ListView *ListView1;
-
     void FormShow();
     void SpBtAddClick();
 
@@ -34,6 +30,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QToolButton *SpBtAdd;
+    QToolButton *SpBtClose;
+    ListView *ListView1;
+
     int m_billId;
     int m_logFlag;
 };
