@@ -178,11 +178,18 @@ void measure(const QString &connString) {
 
     Timing t;
     t.start();
-    main->runCommand(TForm_SS_History::Caption);
+    main->runCommand(Command::ReceiptQuery);
     auto *form = qobject_cast<TForm_SS_History *>(main->activeChild());
     if (!form)
         throw std::runtime_error("the query window did not open");
-    ListView *list = form->ListView1;
+    auto *rangeBox = form->findChild<QComboBox *>(QStringLiteral("ComboBox2"));
+    auto *fieldBox = form->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+    auto *textBox = form->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+    auto *searchButton = form->findChild<QToolButton *>(QStringLiteral("SpeedButton3"));
+    auto *list = form->findChild<ListView *>(QStringLiteral("ListView1"));
+    auto *lineList = form->findChild<ListView *>(QStringLiteral("ListView2"));
+    if (!rangeBox || !fieldBox || !textBox || !searchButton || !list || !lineList)
+        throw std::runtime_error("the query window lacks a control");
     paint(list);
     t.stop();
     t.report(out, QStringLiteral("\"单据查询\" command to today's list shown (%1 rows)")
@@ -192,7 +199,7 @@ void measure(const QString &connString) {
     Timing firstScreen, everything;
     firstScreen.start();
     everything.start();
-    form->ComboBox2->setCurrentIndex(int(HistoryRange::All));
+    rangeBox->setCurrentIndex(int(HistoryRange::All));
     paint(list);
     firstScreen.stop();
     const int firstRows = list->listModel()->rowCount();
@@ -310,7 +317,7 @@ void measure(const QString &connString) {
         const int row = (i * 7919) % list->listModel()->rowCount();
         lines.start();
         list->selectRow(row);
-        paint(form->ListView2);
+        paint(lineList);
         lines.stop();
     }
     lines.report(out, QStringLiteral("selecting a receipt to its lines shown (median of 51)"), 20);
@@ -318,12 +325,12 @@ void measure(const QString &connString) {
     // From the full list: the list's rows replaced, then the frame painted.
     Timing todayRows, today;
     for (int i = 0; i < 5; ++i) {
-        form->ComboBox2->setCurrentIndex(int(HistoryRange::All));
+        rangeBox->setCurrentIndex(int(HistoryRange::All));
         form->finishLoading();
         paint(list);
         today.start();
         todayRows.start();
-        form->ComboBox2->setCurrentIndex(int(HistoryRange::Today));
+        rangeBox->setCurrentIndex(int(HistoryRange::Today));
         waitForAll(form);
         todayRows.stop();
         paint(list);
@@ -335,15 +342,15 @@ void measure(const QString &connString) {
     today.report(out, QStringLiteral("\"今日业务\" from the full list, shown (median of 5)"), 100);
 
     const auto search = [&](int field, const QString &text, HistoryRange range) {
-        const QSignalBlocker blocker(form->ComboBox2);
-        form->ComboBox2->setCurrentIndex(int(range));
-        form->ComboBox1->setCurrentIndex(field);
-        form->Edit1->setText(text);
+        const QSignalBlocker blocker(rangeBox);
+        rangeBox->setCurrentIndex(int(range));
+        fieldBox->setCurrentIndex(field);
+        textBox->setText(text);
         Timing rowsIn, timer;
         for (int i = 0; i < 5; ++i) {
             timer.start();
             rowsIn.start();
-            form->SpeedButton3->click();
+            searchButton->click();
             waitForAll(form);
             rowsIn.stop();
             paint(list);

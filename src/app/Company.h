@@ -30,17 +30,6 @@ public:
     // buttons and Esc leave it). Call before showing the form.
     void makeFirstRunPrompt();
 
-    QLabel *Label3;        // "公司名称：", in red
-    QLineEdit *Edit3;      // company name
-    QLineEdit *Edit1;      // contact
-    QLineEdit *Edit2;      // telephone
-    QLineEdit *Edit4;      // fax
-    QLineEdit *Edit5;      // post code
-    QLineEdit *Edit6;      // address
-    QPlainTextEdit *Memo1; // company profile
-    QPushButton *BitBtn2;  // "保存(&S)"
-    QPushButton *BitBtn1;  // "退出(&C)"
-
     static constexpr int Memo1MaxLength = 500;
 
 public slots:
@@ -52,6 +41,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QLabel *Label3;        // "公司名称：", in red
+    QLineEdit *Edit3;      // company name
+    QLineEdit *Edit1;      // contact
+    QLineEdit *Edit2;      // telephone
+    QLineEdit *Edit4;      // fax
+    QLineEdit *Edit5;      // post code
+    QLineEdit *Edit6;      // address
+    QPlainTextEdit *Memo1; // company profile
+    QPushButton *BitBtn2;  // "保存(&S)"
+    QPushButton *BitBtn1;  // "退出(&C)"
+
     void fill(const CompanyInfo &info);
     void limitMemo();
 

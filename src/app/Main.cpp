@@ -242,12 +242,6 @@ void TForm_Main::runCommand(Command id) {
         action->trigger();
 }
 
-void TForm_Main::runCommand(const QString &caption) {
-    Command id;
-    if (CommandOfCaption(caption, &id))
-        runCommand(id);
-}
-
 void TForm_Main::notYetAvailable() {
     ShowInfo(QStringLiteral("此功能尚未提供，敬请期待！"));
 }

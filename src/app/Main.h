@@ -37,8 +37,6 @@ public:
 
     // Runs a command as a click on its menu item would.
     void runCommand(Command id);
-    // Runs the command whose menu item reads caption, as a user choosing that item would.
-    void runCommand(const QString &caption);
     QAction *commandAction(Command id) const { return m_actions.value(id); }
 
     // The child windows in the frame's order, and the active one.
@@ -64,13 +62,6 @@ public:
         OperatorTypePanel = 4
     };
 
-    QToolBar *ToolBar1;
-    TPageControlEx *PageControlEx;
-    QWidget *StatusBar1;
-    QList<QLabel *> StatusPanels;
-    // The idle lock's timer: every 10 s while the window is in use.
-    QTimer *LockTM;
-
 public slots:
     void PageControlExChange(int index);
     void LockTMTimer();
@@ -81,6 +72,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QToolBar *ToolBar1;
+    TPageControlEx *PageControlEx;
+    QWidget *StatusBar1;
+    QList<QLabel *> StatusPanels;
+    // The idle lock's timer: every 10 s while the window is in use.
+    QTimer *LockTM;
+
     void FormFirstShow();
     // What the window takes from the open book: company information, settings and caption, and
     // the receipt entry window.

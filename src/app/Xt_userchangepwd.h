@@ -14,6 +14,11 @@ class TForm_XT_UserChangePWD : public QDialog {
 public:
     explicit TForm_XT_UserChangePWD(QWidget *parent = nullptr);
 
+public slots:
+    void BitBtn1Click();
+    void SpeedButton1Click();
+
+private:
     QLineEdit *ComboBox1; // the operator's name, read-only
     QLineEdit *MaskEdit1; // old password
     QLineEdit *MaskEdit2; // new password
@@ -21,8 +26,4 @@ public:
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;
     QToolButton *SpeedButton1;
-
-public slots:
-    void BitBtn1Click();
-    void SpeedButton1Click();
 };

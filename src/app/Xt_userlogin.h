@@ -28,16 +28,6 @@ public:
 
     ::LoginMode LoginMode = ::LoginMode::StartUp;
 
-    QLabel *Image1;
-    QComboBox *BoxOp;
-    QLineEdit *MaskEdit1;
-    QCheckBox *CheckBox1;
-    ClickLabel *Label4;
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
-    ClickLabel *Label5;
-    ClickLabel *ConnectionLink; // 数据库连接…
-
 public slots:
     void BitBtn1Click();
     void BitBtn2Click();
@@ -49,6 +39,16 @@ protected:
     void reject() override;
 
 private:
+    QLabel *Image1;
+    QComboBox *BoxOp;
+    QLineEdit *MaskEdit1;
+    QCheckBox *CheckBox1;
+    ClickLabel *Label4;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+    ClickLabel *Label5;
+    ClickLabel *ConnectionLink; // 数据库连接…
+
     void FormShow();
     // Fills the operator list from the open book and restores a remembered login.
     void LoadOperators();

@@ -24,10 +24,6 @@ public:
     // billId: the receipt's saleid; logFlag: the kind of log row.
     TForm_AA_OperatorLog(int billId, LogFlag logFlag, QWidget *parent = nullptr);
 
-    QToolButton *SpBtAdd;
-    QToolButton *SpBtClose;
-    ListView *ListView1;
-
     void FormShow();
     void SpBtAddClick();
 
@@ -35,6 +31,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QToolButton *SpBtAdd;
+    QToolButton *SpBtClose;
+    ListView *ListView1;
+
     int m_billId;
     LogFlag m_logFlag;
 };

@@ -26,13 +26,6 @@ class TReportForm : public TChildForm {
 public:
     TReportForm(const QString &caption, ReportKind kind, const ListColumns &columns, QWidget *parent);
 
-    QToolButton *SpeedButton2; // 导出
-    QToolButton *SpBtClose;    // 退出
-    ReportFilterPanel *Filter;
-    QSplitter *Splitter1; // the list, and what a report shows beside it
-    ListView *ListView1;
-    ListStatusBar *StatusBar1;
-
     // The condition of the current list, joined after "where 1=1 ".
     QString Condition;
 
@@ -44,6 +37,13 @@ public slots:
     void LoadList();
 
 protected:
+    QToolButton *SpeedButton2; // 导出
+    QToolButton *SpBtClose;    // 退出
+    ReportFilterPanel *Filter;
+    QSplitter *Splitter1; // the list, and what a report shows beside it
+    ListView *ListView1;
+    ListStatusBar *StatusBar1;
+
     void showEvent(QShowEvent *event) override;
     // Fills the list for the current condition; by default with readRows(), after rowsRead().
     virtual void fillList();

@@ -16,10 +16,11 @@ public:
 
     explicit TForm_SS_Detail1(QWidget *parent = nullptr);
 
-    QMenu *PopupMenu1;
-    QAction *N1; // 刷新 (F5)
-
 protected:
     // The list is paged: it holds the keys of the lines and reads the rows it shows.
     void fillList() override;
+
+private:
+    QMenu *PopupMenu1;
+    QAction *N1; // 刷新 (F5)
 };

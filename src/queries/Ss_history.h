@@ -34,31 +34,6 @@ public:
     explicit TForm_SS_History(QWidget *parent = nullptr);
     ~TForm_SS_History() override;
 
-    ListSearchBar *SearchBar;
-    QComboBox *ComboBox2;      // 查询范围
-    QComboBox *ComboBox1;      // 字段名
-    QLineEdit *Edit1;          // 条件
-    QToolButton *SpeedButton3; // 查询
-    QComboBox *BoxPrintStyle;
-    QToolButton *SpdOperator;  // 其它操作
-    QToolButton *SpeedButton2; // 退出
-    ListView *ListView1;       // receipts
-    QPushButton *BitBtn1;      // 打印
-    QPushButton *BitBtn2;      // 复制单据
-    QPushButton *BitBtn3;      // 删除
-    QTabWidget *PageControl1;
-    ListView *ListView2; // lines of the selected receipt
-    ListStatusBar *StatusBar1;
-    QMenu *AutoResfreshPop1;
-    QAction *N1; // 刷新 (F5)
-    QAction *N2; // 全选
-    QAction *N3; // 全清
-    QAction *N4; // 反选
-    QAction *N5; // 修改单据
-    QAction *N6; // 操作日志
-    QAction *N7; // 导出PDF
-    QAction *N8; // 验证收据
-
     // The condition of the current list, after "where 1=1  and ".
     QString CurrentFilter;
     int CurrentReceiptId = 0;
@@ -86,6 +61,31 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    ListSearchBar *SearchBar;
+    QComboBox *ComboBox2;      // 查询范围
+    QComboBox *ComboBox1;      // 字段名
+    QLineEdit *Edit1;          // 条件
+    QToolButton *SpeedButton3; // 查询
+    QComboBox *BoxPrintStyle;
+    QToolButton *SpdOperator;  // 其它操作
+    QToolButton *SpeedButton2; // 退出
+    ListView *ListView1;       // receipts
+    QPushButton *BitBtn1;      // 打印
+    QPushButton *BitBtn2;      // 复制单据
+    QPushButton *BitBtn3;      // 删除
+    QTabWidget *PageControl1;
+    ListView *ListView2; // lines of the selected receipt
+    ListStatusBar *StatusBar1;
+    QMenu *AutoResfreshPop1;
+    QAction *N1; // 刷新 (F5)
+    QAction *N2; // 全选
+    QAction *N3; // 全清
+    QAction *N4; // 反选
+    QAction *N5; // 修改单据
+    QAction *N6; // 操作日志
+    QAction *N7; // 导出PDF
+    QAction *N8; // 验证收据
+
     void ListView1Select(int row);
     void loadLines(int saleId);
     void readMore();

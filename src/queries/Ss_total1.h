@@ -19,9 +19,6 @@ public:
 
     explicit TForm_SS_Total1(QWidget *parent = nullptr);
 
-    QGroupBox *RadioGroup1; // 汇总类型
-    SummaryChart *Chart1;
-
     // The chosen item of "汇总类型" (0 商品汇总 … 4 收款人汇总).
     int itemIndex() const;
     void setItemIndex(int index);
@@ -33,6 +30,9 @@ protected:
     void rowsRead(const std::vector<ListRow> &rows) override;
 
 private:
+    QGroupBox *RadioGroup1; // 汇总类型
+    SummaryChart *Chart1;
+
     QButtonGroup *m_types;
     SummaryType m_loaded = SummaryType::Goods;
 };

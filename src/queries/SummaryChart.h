@@ -28,13 +28,13 @@ public:
     // "保存为图片": asks for a file name and writes the picture as PNG; says so when it cannot.
     void savePicture();
 
-    QAction *SaveAction;
-    QToolButton *SpeedButton1; // 保存为图片
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QAction *SaveAction;
+    QToolButton *SpeedButton1; // 保存为图片
+
     QRect chartRect() const;
     void paintChart(QPainter &painter, const QRectF &area) const;
 

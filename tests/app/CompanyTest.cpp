@@ -1,5 +1,6 @@
 // Company information: the record in xt_userinfo, the loader of the company values, the
 // first-run test of start-up, and the company form driven through its widgets.
+#include "CompanyPage.h"
 #include "ScriptedUiServices.h"
 #include "TestAppDir.h"
 
@@ -178,30 +179,32 @@ void CompanyTest::formShowsTheNewestRow() {
     TestAppDir::exec("insert into xt_userinfo(" + Columns +
                      ") values('新星商行','王五','010-1','010-2','100080','北京路1号','第一行\r\n第二行')");
     TFrm_Company form;
+    const CompanyPage page(&form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.Edit3->text(), QString("新星商行"));
-    QCOMPARE(form.Edit1->text(), QString("王五"));
-    QCOMPARE(form.Edit2->text(), QString("010-1"));
-    QCOMPARE(form.Edit4->text(), QString("010-2"));
-    QCOMPARE(form.Edit5->text(), QString("100080"));
-    QCOMPARE(form.Edit6->text(), QString("北京路1号"));
-    QCOMPARE(form.Memo1->toPlainText(), QString("第一行\n第二行"));
-    QCOMPARE(form.focusWidget(), form.Edit3);
+    QCOMPARE(page.companyName()->text(), QString("新星商行"));
+    QCOMPARE(page.contact()->text(), QString("王五"));
+    QCOMPARE(page.phone()->text(), QString("010-1"));
+    QCOMPARE(page.fax()->text(), QString("010-2"));
+    QCOMPARE(page.postCode()->text(), QString("100080"));
+    QCOMPARE(page.address()->text(), QString("北京路1号"));
+    QCOMPARE(page.profile()->toPlainText(), QString("第一行\n第二行"));
+    QCOMPARE(form.focusWidget(), page.companyName());
 }
 
 void CompanyTest::enterMovesToTheNextField() {
     TFrm_Company form;
+    const CompanyPage page(&form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QList<QWidget *> order = {form.Edit3, form.Edit1, form.Edit2, form.Edit4,
-                                    form.Edit5, form.Edit6, form.Memo1};
+    const QList<QWidget *> order = {page.companyName(), page.contact(), page.phone(),  page.fax(),
+                                    page.postCode(),    page.address(), page.profile()};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
         QTest::keyClick(order[i], Qt::Key_Return);
         QCOMPARE(form.focusWidget(), order[i + 1]);
     }
-    QTest::keyClick(form.Edit5, Qt::Key_Enter);
-    QCOMPARE(form.focusWidget(), form.Edit6);
+    QTest::keyClick(page.postCode(), Qt::Key_Enter);
+    QCOMPARE(form.focusWidget(), page.address());
     // Enter never pressed a button: nothing saved, nothing shown, the form still open.
     QVERIFY(form.isVisible());
     QVERIFY(m_ui->shown().isEmpty());
@@ -210,20 +213,21 @@ void CompanyTest::enterMovesToTheNextField() {
 
 void CompanyTest::memoKeepsItsMaximumLength() {
     TFrm_Company form;
+    const CompanyPage page(&form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    form.Memo1->setFocus();
-    form.Memo1->insertPlainText(QString(520, u'甲'));
-    QCOMPARE(form.Memo1->toPlainText(), QString(500, u'甲'));
+    page.profile()->setFocus();
+    page.profile()->insertPlainText(QString(520, u'甲'));
+    QCOMPARE(page.profile()->toPlainText(), QString(500, u'甲'));
 
     // Typing in the middle of a full memo takes nothing and keeps the text after the cursor.
-    form.Memo1->setPlainText(QString(495, u'乙') + "XYZ");
-    QTextCursor cursor = form.Memo1->textCursor();
+    page.profile()->setPlainText(QString(495, u'乙') + "XYZ");
+    QTextCursor cursor = page.profile()->textCursor();
     cursor.setPosition(10);
-    form.Memo1->setTextCursor(cursor);
-    Type(form.Memo1, "abcdef");
-    QCOMPARE(form.Memo1->toPlainText(), QString(10, u'乙') + "ab" + QString(485, u'乙') + "XYZ");
+    page.profile()->setTextCursor(cursor);
+    Type(page.profile(), "abcdef");
+    QCOMPARE(page.profile()->toPlainText(), QString(10, u'乙') + "ab" + QString(485, u'乙') + "XYZ");
 }
 
 void CompanyTest::refusedNames_data() {
@@ -246,19 +250,21 @@ void CompanyTest::refusedNames() {
     QFETCH(QString, message);
 
     TFrm_Company form;
+
+    const CompanyPage page(&form);
     form.setShowSavedMessage(true);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.Edit3->clear();
-    Type(form.Edit3, name);
-    form.Edit1->setFocus();
-    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    page.companyName()->clear();
+    Type(page.companyName(), name);
+    page.contact()->setFocus();
+    QTest::mouseClick(page.saveButton(), Qt::LeftButton);
 
     QCOMPARE(m_ui->shown().size(), 1);
     QCOMPARE(m_ui->shown()[0].kind, UiServices::Kind::Info);
     QCOMPARE(m_ui->shown()[0].caption, QString("提示"));
     QCOMPARE(m_ui->shown()[0].text, message);
-    QCOMPARE(form.focusWidget(), form.Edit3);
+    QCOMPARE(form.focusWidget(), page.companyName());
     QVERIFY(form.isVisible());
     QVERIFY(!form.saved());
     QCOMPARE(NewestRow(), DefaultRow);
@@ -278,21 +284,23 @@ void CompanyTest::saveEditsTheNewestRow() {
     const QString rowsBefore = TestAppDir::value("select count(*) from xt_userinfo");
 
     TFrm_Company form;
+
+    const CompanyPage page(&form);
     form.setShowSavedMessage(savedMessage);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(!form.saved());
-    form.Edit3->clear();
-    Type(form.Edit3, "O'Neil 贸易'); delete from xt_userinfo; --");
-    Type(form.Edit1, "李四");
-    Type(form.Edit2, "021-6666'");
-    Type(form.Edit4, "021-7777");
-    Type(form.Edit5, "200000");
-    Type(form.Edit6, "上海市'南京路");
-    Type(form.Memo1, "经营文具");
-    QTest::keyClick(form.Memo1, Qt::Key_Return);
-    Type(form.Memo1, "办公用品");
-    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    page.companyName()->clear();
+    Type(page.companyName(), "O'Neil 贸易'); delete from xt_userinfo; --");
+    Type(page.contact(), "李四");
+    Type(page.phone(), "021-6666'");
+    Type(page.fax(), "021-7777");
+    Type(page.postCode(), "200000");
+    Type(page.address(), "上海市'南京路");
+    Type(page.profile(), "经营文具");
+    QTest::keyClick(page.profile(), Qt::Key_Return);
+    Type(page.profile(), "办公用品");
+    QTest::mouseClick(page.saveButton(), Qt::LeftButton);
 
     QCOMPARE(m_ui->texts(), savedMessage ? QStringList{"保存成功！"} : QStringList{});
     if (savedMessage)
@@ -314,14 +322,16 @@ void CompanyTest::saveIntoAnEmptyTableAddsTheFirstRow() {
     TestAppDir::exec("delete from xt_userinfo");
     {
         TFrm_Company form;
+        const CompanyPage page(&form);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        for (QLineEdit *edit : {form.Edit3, form.Edit1, form.Edit2, form.Edit4, form.Edit5, form.Edit6})
+        for (QLineEdit *edit :
+             {page.companyName(), page.contact(), page.phone(), page.fax(), page.postCode(), page.address()})
             QVERIFY(edit->text().isEmpty());
-        QVERIFY(form.Memo1->toPlainText().isEmpty());
-        Type(form.Edit3, "新星商行");
-        Type(form.Edit5, "100080");
-        QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+        QVERIFY(page.profile()->toPlainText().isEmpty());
+        Type(page.companyName(), "新星商行");
+        Type(page.postCode(), "100080");
+        QTest::mouseClick(page.saveButton(), Qt::LeftButton);
         QVERIFY(form.saved());
     }
     QCOMPARE(TestAppDir::rows("select " + Columns + " from xt_userinfo"), QString("新星商行||||100080||"));
@@ -329,8 +339,8 @@ void CompanyTest::saveIntoAnEmptyTableAddsTheFirstRow() {
     TFrm_Company again;
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
-    QCOMPARE(again.Edit3->text(), QString("新星商行"));
-    QCOMPARE(again.Edit5->text(), QString("100080"));
+    QCOMPARE(CompanyPage(&again).companyName()->text(), QString("新星商行"));
+    QCOMPARE(CompanyPage(&again).postCode()->text(), QString("100080"));
 }
 
 void CompanyTest::closingDoesNotSave_data() {
@@ -343,14 +353,16 @@ void CompanyTest::closingDoesNotSave() {
     QFETCH(bool, escape);
 
     TFrm_Company form;
+
+    const CompanyPage page(&form);
     form.setShowSavedMessage(true);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.Edit3->setText("新星商行");
+    page.companyName()->setText("新星商行");
     if (escape)
-        QTest::keyClick(form.Edit3, Qt::Key_Escape);
+        QTest::keyClick(page.companyName(), Qt::Key_Escape);
     else
-        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(page.leaveButton(), Qt::LeftButton);
 
     QVERIFY(!form.isVisible());
     QCOMPARE(form.result(), int(QDialog::Rejected));
@@ -361,24 +373,25 @@ void CompanyTest::closingDoesNotSave() {
 
 void CompanyTest::firstRunVariant() {
     TFrm_Company form(nullptr);
+    const CompanyPage page(&form);
     form.setShowSavedMessage(false);
     form.makeFirstRunPrompt();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     QCOMPARE(form.windowTitle(), QString("请填写您的公司或个人信息"));
-    QCOMPARE(form.BitBtn1->text(), QString("下次再说(&C)"));
+    QCOMPARE(page.leaveButton()->text(), QString("下次再说(&C)"));
     QVERIFY(!(form.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
                                     Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(form.minimumSize(), form.maximumSize());
-    QCOMPARE(form.Edit3->text(), QString("Quillo收据打印软件用户"));
+    QCOMPARE(page.companyName()->text(), QString("Quillo收据打印软件用户"));
 
     // Saved unchanged, the default name is refused; a real name is saved without a message.
-    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(page.saveButton(), Qt::LeftButton);
     QCOMPARE(m_ui->texts(), QStringList{"请正确填写您的公司或个人信息！"});
     m_ui->clear();
-    form.Edit3->setText("新星商行");
-    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    page.companyName()->setText("新星商行");
+    QTest::mouseClick(page.saveButton(), Qt::LeftButton);
     QVERIFY(m_ui->shown().isEmpty());
     QVERIFY(form.saved());
     OperatorType = "管理员";
@@ -387,12 +400,13 @@ void CompanyTest::firstRunVariant() {
 
 void CompanyTest::databaseErrorKeepsTheFormOpen() {
     TFrm_Company form;
+    const CompanyPage page(&form);
     form.setShowSavedMessage(true);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     TestAppDir::exec("drop table xt_userinfo");
-    form.Edit3->setText("新星商行");
-    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    page.companyName()->setText("新星商行");
+    QTest::mouseClick(page.saveButton(), Qt::LeftButton);
 
     QCOMPARE(ShownTexts(*m_ui, UiServices::Kind::Error).size(), 1);
     QVERIFY(ShownTexts(*m_ui, UiServices::Kind::Info).isEmpty());

@@ -3,6 +3,7 @@
 // to a server from the dialog, and the status bar that names the open book.
 #include "GuiFixture.h"
 #include "HiddenTestServer.h"
+#include "LoginPage.h"
 #include "ScriptedUiServices.h"
 #include "TestAppDir.h"
 #include "TestServer.h"
@@ -211,7 +212,7 @@ void ConnectionDialogTest::okSwitchesToTheServerAndBackWithoutWritingThePassword
     TForm_XT_UserLogin login;
     login.LoginMode = LoginMode::StartUp;
     login.show();
-    QVERIFY(login.BoxOp->findText(QStringLiteral("张三")) < 0);
+    QVERIFY(!LoginPage(&login).operatorNames().contains(QStringLiteral("张三")));
     m_fx->onNextModal([&](QDialog *dialog) {
         auto *connection = qobject_cast<TForm_Connection *>(dialog);
         fillServerFields(connection, server.connString());
@@ -222,7 +223,8 @@ void ConnectionDialogTest::okSwitchesToTheServerAndBackWithoutWritingThePassword
 
     QVERIFY2(ShareDM1->ShareConn.isServer(), qPrintable(m_fx->ui.texts().join(u'\n')));
     QCOMPARE(ConnString, ServerConnString(ServerChoiceOf(server.connString())));
-    QVERIFY(login.BoxOp->findText(QStringLiteral("张三")) >= 0); // the operator list is the server's
+    QVERIFY(LoginPage(&login).operatorNames().contains(
+        QStringLiteral("张三"))); // the operator list is the server's
     const QString ini = readAll(BookChoicePath(AppDir));
     QVERIFY(ini.contains(QStringLiteral("Provider=PostgreSQL")));
     QVERIFY(ini.contains(server.databaseName()));
@@ -242,7 +244,7 @@ void ConnectionDialogTest::okSwitchesToTheServerAndBackWithoutWritingThePassword
     QVERIFY(!ShareDM1->ShareConn.isServer());
     QCOMPARE(ConnString, BuildConnString(AppDir));
     QVERIFY(!QFile::exists(BookChoicePath(AppDir)));
-    QVERIFY(login.BoxOp->findText(QStringLiteral("张三")) < 0);
+    QVERIFY(!LoginPage(&login).operatorNames().contains(QStringLiteral("张三")));
     login.BitBtn2Click();
 }
 

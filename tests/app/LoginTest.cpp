@@ -1,6 +1,7 @@
 // The login dialog in its three modes, the password change, and what a login loads.
 #include "ForcedFailure.h"
 #include "GuiFixture.h"
+#include "LoginPage.h"
 #include "ScriptedUiServices.h"
 #include "TestAppDir.h"
 
@@ -88,23 +89,25 @@ TForm_XT_UserLogin *LoginTest::showLogin(LoginMode mode) {
 
 void LoginTest::freshStartFocusesTheName() {
     TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
+    const LoginPage login(d);
     QCOMPARE(d->windowTitle(), QString("系统登陆"));
-    QCOMPARE(d->BoxOp->count(), 6);
-    QCOMPARE(d->BoxOp->itemText(0), QString());
-    QVERIFY(d->BoxOp->currentText().isEmpty());
-    QVERIFY(!d->CheckBox1->isChecked());
-    QCOMPARE(d->focusWidget(), d->BoxOp);
+    QCOMPARE(login.operatorNames().size(), 6);
+    QCOMPARE(login.operatorNames().value(0), QString());
+    QVERIFY(login.operatorName().isEmpty());
+    QVERIFY(!login.remembers());
+    QCOMPARE(login.focusedField(), QString("BoxOp"));
 }
 
 void LoginTest::rememberedLoginFillsAndFocusesOk() {
     TestAppDir::exec("update xt_userloginpwd set name='张三',pwd='123'");
     TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
-    QCOMPARE(d->BoxOp->currentText(), QString("张三"));
-    QCOMPARE(d->MaskEdit1->text(), QString("123"));
-    QVERIFY(d->CheckBox1->isChecked());
-    QCOMPARE(d->focusWidget(), d->BitBtn1);
+    const LoginPage login(d);
+    QCOMPARE(login.operatorName(), QString("张三"));
+    QCOMPARE(login.password(), QString("123"));
+    QVERIFY(login.remembers());
+    QCOMPARE(login.focusedField(), QString("BitBtn1"));
     // Enter on the focused OK button logs in at once.
-    QTest::keyClick(d->BitBtn1, Qt::Key_Return);
+    QTest::keyClick(login.okButton(), Qt::Key_Return);
     QVERIFY(LoginOk);
     QCOMPARE(d->result(), int(QDialog::Accepted));
     QCOMPARE(OperatorName, QString("张三"));
@@ -119,10 +122,11 @@ void LoginTest::rememberedLoginFillsAndFocusesOk() {
 void LoginTest::clearedBoxForgetsTheLogin() {
     TestAppDir::exec("update xt_userloginpwd set name='张三',pwd='123'");
     TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
+    const LoginPage login(d);
     // The label toggles the box as a click on the box would.
-    QTest::mouseClick(d->Label4, Qt::LeftButton);
-    QVERIFY(!d->CheckBox1->isChecked());
-    d->BitBtn1->click();
+    login.clickRememberLabel();
+    QVERIFY(!login.remembers());
+    login.ok();
     QVERIFY(LoginOk);
     QCOMPARE(TestAppDir::rows("select name,pwd from xt_userloginpwd"), QString("|"));
 }
@@ -168,9 +172,10 @@ void LoginTest::loginChecks() {
     QFETCH(QString, password);
     QFETCH(QString, message);
     TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
-    d->BoxOp->setEditText(name);
-    d->MaskEdit1->setText(password);
-    d->BitBtn1->click();
+    const LoginPage login(d);
+    login.setOperatorName(name);
+    login.setPassword(password);
+    login.ok();
     if (message.isEmpty()) {
         QVERIFY(m_ui->shown().isEmpty());
         QVERIFY(LoginOk);
@@ -181,27 +186,29 @@ void LoginTest::loginChecks() {
         QCOMPARE(m_ui->shown()[0].caption, QString("提示"));
         QVERIFY(!LoginOk);
         QVERIFY(d->isVisible());
-        QCOMPARE(d->focusWidget(), d->BoxOp);
+        QCOMPARE(login.focusedField(), QString("BoxOp"));
     }
 }
 
 void LoginTest::okRunsTheUpgradeFirst() {
     QVERIFY_THROWS_EXCEPTION(DbError, TestAppDir::rows("select count(*) from g_config"));
     TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
-    d->BitBtn1->click(); // an empty name: refused, but only after the upgrade
+    const LoginPage login(d);
+    login.ok(); // an empty name: refused, but only after the upgrade
     QCOMPARE(m_ui->texts(), QStringList{"姓名不能为空，请重新选择！"});
     QCOMPARE(TestAppDir::value("select count(*) from g_config"), QString("9"));
 }
 
 void LoginTest::enterWalksFromNameToPasswordToOk() {
     TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
+    const LoginPage login(d);
     d->activateWindow();
-    QWidget *nameEdit = d->BoxOp->lineEdit();
+    QWidget *nameEdit = login.operatorField();
     GuiFixture::type(nameEdit, "张三");
     QTest::keyClick(nameEdit, Qt::Key_Return);
-    QCOMPARE(d->focusWidget(), d->MaskEdit1);
-    QTest::keyClicks(d->MaskEdit1, "123");
-    QTest::keyClick(d->MaskEdit1, Qt::Key_Return);
+    QCOMPARE(login.focusedField(), QString("MaskEdit1"));
+    QTest::keyClicks(login.passwordField(), "123");
+    QTest::keyClick(login.passwordField(), Qt::Key_Return);
     QVERIFY(LoginOk);
     QCOMPARE(OperatorName, QString("张三"));
 }
@@ -209,7 +216,8 @@ void LoginTest::enterWalksFromNameToPasswordToOk() {
 void LoginTest::cancelInModeOne() {
     LoginOk = true;
     TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
-    d->BitBtn2->click();
+    const LoginPage login(d);
+    login.cancel();
     QVERIFY(!LoginOk);
     QCOMPARE(d->result(), int(QDialog::Rejected));
     QVERIFY(!d->isVisible());
@@ -217,7 +225,7 @@ void LoginTest::cancelInModeOne() {
 
 void LoginTest::onlyTheButtonsLeave() {
     TForm_XT_UserLogin *d = showLogin(LoginMode::StartUp);
-    QTest::keyClick(d->BoxOp, Qt::Key_Escape);
+    QTest::keyClick(GuiFixture::find(d, "BoxOp"), Qt::Key_Escape);
     QVERIFY(d->isVisible());
     QVERIFY(!d->close());
     QVERIFY(d->isVisible());
@@ -227,22 +235,23 @@ void LoginTest::lockModeKeepsTheOperator() {
     QCOMPARE(CheckLogin("张三", "123"), LoginCheck::Ok);
     TestAppDir::exec("update xt_userloginpwd set name='李四',pwd=''");
     TForm_XT_UserLogin *d = showLogin(LoginMode::LeaveLock);
+    const LoginPage login(d);
     QCOMPARE(d->windowTitle(), QString("离开锁定"));
-    QCOMPARE(d->BoxOp->count(), 1);
-    QCOMPARE(d->BoxOp->currentText(), QString("张三"));
-    QVERIFY(!d->BoxOp->isEnabled());
-    QVERIFY(d->CheckBox1->isHidden());
-    QVERIFY(d->Label4->isHidden());
-    QCOMPARE(d->focusWidget(), d->MaskEdit1);
+    QCOMPARE(login.operatorNames().size(), 1);
+    QCOMPARE(login.operatorName(), QString("张三"));
+    QVERIFY(!login.operatorChangeable());
+    QVERIFY(login.rememberHidden());
+    QVERIFY(login.rememberLabelHidden());
+    QCOMPARE(login.focusedField(), QString("MaskEdit1"));
 
-    d->MaskEdit1->setText("999");
-    d->BitBtn1->click();
+    login.setPassword("999");
+    login.ok();
     QCOMPARE(m_ui->texts(), QStringList{"姓名或密码有误，请重新输入！"});
     QVERIFY(d->isVisible());
-    QCOMPARE(d->focusWidget(), d->MaskEdit1);
+    QCOMPARE(login.focusedField(), QString("MaskEdit1"));
 
-    d->MaskEdit1->setText("123");
-    d->BitBtn1->click();
+    login.setPassword("123");
+    login.ok();
     QVERIFY(LoginOk);
     QVERIFY(!d->isVisible());
     // The lock never touches the remembered login.
@@ -252,15 +261,16 @@ void LoginTest::lockModeKeepsTheOperator() {
 void LoginTest::lockCancelAsksBeforeEnding() {
     QCOMPARE(CheckLogin("张三", "123"), LoginCheck::Ok);
     TForm_XT_UserLogin *d = showLogin(LoginMode::LeaveLock);
+    const LoginPage login(d);
     m_ui->answer(UiServices::Answer::No);
-    d->BitBtn2->click();
+    login.cancel();
     QVERIFY(d->isVisible());
     QCOMPARE(m_ui->terminatedWith(), -1);
     QCOMPARE(m_ui->shown().last().text, QString("是否确定退出？"));
     QCOMPARE(m_ui->shown().last().caption, QString("询问"));
 
     m_ui->answer(UiServices::Answer::Yes);
-    d->BitBtn2->click();
+    login.cancel();
     QCOMPARE(m_ui->terminatedWith(), 0);
 }
 
@@ -317,13 +327,14 @@ void LoginTest::passwordChange() {
     TestAppDir::exec("insert into aa_staff(staffid,name,type,loginpwd)values(6,'张三','主管','123')");
     QCOMPARE(CheckLogin("张三", "123"), LoginCheck::Ok);
     TForm_XT_UserChangePWD form;
+    const PasswordChangePage change(&form);
     form.show();
-    QCOMPARE(form.ComboBox1->text(), QString("张三"));
-    QVERIFY(form.ComboBox1->isReadOnly());
-    form.MaskEdit1->setText(oldPassword);
-    form.MaskEdit2->setText(newPassword);
-    form.MaskEdit3->setText(repeated);
-    form.BitBtn1->click();
+    QCOMPARE(change.operatorName(), QString("张三"));
+    QVERIFY(change.operatorNameReadOnly());
+    change.setOldPassword(oldPassword);
+    change.setNewPassword(newPassword);
+    change.setRepeated(repeated);
+    change.ok();
     QCOMPARE(m_ui->texts(), QStringList{message});
     QCOMPARE(TestAppDir::rows("select loginpwd from aa_staff where name='张三' order by staffid"),
              stored.replace('|', ';'));
@@ -333,12 +344,13 @@ void LoginTest::passwordChange() {
 void LoginTest::passwordReset() {
     QCOMPARE(CheckLogin("张三", "123"), LoginCheck::Ok);
     TForm_XT_UserChangePWD form;
+    const PasswordChangePage change(&form);
     form.show();
     m_ui->answer(UiServices::Answer::No);
-    form.SpeedButton1->click();
+    change.reset();
     QCOMPARE(TestAppDir::value("select loginpwd from aa_staff where staffid=2"), QString("123"));
     m_ui->answer(UiServices::Answer::Yes);
-    form.SpeedButton1->click();
+    change.reset();
     QCOMPARE(m_ui->texts(),
              QStringList({"是否确定重置登陆密码为空？", "是否确定重置登陆密码为空？", "重置密码成功！"}));
     QCOMPARE(TestAppDir::value("select loginpwd from aa_staff where staffid=2"), QString());

@@ -1,11 +1,11 @@
 // The main window: commands, the administrator guard, the tab strip and the status bar.
 #include "GuiFixture.h"
+#include "MainPage.h"
 
 #include "app/About.h"
 #include "app/AccountSettings.h"
 #include "app/Company.h"
 #include "app/Main.h"
-#include "app/PageControlEx.h"
 #include "app/SingleInstance.h"
 #include "app/Xt_userchangepwd.h"
 #include "data/Clock.h"
@@ -48,6 +48,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -122,6 +123,7 @@ private slots:
 private:
     TForm_Main *mainWithForms();
     QStringList tabCaptions() const;
+    MainPage page() const { return MainPage(m_main); }
 
     std::unique_ptr<GuiFixture> m_fx;
     TForm_Main *m_main = nullptr;
@@ -146,15 +148,12 @@ TForm_Main *MainWindowTest::mainWithForms() {
                                                       {Command::StaffCatalogue, "员工目录"}};
     for (const auto &[id, caption] : standIns)
         m_main->registerChildForm(id, [caption] { return new StandInForm(caption); });
-    m_main->runCommand("单据录入");
+    page().run(Command::ReceiptEntry);
     return m_main;
 }
 
 QStringList MainWindowTest::tabCaptions() const {
-    QStringList captions;
-    for (int i = 0; i < m_main->PageControlEx->count(); ++i)
-        captions << m_main->PageControlEx->tabText(i);
-    return captions;
+    return page().tabCaptions();
 }
 
 void MainWindowTest::menusHoldEveryCommand_data() {
@@ -234,14 +233,14 @@ void MainWindowTest::toolBarInOrder() {
     // The buttons in their groups, as the separators divide them.
     QList<QStringList> groups{{}};
     QStringList hints;
-    for (QAction *a : m_main->ToolBar1->actions()) {
+    for (QAction *a : page().toolBarActions()) {
         if (a->isSeparator()) {
             groups.append(QStringList());
             continue;
         }
         groups.last() << a->text();
         hints << a->toolTip();
-        auto *button = qobject_cast<QToolButton *>(m_main->ToolBar1->widgetForAction(a));
+        auto *button = page().toolButton(a);
         QVERIFY(button && button->width() >= 79);
     }
     QCOMPARE(groups, (QList<QStringList>{{"   单据录入   ", "单据查询", "单据汇总", "单据明细"},
@@ -257,8 +256,8 @@ void MainWindowTest::toolBarPicturesFillTheirButtonsAtTwiceTheScale() {
     // On a screen scaled 2x every button asks for a picture twice the icon size; one that has
     // only smaller pictures is drawn shrunken and pushes its caption out of line.
     m_main = m_fx->mainWindow();
-    const QSize size = m_main->ToolBar1->iconSize();
-    for (QAction *a : m_main->ToolBar1->actions()) {
+    const QSize size = page().toolBarIconSize();
+    for (QAction *a : page().toolBarActions()) {
         if (a->isSeparator())
             continue;
         const QPixmap pixmap = a->icon().pixmap(size, 2.0);
@@ -269,37 +268,30 @@ void MainWindowTest::toolBarPicturesFillTheirButtonsAtTwiceTheScale() {
 
 void MainWindowTest::refusedCommands_data() {
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("command");
+    QTest::addColumn<Command>("command");
     QTest::addColumn<QString>("message");
     const QString refusal =
         "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请在基础数据->员工目录->员工资料中增加管理员权限！";
-    QTest::newRow("supervisor: settings") << "主管"
-                                          << "系统设置" << refusal;
-    QTest::newRow("supervisor: system log") << "主管"
-                                            << "系统日志" << refusal;
-    QTest::newRow("supervisor: import") << "主管"
-                                        << "数据导入" << refusal;
-    QTest::newRow("supervisor: backup") << "主管"
-                                        << "备份数据库" << refusal;
-    QTest::newRow("supervisor: restore") << "主管"
-                                         << "恢复数据库" << refusal;
-    QTest::newRow("supervisor: company") << "主管"
-                                         << "公司信息"
+    QTest::newRow("supervisor: settings") << "主管" << Command::SystemSettings << refusal;
+    QTest::newRow("supervisor: system log") << "主管" << Command::SystemLog << refusal;
+    QTest::newRow("supervisor: import") << "主管" << Command::DataImport << refusal;
+    QTest::newRow("supervisor: backup") << "主管" << Command::BackupDatabase << refusal;
+    QTest::newRow("supervisor: restore") << "主管" << Command::RestoreDatabase << refusal;
+    QTest::newRow("supervisor: company") << "主管" << Command::CompanyInfo
                                          << "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基"
                                             "础数据->员工目录->员工资料中增加管理员权限！";
-    QTest::newRow("everyone: compaction") << "主管"
-                                          << "压缩数据库" << QString("压缩成功！");
+    QTest::newRow("everyone: compaction") << "主管" << Command::CompactDatabase << QString("压缩成功！");
 }
 
 void MainWindowTest::refusedCommands() {
     QFETCH(QString, type);
-    QFETCH(QString, command);
+    QFETCH(Command, command);
     QFETCH(QString, message);
     TestAppDir::exec("insert into aa_staff(staffid,name,type,loginpwd)values(9,'测试员','" + type + "','')");
     m_fx->login("测试员");
     m_main = m_fx->mainWindow();
     m_fx->ui.clear();
-    m_main->runCommand(command);
+    page().run(command);
     QCOMPARE(m_fx->ui.texts(), QStringList{message});
     QCOMPARE(m_fx->ui.shown()[0].caption, QString("提示"));
     // Only the receipt entry window, opened at the first show, is there.
@@ -312,7 +304,7 @@ void MainWindowTest::administratorAmongOtherRoles() {
     m_fx->login("测试员");
     m_main = m_fx->mainWindow();
     m_fx->ui.clear();
-    m_main->runCommand("系统日志");
+    page().run(Command::SystemLog);
     QVERIFY(m_fx->ui.texts().isEmpty());
     QCOMPARE(m_main->activeChild()->windowTitle(), QString("系统日志"));
 }
@@ -326,10 +318,10 @@ void MainWindowTest::firstShowLoadsSettingsAndStatus() {
     QCOMPARE(RowCount, 5);
     QCOMPARE(AmountFormula, QString("数量*单价"));
     QVERIFY(MainShown);
-    QCOMPARE(m_main->StatusPanels[0]->text(), QString("就绪"));
-    QCOMPARE(m_main->StatusPanels[2]->text(), QString("今天是：2014-01-31 星期五 甲午(马)年正月初一"));
-    QCOMPARE(m_main->StatusPanels[3]->text(), QString("姓名：管理员"));
-    QCOMPARE(m_main->StatusPanels[4]->text(), QString("类型：管理员"));
+    QCOMPARE(page().statusText(0), QString("就绪"));
+    QCOMPARE(page().statusText(2), QString("今天是：2014-01-31 星期五 甲午(马)年正月初一"));
+    QCOMPARE(page().statusText(3), QString("姓名：管理员"));
+    QCOMPARE(page().statusText(4), QString("类型：管理员"));
 }
 
 void MainWindowTest::accountSettings_data() {
@@ -369,8 +361,8 @@ void MainWindowTest::accountSettings() {
 void MainWindowTest::entryTabHasNoBlanksAndNeverCloses() {
     mainWithForms();
     QCOMPARE(tabCaptions(), QStringList{"单据录入"});
-    QVERIFY(m_main->PageControlEx->SpdClose->isHidden());
-    QTest::mouseDClick(m_main->PageControlEx, Qt::LeftButton, {}, m_main->PageControlEx->tabRect(0).center());
+    QVERIFY(page().tabCloseButton()->isHidden());
+    page().doubleClickTab(0);
     m_main->closeActiveChild();
     QCOMPARE(tabCaptions(), QStringList{"单据录入"});
     QCOMPARE(m_main->childWindows().size(), 1);
@@ -378,49 +370,49 @@ void MainWindowTest::entryTabHasNoBlanksAndNeverCloses() {
 
 void MainWindowTest::oneWindowPerCommand() {
     mainWithForms();
-    m_main->runCommand("商品目录");
-    m_main->runCommand("交款单位");
+    page().run(Command::GoodsCatalogue);
+    page().run(Command::PayingParties);
     QCOMPARE(tabCaptions(), QStringList({"单据录入", "商品目录      ", "交款单位      "}));
     QCOMPARE(m_main->activeChild()->windowTitle(), QString("交款单位"));
-    m_main->runCommand("商品目录");
+    page().run(Command::GoodsCatalogue);
     QCOMPARE(m_main->childWindows().size(), 3);
     QCOMPARE(m_main->activeChild()->windowTitle(), QString("商品目录"));
-    QCOMPARE(m_main->PageControlEx->currentIndex(), 1);
-    QVERIFY(!m_main->PageControlEx->SpdClose->isHidden());
-    const QRect selected = m_main->PageControlEx->tabRect(1);
-    QCOMPARE(m_main->PageControlEx->SpdClose->geometry().topLeft(),
+    QCOMPARE(page().currentTab(), 1);
+    QVERIFY(!page().tabCloseButton()->isHidden());
+    const QRect selected = page().tabRect(1);
+    QCOMPARE(page().tabCloseButton()->geometry().topLeft(),
              QPoint(selected.right() + 1 - 19, selected.top() + 2));
 }
 
 void MainWindowTest::closingAWindowRemovesItsTab() {
     mainWithForms();
-    m_main->runCommand("商品目录");
-    m_main->runCommand("交款单位");
+    page().run(Command::GoodsCatalogue);
+    page().run(Command::PayingParties);
     QTest::keyClick(m_main->activeChild(), Qt::Key_Escape);
     QCOMPARE(tabCaptions(), QStringList({"单据录入", "商品目录      "}));
     // Clicking the neighbouring tab shows its window.
-    QTest::mouseClick(m_main->PageControlEx, Qt::LeftButton, {}, m_main->PageControlEx->tabRect(0).center());
+    page().clickTab(0);
     QCOMPARE(m_main->activeChild()->windowTitle(), QString("单据录入"));
-    QTest::mouseClick(m_main->PageControlEx, Qt::LeftButton, {}, m_main->PageControlEx->tabRect(1).center());
+    page().clickTab(1);
     QCOMPARE(m_main->activeChild()->windowTitle(), QString("商品目录"));
     // The close button and a double click close the active window.
-    m_main->PageControlEx->SpdClose->click();
+    page().tabCloseButton()->click();
     QCOMPARE(tabCaptions(), QStringList{"单据录入"});
     QCOMPARE(m_main->childWindows().size(), 1);
-    m_main->runCommand("员工目录");
-    QTest::mouseDClick(m_main->PageControlEx, Qt::LeftButton, {}, m_main->PageControlEx->tabRect(1).center());
+    page().run(Command::StaffCatalogue);
+    page().doubleClickTab(1);
     QCOMPARE(tabCaptions(), QStringList{"单据录入"});
     // A closed window is gone: the command opens a new one.
-    m_main->runCommand("员工目录");
+    page().run(Command::StaffCatalogue);
     QCOMPARE(tabCaptions(), QStringList({"单据录入", "员工目录      "}));
 }
 
 void MainWindowTest::draggingTheSelectedTabMovesIt() {
     mainWithForms();
-    m_main->runCommand("商品目录");
-    m_main->runCommand("交款单位");
-    m_main->runCommand("员工目录");
-    TPageControlEx *strip = m_main->PageControlEx;
+    page().run(Command::GoodsCatalogue);
+    page().run(Command::PayingParties);
+    page().run(Command::StaffCatalogue);
+    QTabBar *strip = page().tabStrip();
     const QPoint from = strip->tabRect(1).center();
     const QPoint to = strip->tabRect(2).center();
     QTest::mousePress(strip, Qt::LeftButton, {}, from);
@@ -445,11 +437,11 @@ void MainWindowTest::statusPanelsFollowTheWidth() {
     m_main = m_fx->mainWindow();
     m_main->resize(1000, 600);
     QList<int> widths;
-    for (QLabel *panel : m_main->StatusPanels)
+    for (QLabel *panel : page().statusPanels())
         widths << panel->width();
     QCOMPARE(widths, QList<int>({100, 300, 300, 150, 150}));
     m_main->resize(1013, 600);
-    QCOMPARE(m_main->StatusPanels[1]->width(), 303);
+    QCOMPARE(page().statusPanels().at(1)->width(), 303);
     QCOMPARE(ChildWidth, m_main->findChild<QStackedWidget *>("ClientArea")->width());
 }
 
@@ -463,7 +455,7 @@ void MainWindowTest::copyReceiptRunsTheEntryCopyCommand() {
     mainWithForms();
     TestAppDir::exec("insert into ss_sale(saleid,billdate,billcode,opname,companyname,totalamt)"
                      "values(42,'2013-12-30','SK42','管理员','甲公司',0)");
-    m_main->runCommand("商品目录");
+    page().run(Command::GoodsCatalogue);
     CopySaleId = 42;
     CopyReceiptToEntry();
     QWidget *entry = m_main->activeChild();
@@ -479,7 +471,7 @@ void MainWindowTest::copyReceiptHandsItsKeyToTheEntryWindow() {
     TestAppDir::exec("insert into ss_sale(saleid,billdate,billcode,opname,companyname,totalamt)"
                      "values(43,'2013-12-31','SK43','管理员','乙公司',0)");
     CopySaleId = 42;
-    m_main->runCommand("交款单位");
+    page().run(Command::PayingParties);
     CopyReceiptToEntry(43);
     QWidget *entry = m_main->activeChild();
     QCOMPARE(entry->windowTitle(), QString("单据录入"));
@@ -586,8 +578,7 @@ void MainWindowTest::everyCommandOpensItsWindow() {
         QVERIFY(child);
         QCOMPARE(QByteArray(typeid(*child).name()), form);
         QCOMPARE(child->windowTitle(), caption);
-        QCOMPARE(m_main->PageControlEx->tabText(m_main->PageControlEx->currentIndex()),
-                 caption == "单据录入" ? caption : caption + "      ");
+        QCOMPARE(page().currentTabCaption(), caption == "单据录入" ? caption : caption + "      ");
         // A second time shows the same window.
         action->trigger();
         QCOMPARE(m_main->activeChild(), child);

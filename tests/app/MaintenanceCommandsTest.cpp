@@ -1,6 +1,8 @@
 // The main window's housekeeping: the idle lock, backup, restore, compaction, the exit with
 // its daily backup, the installation folder and the calculator.
 #include "GuiFixture.h"
+#include "LoginPage.h"
+#include "MainPage.h"
 #include "MaintenanceFiles.h"
 
 #include "app/Main.h"
@@ -39,8 +41,9 @@ public:
                 return;
             locks.append(Clock::tickCount());
             captions.append(login->windowTitle());
-            login->MaskEdit1->clear();
-            login->BitBtn1->click();
+            const LoginPage page(login);
+            page.setPassword(QString());
+            page.ok();
         });
         m_timer.start();
     }
@@ -54,9 +57,8 @@ private:
 // What the wait banner showed while a compaction was between its steps.
 QStringList bannerDuringSteps;
 void noteBanner(int) {
-    bannerDuringSteps.append(Form_XT_MyHint && Form_XT_MyHint->isVisible()
-                                 ? Form_XT_MyHint->StaticText1->text()
-                                 : QString("hidden"));
+    bannerDuringSteps.append(Form_XT_MyHint && Form_XT_MyHint->isVisible() ? MainPage::bannerText()
+                                                                           : QString("hidden"));
 }
 } // namespace
 
@@ -133,8 +135,8 @@ void MaintenanceCommandsTest::idleLockComesOnAfterTheSetMinutes_data() {
 void MaintenanceCommandsTest::idleLockComesOnAfterTheSetMinutes() {
     QFETCH(int, phaseMs);
     IdleMinutes = 1;
-    QVERIFY(m_main->LockTM->isActive());
-    QCOMPARE(m_main->LockTM->interval(), 10000);
+    QVERIFY(MainPage(m_main).lockTimer()->isActive());
+    QCOMPARE(MainPage(m_main).lockTimer()->interval(), 10000);
     LockWatch watch;
     QTest::mouseMove(m_main, QPoint(50, 50));
     const quint32 input = Clock::tickCount();
@@ -145,7 +147,7 @@ void MaintenanceCommandsTest::idleLockComesOnAfterTheSetMinutes() {
     const quint32 idle = watch.locks.first() - input;
     QVERIFY2(idle >= 60000 && idle < 70000, qPrintable(QString::number(idle)));
     QCOMPARE(watch.captions.first(), QString("离开锁定"));
-    QVERIFY(m_main->LockTM->isActive()); // started again after the unlock
+    QVERIFY(MainPage(m_main).lockTimer()->isActive()); // started again after the unlock
 }
 
 void MaintenanceCommandsTest::inputPutsTheLockOff() {
@@ -171,7 +173,7 @@ void MaintenanceCommandsTest::noIdleMinutesNeverLocksButF12Does() {
     QCOMPARE(lock->shortcut(), QKeySequence(Qt::Key_F12));
     lock->trigger();
     QCOMPARE(watch.captions, QStringList{"离开锁定"});
-    QVERIFY(m_main->LockTM->isActive());
+    QVERIFY(MainPage(m_main).lockTimer()->isActive());
 }
 
 void MaintenanceCommandsTest::exitQuestionNoKeepsRunning() {
@@ -180,7 +182,7 @@ void MaintenanceCommandsTest::exitQuestionNoKeepsRunning() {
     QVERIFY(!m_main->close());
     QVERIFY(m_main->isVisible());
     QCOMPARE(m_fx->ui.lastText(), QString("是否确定退出？"));
-    QVERIFY(m_main->LockTM->isActive());
+    QVERIFY(MainPage(m_main).lockTimer()->isActive());
     QVERIFY(!QFileInfo::exists(file("自动备份数据")));
     LockWatch watch;
     runTimer(70);
@@ -214,7 +216,7 @@ void MaintenanceCommandsTest::failedExitBackupIsReported() {
 void MaintenanceCommandsTest::backupCommand() {
     const QString target = file("手工备份.bak");
     m_fx->ui.answerFileName(target);
-    m_main->runCommand("备份数据库");
+    MainPage(m_main).run(Command::BackupDatabase);
     QCOMPARE(m_fx->ui.shown().first().kind, UiServices::Kind::SaveFile);
     QCOMPARE(m_fx->ui.lastText(), QString("备份成功！"));
     QCOMPARE(contentOf(target), sharedContent());
@@ -223,13 +225,13 @@ void MaintenanceCommandsTest::backupCommand() {
 
 void MaintenanceCommandsTest::backupCancelled() {
     m_fx->ui.answerFileName(QString());
-    m_main->runCommand("备份数据库");
+    MainPage(m_main).run(Command::BackupDatabase);
     QCOMPARE(m_fx->ui.shown().size(), 1);
 }
 
 void MaintenanceCommandsTest::failedBackupSaysWhy() {
     m_fx->ui.answerFileName(file("没有的文件夹/x.bak"));
-    m_main->runCommand("备份数据库");
+    MainPage(m_main).run(Command::BackupDatabase);
     QVERIFY2(m_fx->ui.lastText().startsWith("备份失败！\r\n原因："), qPrintable(m_fx->ui.lastText()));
     QVERIFY(!m_fx->ui.texts().contains("备份成功！"));
 }
@@ -237,7 +239,7 @@ void MaintenanceCommandsTest::failedBackupSaysWhy() {
 void MaintenanceCommandsTest::restoreAsksFirst() {
     const QByteArray before = hashOf(m_fx->app.databasePath());
     m_fx->answerNext(UiServices::Answer::Cancel);
-    m_main->runCommand("恢复数据库");
+    MainPage(m_main).run(Command::RestoreDatabase);
     QCOMPARE(m_fx->ui.shown().size(), 1); // the warning, and no file dialog after it
     const auto &warning = m_fx->ui.shown().first();
     QCOMPARE(warning.kind, UiServices::Kind::Confirm);
@@ -261,7 +263,7 @@ void MaintenanceCommandsTest::restoreBringsBackTheRowsAndRestarts() {
     m_fx->answerNext(UiServices::Answer::Yes);
     m_fx->ui.answerFileName(backup);
     m_fx->ui.answerLaunch(true);
-    m_main->runCommand("恢复数据库");
+    MainPage(m_main).run(Command::RestoreDatabase);
 
     const QList<ScriptedUiServices::Shown> shown = m_fx->ui.shown();
     QCOMPARE(shown.size(), 5);
@@ -304,7 +306,7 @@ void MaintenanceCommandsTest::restoreRefusesUnfitFiles() {
     const QString content = sharedContent();
     m_fx->answerNext(UiServices::Answer::Yes);
     m_fx->ui.answerFileName(chosen);
-    m_main->runCommand("恢复数据库");
+    MainPage(m_main).run(Command::RestoreDatabase);
     const QString message = m_fx->ui.lastText();
     QVERIFY2(message.startsWith("恢复失败！") && message.contains(reason) &&
                  message.endsWith("现有数据没有任何改动。"),
@@ -322,13 +324,13 @@ void MaintenanceCommandsTest::compactionCommand() {
     const qint64 before = QFileInfo(m_fx->app.databasePath()).size();
     bannerDuringSteps.clear();
     SetMaintenanceHook(noteBanner);
-    m_main->runCommand("压缩数据库");
+    MainPage(m_main).run(Command::CompactDatabase);
     QCOMPARE(m_fx->ui.texts(), QStringList{"压缩成功！"});
     QVERIFY(!bannerDuringSteps.isEmpty());
     for (const QString &text : std::as_const(bannerDuringSteps))
         QCOMPARE(text, QString("正在压缩数据，请稍候......"));
     QVERIFY(!Form_XT_MyHint->isVisible());
-    QCOMPARE(Form_XT_MyHint->StaticText1->text(), QString("正在加载数据，请稍候......"));
+    QCOMPARE(MainPage::bannerText(), QString("正在加载数据，请稍候......"));
     QVERIFY(QFileInfo(m_fx->app.databasePath()).size() < before);
     QVERIFY(!QFileInfo::exists(file("temp.mdb")));
     QVERIFY(!QFileInfo::exists(file("bak")));
@@ -338,7 +340,7 @@ void MaintenanceCommandsTest::compactionCommand() {
 void MaintenanceCommandsTest::failedCompactionKeepsWorking() {
     const QString content = sharedContent();
     QVERIFY(QDir().mkpath(file("temp.mdb/inside")));
-    m_main->runCommand("压缩数据库");
+    MainPage(m_main).run(Command::CompactDatabase);
     QVERIFY2(m_fx->ui.lastText().startsWith("压缩失败！\r\n原因："), qPrintable(m_fx->ui.lastText()));
     QCOMPARE(sharedContent(), content);
     QVERIFY(!QFileInfo::exists(file("bak")));
@@ -346,40 +348,44 @@ void MaintenanceCommandsTest::failedCompactionKeepsWorking() {
 
 void MaintenanceCommandsTest::installationFolder() {
     m_fx->ui.answerLaunch(true);
-    m_main->runCommand("安装目录");
+    MainPage(m_main).run(Command::InstallFolder);
     QCOMPARE(m_fx->ui.shown().last().kind, UiServices::Kind::Open);
     QCOMPARE(m_fx->ui.launches(), QList<QStringList>{{AppDir}});
 }
 
 void MaintenanceCommandsTest::openingWithoutAProgramSaysSo_data() {
-    QTest::addColumn<QString>("command");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("button"); // the command's tool button clicked; "" for its menu item
     QTest::addColumn<QString>("target"); // below the program's folder; "" for the folder itself
     QTest::addColumn<QString>("named");  // how the message names it; "" for the folder
-    QTest::newRow("安装目录") << "安装目录"
+    QTest::newRow("安装目录") << Command::InstallFolder << ""
                               << ""
                               << "";
-    QTest::newRow("自述文件") << "自述文件"
+    QTest::newRow("自述文件") << Command::ReadMe << ""
                               << "/自述文件.txt"
                               << "自述文件.txt";
-    QTest::newRow("常见问题") << "常见问题"
+    QTest::newRow("常见问题") << Command::Faq << ""
                               << "/help/faq.html"
                               << "faq.html";
-    QTest::newRow("联系我们") << "ToolButton_联系我们"
+    QTest::newRow("联系我们") << Command::Feedback << "ToolButton_联系我们"
                               << "/help/feedback.html"
                               << "feedback.html";
 }
 
 void MaintenanceCommandsTest::openingWithoutAProgramSaysSo() {
-    QFETCH(QString, command);
+    QFETCH(Command, command);
+    QFETCH(QString, button);
     QFETCH(QString, target);
     QFETCH(QString, named);
     if (named.isEmpty())
         named = QDir::toNativeSeparators(AppDir);
     m_fx->ui.answerLaunch(false);
-    if (auto *button = m_main->findChild<QAction *>(command))
-        button->trigger();
+    if (button.isEmpty())
+        MainPage(m_main).run(command);
+    else if (auto *action = GuiFixture::find<QAction>(m_main, button))
+        action->trigger();
     else
-        m_main->runCommand(command);
+        QFAIL(qPrintable(button));
     QCOMPARE(m_fx->ui.launches(), QList<QStringList>{{AppDir + target}});
     QCOMPARE(m_fx->ui.shown().size(), 2); // the opening, then what the user reads
     QCOMPARE(m_fx->ui.shown().last().kind, UiServices::Kind::Info);
@@ -406,7 +412,7 @@ void MaintenanceCommandsTest::calculator() {
     }
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.toLocal8Bit());
-    m_main->runCommand("计算器");
+    MainPage(m_main).run(Command::Calculator);
     qputenv("PATH", path);
     if (installed.isEmpty())
         QCOMPARE(m_fx->ui.texts(), QStringList{"没有找到计算器程序。"});

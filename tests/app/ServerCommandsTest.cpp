@@ -1,6 +1,7 @@
 // The database commands of the main window when the book is on the test server: backup,
 // restore (refused while another seat is connected), compaction and the backup at exit.
 #include "GuiFixture.h"
+#include "MainPage.h"
 #include "OtherSeat.h"
 #include "TestServer.h"
 
@@ -60,7 +61,7 @@ void ServerCommandsTest::cleanup() {
 void ServerCommandsTest::backupThenRestore() {
     const QString target = QDir(m_fx->app.path()).filePath("手工备份.bak");
     m_fx->ui.answerFileName(target);
-    m_main->runCommand("备份数据库");
+    MainPage(m_main).run(Command::BackupDatabase);
     QCOMPARE(m_fx->ui.lastText(), QString("备份成功！"));
     QVERIFY(QFileInfo::exists(target));
     QVERIFY(!Form_XT_MyHint->isVisible());
@@ -72,7 +73,7 @@ void ServerCommandsTest::backupThenRestore() {
         OtherSeat other;
         m_fx->answerNext(UiServices::Answer::Yes);
         m_fx->ui.answerFileName(target);
-        m_main->runCommand("恢复数据库");
+        MainPage(m_main).run(Command::RestoreDatabase);
         QVERIFY2(m_fx->ui.lastText().startsWith("恢复失败！\r\n原因：其他工作站正在使用数据库：" +
                                                 DbConnection::parseConnectionString(ConnString).user + u'@'),
                  qPrintable(m_fx->ui.lastText()));
@@ -84,7 +85,7 @@ void ServerCommandsTest::backupThenRestore() {
     m_fx->answerNext(UiServices::Answer::Yes);
     m_fx->ui.answerFileName(target);
     m_fx->ui.answerLaunch(true);
-    m_main->runCommand("恢复数据库");
+    MainPage(m_main).run(Command::RestoreDatabase);
     const QList<ScriptedUiServices::Shown> shown = m_fx->ui.shown();
     QVERIFY2(shown.last().kind == UiServices::Kind::Terminate, qPrintable(m_fx->ui.lastText()));
     QCOMPARE(shown[shown.size() - 3].text, QString("恢复成功！系统将退出，请重新登录！"));
@@ -94,7 +95,7 @@ void ServerCommandsTest::backupThenRestore() {
 }
 
 void ServerCommandsTest::compaction() {
-    m_main->runCommand("压缩数据库");
+    MainPage(m_main).run(Command::CompactDatabase);
     QCOMPARE(m_fx->ui.lastText(), QString("压缩成功！"));
     QVERIFY(!Form_XT_MyHint->isVisible());
     QCOMPARE(sales(), QString("1|0000001"));

@@ -1,6 +1,7 @@
 // "同步标准时间": the SNTP exchange against a responder on the loopback address, and the
 // command's messages with the clock setter played by the test.
 #include "GuiFixture.h"
+#include "MainPage.h"
 
 #include "app/Main.h"
 #include "app/SntpClient.h"
@@ -201,13 +202,13 @@ void TimeSyncTest::commandSaysWhatItMeasured() {
         asked = offsetMs;
         return setterSays;
     });
-    fx.mainWindow()->runCommand("同步标准时间");
+    MainPage(fx.mainWindow()).run(Command::SyncStandardTime);
     QCOMPARE(fx.ui.texts().size(), 1);
     QVERIFY2(QRegularExpression("^" + message + "$").match(fx.ui.lastText()).hasMatch(),
              qPrintable(fx.ui.lastText()));
     QVERIFY2(qAbs(asked - 3600000) < 500, qPrintable(QString::number(asked)));
     QVERIFY(!Form_XT_MyHint->isVisible());
-    QCOMPARE(Form_XT_MyHint->StaticText1->text(), QString("正在加载数据，请稍候......"));
+    QCOMPARE(MainPage::bannerText(), QString("正在加载数据，请稍候......"));
 }
 
 void TimeSyncTest::commandWithoutAnAnswer() {
@@ -222,7 +223,7 @@ void TimeSyncTest::commandWithoutAnAnswer() {
         setterCalled = true;
         return QString();
     });
-    fx.mainWindow()->runCommand("同步标准时间");
+    MainPage(fx.mainWindow()).run(Command::SyncStandardTime);
     QCOMPARE(fx.ui.texts(), QStringList{"同步失败！\r\n原因：时间服务器 127.0.0.1 在 10 秒内没有应答。"});
     QVERIFY(!setterCalled);
 }

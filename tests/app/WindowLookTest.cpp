@@ -1,4 +1,5 @@
 // What the platform is told about the program's windows: their captions and border icons.
+#include "CompanyPage.h"
 #include "GuiFixture.h"
 
 #include "app/About.h"
@@ -189,8 +190,8 @@ void WindowLookTest::firstRunPromptIgnoresTheCloseCommand() {
     // A window manager's close command changes nothing; the form's own buttons and Esc leave.
     QVERIFY(!prompt->close());
     QVERIFY(prompt->isVisible());
-    QCOMPARE(prompt->BitBtn1->text(), QString("下次再说(&C)"));
-    QTest::keyClick(prompt->Edit3, Qt::Key_Escape);
+    QCOMPARE(CompanyPage(prompt).leaveButton()->text(), QString("下次再说(&C)"));
+    QTest::keyClick(CompanyPage(prompt).companyName(), Qt::Key_Escape);
     QVERIFY(!prompt->isVisible());
     QVERIFY(!prompt->saved());
     // The form from the menu still closes with its window.

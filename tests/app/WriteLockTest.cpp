@@ -1,8 +1,11 @@
 // Every write path forced to fail by a trigger that a second connection puts on the table it
 // writes: afterwards that second connection writes at once, without waiting, because the
 // program keeps no statement open and no lock on the file.
+#include "EntryPage.h"
 #include "GuiFixture.h"
+#include "MainPage.h"
 #include "PdfPrintOutput.h"
+#include "QueryPage.h"
 #include "ReceiptSamples.h"
 
 #include "app/Main.h"
@@ -146,21 +149,21 @@ bool WriteLockTest::runPath(const QString &path) {
 
     if (path == u"batch delete") {
         TForm_Main *main = m_fx->mainWindow();
-        main->runCommand(TForm_SS_History::Caption);
+        MainPage(main).run(Command::ReceiptQuery);
         auto *form = qobject_cast<TForm_SS_History *>(main->activeChild());
         if (!form)
             return false;
-        ListView *list = GuiFixture::find<ListView>(form, "ListView1");
-        list->listModel()->setTicked(0, true);
-        list->listModel()->setTicked(1, true);
+        const QueryPage query(form);
+        query.receipts().tick(0);
+        query.receipts().tick(1);
         m_fx->answerNext(UiServices::Answer::Yes);
         QString failures;
         m_fx->onNextModal([&failures](QDialog *dialog) {
             if (auto *info = qobject_cast<TForm_AA_ShowBillInfo *>(dialog))
-                failures = info->Memo1->toPlainText();
+                failures = QueryPage::failureText(info);
             dialog->reject();
         });
-        form->BitBtn3->click();
+        query.deleteReceipts();
         m_fx->expectModalHandled();
         return failures.contains(QStringLiteral("SK1：删除失败！"));
     }
@@ -173,9 +176,9 @@ bool WriteLockTest::runPath(const QString &path) {
                 return false;
             m_fx->onNextModal([this, &refused](QDialog *dialog) {
                 auto *edit = qobject_cast<TForm_SS_Edit1 *>(dialog);
-                edit->BitBtn1->click();
+                EntryPage(edit).save();
                 refused = edit->isVisible() && m_fx->ui.lastText().startsWith(QStringLiteral("保存失败！"));
-                edit->BitBtn2->click();
+                GuiFixture::find<QPushButton>(edit, QStringLiteral("BitBtn2"))->click();
             });
             form.exec();
             m_fx->expectModalHandled();

@@ -304,11 +304,11 @@ private slots:
             QCOMPARE(dialog->windowTitle(), QStringLiteral("数据导入"));
             dialog->reject();
         });
-        main->runCommand(QStringLiteral("数据导入"));
+        main->runCommand(Command::DataImport);
         m_fx->expectModalHandled();
         OperatorType = QStringLiteral("操作员");
         m_fx->ui.clear();
-        main->runCommand(QStringLiteral("数据导入"));
+        main->runCommand(Command::DataImport);
         QCOMPARE(m_fx->ui.lastText(), RefusalText);
     }
 };

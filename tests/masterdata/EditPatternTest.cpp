@@ -152,7 +152,7 @@ void EditPatternTest::menuOpensTheListAndItsDialog() {
         m_fx->expectModalHandled();
         GuiFixture::find<QToolButton>(list, "SpBtClose")->click();
     });
-    main->runCommand("商品单位");
+    main->runCommand(Command::GoodsUnits);
     m_fx->expectModalHandled();
     QVERIFY(m_fx->ui.texts().isEmpty());
 }

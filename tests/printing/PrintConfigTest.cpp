@@ -186,7 +186,7 @@ void PrintConfigTest::mainWindowOpensTheWindow() {
         QCOMPARE(dialog->windowTitle(), QString("打印配置"));
         GuiFixture::find<QPushButton>(dialog, "BitBtn3")->click();
     });
-    m_fx->mainWindow()->runCommand("打印配置");
+    m_fx->mainWindow()->runCommand(Command::PrintConfig);
     m_fx->expectModalHandled();
     QVERIFY(opened);
     QVERIFY(!m_fx->ui.texts().contains("此功能尚未提供，敬请期待！"));

@@ -1,5 +1,7 @@
 // The receipt summary and detail windows on the real main window, driven by objectName.
 #include "GuiFixture.h"
+#include "MainPage.h"
+#include "ReportPage.h"
 #include "ReportReceipts.h"
 
 #include "app/Main.h"
@@ -35,21 +37,6 @@ namespace {
 
 const QDate Today(2024, 3, 15);
 
-// The cells of every row of a list, rows joined by ";".
-QString rowsOf(const ListView *list) {
-    QStringList rows;
-    for (int row = 0; row < list->listModel()->rowCount(); ++row)
-        rows << list->listModel()->row(row).cells.join(u',');
-    return rows.join(u';');
-}
-
-QString column(const ListView *list, int c) {
-    QStringList cells;
-    for (int row = 0; row < list->listModel()->rowCount(); ++row)
-        cells << list->listModel()->cell(row, c);
-    return cells.join(u',');
-}
-
 } // namespace
 
 class ReportFormTest : public QObject {
@@ -78,25 +65,8 @@ private slots:
     void bothCommandsOpenOneTabEach();
 
 private:
-    template <typename Form> Form *open(const QString &caption);
-    ListStatusBar *status(QWidget *form) { return GuiFixture::find<ListStatusBar>(form, "StatusBar1"); }
-    void search(QWidget *form) { GuiFixture::find<QToolButton>(form, "SpeedButton3")->click(); }
-    void tick(QWidget *form, const char *box, const QString &text) {
-        GuiFixture::find<QCheckBox>(form, box)->setChecked(true);
-        QWidget *control = nullptr;
-        // The control beside the box: an edit or a staff box.
-        const QList<ReportFilterField> fields = ReportFilterFields(
-            qobject_cast<TForm_SS_Detail1 *>(form) ? ReportKind::Detail : ReportKind::Summary);
-        for (const ReportFilterField &f : fields)
-            if (f.checkBox == box)
-                control = GuiFixture::find<QWidget>(form, f.control);
-        QVERIFY(control);
-        if (auto *edit = qobject_cast<QLineEdit *>(control))
-            edit->setText(text);
-        else
-            qobject_cast<QComboBox *>(control)->setEditText(text);
-    }
-
+    // Runs a report command; the page's form is null unless the command opened a Form.
+    template <typename Form> ReportPage open(Command id);
     std::unique_ptr<GuiFixture> m_fx;
 };
 
@@ -125,121 +95,121 @@ void ReportFormTest::cleanup() {
     m_fx.reset();
 }
 
-template <typename Form> Form *ReportFormTest::open(const QString &caption) {
+template <typename Form> ReportPage ReportFormTest::open(Command id) {
     TForm_Main *main = m_fx->mainWindow();
     QApplication::setActiveWindow(main);
-    main->runCommand(caption);
+    MainPage(main).run(id);
     auto *form = qobject_cast<Form *>(main->activeChild());
+    const ReportPage report(form);
     if (form)
-        new QAbstractItemModelTester(form->ListView1->listModel(),
+        new QAbstractItemModelTester(report.list().model(),
                                      QAbstractItemModelTester::FailureReportingMode::QtTest, form);
-    return form;
+    return report;
 }
 
 void ReportFormTest::summaryOpensOnThisMonthsGoods() {
-    auto *form = open<TForm_SS_Total1>(TForm_SS_Total1::Caption);
-    QVERIFY(form);
-    QCOMPARE(form->windowTitle(), QString("单据汇总"));
-    QCOMPARE(GuiFixture::find<QDateEdit>(form, "DateTimePicker1")->date(), QDate(2024, 3, 1));
-    QCOMPARE(GuiFixture::find<QDateEdit>(form, "DateTimePicker2")->date(), Today);
-    QVERIFY(GuiFixture::find<QCheckBox>(form, "CheckBox1")->isChecked());
-    QVERIFY(GuiFixture::find<QRadioButton>(form, "RadioButton1")->isChecked());
-    QCOMPARE(form->Condition, QString(" and billdate>=#2024-03-01# and billdate<=#2024-03-15#"));
-    const ListView *list = GuiFixture::find<ListView>(form, "ListView1");
-    QCOMPARE(rowsOf(list), QString("G01,A4复印纸,70g,包,4,75.5;G02,中性笔,0.5mm,支,14,21;-,-,-,-,18,96.5"));
-    QCOMPARE(list->listModel()->headerData(0, Qt::Horizontal).toString(), QString("商品编号"));
-    QCOMPARE(list->header()->sectionSize(1), 120);
-    QCOMPARE(list->currentRow(), 0);
-    QCOMPARE(status(form)->panelText(0), QString("总记录：3"));
-    QCOMPARE(status(form)->panelText(1), QString("当前行：1"));
+    const ReportPage report = open<TForm_SS_Total1>(Command::ReceiptTotals);
+    QVERIFY(report.form());
+    QCOMPARE(report.form()->windowTitle(), QString("单据汇总"));
+    QCOMPARE(report.from(), QDate(2024, 3, 1));
+    QCOMPARE(report.to(), Today);
+    QVERIFY(report.dateTicked());
+    QVERIFY(report.summaryTypeChosen(0));
+    QCOMPARE(report.condition(), QString(" and billdate>=#2024-03-01# and billdate<=#2024-03-15#"));
+    const ListPart list = report.list();
+    QCOMPARE(list.rows(), QString("G01,A4复印纸,70g,包,4,75.5;G02,中性笔,0.5mm,支,14,21;-,-,-,-,18,96.5"));
+    QCOMPARE(list.heading(0), QString("商品编号"));
+    QCOMPARE(list.columnWidth(1), 120);
+    QCOMPARE(list.currentRow(), 0);
+    QCOMPARE(report.status(0), QString("总记录：3"));
+    QCOMPARE(report.status(1), QString("当前行：1"));
     // The staff boxes: everyone for 开单人, the role for the others.
-    auto *zg = GuiFixture::find<QComboBox>(form, "BoxZG");
-    QCOMPARE(zg->count(), 1);
-    QCOMPARE(zg->itemText(0), QString("张主管"));
-    QCOMPARE(GuiFixture::find<QComboBox>(form, "BoxSKR")->itemText(0), QString("李会计"));
-    QVERIFY(GuiFixture::find<QComboBox>(form, "BoxKDR")->count() >= 3);
-    QVERIFY(GuiFixture::find<QCheckBox>(form, "CheckBox10"));
-    QVERIFY(!GuiFixture::find<QCheckBox>(form, "CheckBox8"));
-    QVERIFY(form->minimumWidth() >= 835 && form->minimumHeight() >= 500);
+    const QStringList zg = report.staffNames("BoxZG");
+    QCOMPARE(zg.size(), 1);
+    QCOMPARE(zg.value(0), QString("张主管"));
+    QCOMPARE(report.staffNames("BoxSKR").value(0), QString("李会计"));
+    QVERIFY(report.staffNames("BoxKDR").size() >= 3);
+    QVERIFY(report.hasCondition("CheckBox10"));
+    QVERIFY(!report.hasCondition("CheckBox8"));
+    QVERIFY(report.form()->minimumWidth() >= 835 && report.form()->minimumHeight() >= 500);
 }
 
 void ReportFormTest::summaryTypeTakesEffectAtSearch() {
-    auto *form = open<TForm_SS_Total1>(TForm_SS_Total1::Caption);
-    const ListView *list = form->ListView1;
-    GuiFixture::find<QRadioButton>(form, "RadioButton2")->click(); // 单位汇总
-    QCOMPARE(list->listModel()->columnCount(), 6);                 // not yet
-    search(form);
+    const ReportPage report = open<TForm_SS_Total1>(Command::ReceiptTotals);
+    const ListPart list = report.list();
+    report.chooseSummaryType(1);     // 单位汇总
+    QCOMPARE(list.columnCount(), 6); // not yet
+    report.search();
     // Two receipts of one paying party: one row with their sums.
-    QCOMPARE(rowsOf(list), QString("O'Brien商行,4,6;东方文具,14,90.5;-,18,96.5"));
-    QCOMPARE(list->listModel()->headerData(0, Qt::Horizontal).toString(), QString("交款单位"));
-    QCOMPARE(list->listModel()->hidden(1, 0), QString("东方文具"));
-    QCOMPARE(list->listModel()->hidden(2, 0), QString());
-    form->setItemIndex(4); // 收款人汇总
-    search(form);
-    QCOMPARE(rowsOf(list), QString(",5,31;李会计,13,65.5;-,18,96.5"));
-    QCOMPARE(list->listModel()->headerData(0, Qt::Horizontal).toString(), QString("收款人"));
+    QCOMPARE(list.rows(), QString("O'Brien商行,4,6;东方文具,14,90.5;-,18,96.5"));
+    QCOMPARE(list.heading(0), QString("交款单位"));
+    QCOMPARE(list.hidden(1, 0), QString("东方文具"));
+    QCOMPARE(list.hidden(2, 0), QString());
+    report.chooseSummaryType(4); // 收款人汇总
+    report.search();
+    QCOMPARE(list.rows(), QString(",5,31;李会计,13,65.5;-,18,96.5"));
+    QCOMPARE(list.heading(0), QString("收款人"));
 }
 
 void ReportFormTest::emptyPeriodShowsNoTotalsRow() {
-    auto *form = open<TForm_SS_Total1>(TForm_SS_Total1::Caption);
-    form->Filter->DateTimePicker1->setDate(QDate(2023, 1, 1));
-    form->Filter->DateTimePicker2->setDate(QDate(2023, 12, 31));
-    search(form);
-    QCOMPARE(form->ListView1->listModel()->rowCount(), 0);
-    QCOMPARE(status(form)->panelText(0), QString("总记录：0"));
-    QCOMPARE(status(form)->panelText(1), QString("当前行：0"));
-    QVERIFY(form->Chart1->bars().isEmpty());
+    const ReportPage report = open<TForm_SS_Total1>(Command::ReceiptTotals);
+    report.setFrom(QDate(2023, 1, 1));
+    report.setTo(QDate(2023, 12, 31));
+    report.search();
+    QCOMPARE(report.list().rowCount(), 0);
+    QCOMPARE(report.status(0), QString("总记录：0"));
+    QCOMPARE(report.status(1), QString("当前行：0"));
+    QVERIFY(report.chart()->bars().isEmpty());
     // Nothing of the month's bars stays: the chart looks like a new one under the same title.
     SummaryChart fresh;
-    fresh.resize(form->Chart1->size());
-    fresh.setBars(form->Chart1->title(), {});
-    QCOMPARE(form->Chart1->picture(), fresh.picture());
+    fresh.resize(report.chart()->size());
+    fresh.setBars(report.chart()->title(), {});
+    QCOMPARE(report.chart()->picture(), fresh.picture());
     // An end before the start is an empty period too, not an error.
-    form->Filter->DateTimePicker1->setDate(Today);
-    form->Filter->DateTimePicker2->setDate(QDate(2024, 3, 1));
-    search(form);
-    QCOMPARE(form->ListView1->listModel()->rowCount(), 0);
+    report.setFrom(Today);
+    report.setTo(QDate(2024, 3, 1));
+    report.search();
+    QCOMPARE(report.list().rowCount(), 0);
     QVERIFY(m_fx->ui.texts().isEmpty());
 }
 
 void ReportFormTest::untickingTheDateSummarisesEverything() {
-    auto *form = open<TForm_SS_Total1>(TForm_SS_Total1::Caption);
-    GuiFixture::find<QCheckBox>(form, "CheckBox1")->setChecked(false);
-    search(form);
-    QCOMPARE(form->Condition, QString());
-    QCOMPARE(rowsOf(form->ListView1),
+    const ReportPage report = open<TForm_SS_Total1>(Command::ReceiptTotals);
+    report.setDateTicked(false);
+    report.search();
+    QCOMPARE(report.condition(), QString());
+    QCOMPARE(report.list().rows(),
              QString("G01,A4复印纸,70g,包,14,325.5;G02,中性笔,0.5mm,支,14,21;-,-,-,-,28,346.5"));
     // A ticked box with nothing in it adds nothing.
-    tick(form, "CheckBox4", QString());
-    search(form);
-    QCOMPARE(form->Condition, QString());
+    report.filter("CheckBox4", QString());
+    report.search();
+    QCOMPARE(report.condition(), QString());
 }
 
 void ReportFormTest::quoteInAFilterText() {
-    auto *form = open<TForm_SS_Total1>(TForm_SS_Total1::Caption);
-    tick(form, "CheckBox3", "O'Brien");
-    GuiFixture::find<QRadioButton>(form, "RadioButton2")->click();
-    search(form);
-    QCOMPARE(rowsOf(form->ListView1), QString("O'Brien商行,4,6;-,4,6"));
+    const ReportPage report = open<TForm_SS_Total1>(Command::ReceiptTotals);
+    report.filter("CheckBox3", "O'Brien");
+    report.chooseSummaryType(1);
+    report.search();
+    QCOMPARE(report.list().rows(), QString("O'Brien商行,4,6;-,4,6"));
     // The staff box takes typed text as well.
-    tick(form, "CheckBox9", "李会");
-    GuiFixture::find<QCheckBox>(form, "CheckBox3")->setChecked(false);
-    search(form);
-    QCOMPARE(rowsOf(form->ListView1), QString("O'Brien商行,4,6;东方文具,13,65.5;-,17,71.5"));
+    report.filter("CheckBox9", "李会");
+    report.untick("CheckBox3");
+    report.search();
+    QCOMPARE(report.list().rows(), QString("O'Brien商行,4,6;东方文具,13,65.5;-,17,71.5"));
     QVERIFY(m_fx->ui.texts().isEmpty());
 }
 
 // The first click on a text column sorts it Z to A, the next A to Z; the totals row sorts with
 // the others. A numeric column sorts from the smallest number on the click after.
 void ReportFormTest::sortingStartsDescendingOnText() {
-    auto *form = open<TForm_SS_Total1>(TForm_SS_Total1::Caption);
-    QHeaderView *header = form->ListView1->header();
-    emit header->sectionClicked(0);
-    QCOMPARE(column(form->ListView1, 0), QString("G02,G01,-"));
-    emit header->sectionClicked(0);
-    QCOMPARE(column(form->ListView1, 0), QString("-,G01,G02"));
-    emit header->sectionClicked(5);
-    QCOMPARE(column(form->ListView1, 5), QString("21,75.5,96.5"));
+    const ReportPage report = open<TForm_SS_Total1>(Command::ReceiptTotals);
+    report.list().sortBy(0);
+    QCOMPARE(report.list().column(0), QString("G02,G01,-"));
+    report.list().sortBy(0);
+    QCOMPARE(report.list().column(0), QString("-,G01,G02"));
+    report.list().sortBy(5);
+    QCOMPARE(report.list().column(5), QString("21,75.5,96.5"));
 }
 
 void ReportFormTest::chartFollowsTheListsTopRows() {
@@ -252,42 +222,43 @@ void ReportFormTest::chartFollowsTheListsTopRows() {
                           "",
                           "",
                           {{"G03", "胶水", 1, 100.0 + i * 10}}});
-    auto *form = open<TForm_SS_Total1>(TForm_SS_Total1::Caption);
+    const ReportPage report = open<TForm_SS_Total1>(Command::ReceiptTotals);
     // On opening: the goods, largest first.
-    QCOMPARE(form->Chart1->bars().size(), 3);
-    QCOMPARE(form->Chart1->bars().first().label, QString("G03")); // not in the catalogue: its code
-    QCOMPARE(form->Chart1->bars().first().amount, 1860.0);
-    form->setItemIndex(1);
-    search(form);
-    const ListView *list = form->ListView1;
-    QCOMPARE(list->listModel()->rowCount(), 15); // 14 parties and the totals row
+    QCOMPARE(report.chart()->bars().size(), 3);
+    QCOMPARE(report.chart()->bars().first().label, QString("G03")); // not in the catalogue: its code
+    QCOMPARE(report.chart()->bars().first().amount, 1860.0);
+    report.chooseSummaryType(1);
+    report.search();
+    const ListPart list = report.list();
+    QCOMPARE(list.rowCount(), 15); // 14 parties and the totals row
     // The list's rows by amount, largest first, against the bars.
-    emit list->header()->sectionClicked(2); // numeric column: ascending on the first click
-    emit list->header()->sectionClicked(2); // then descending
-    const QList<SummaryBar> bars = form->Chart1->bars();
+    list.sortBy(2); // numeric column: ascending on the first click
+    list.sortBy(2); // then descending
+    const QList<SummaryBar> bars = report.chart()->bars();
     QCOMPARE(bars.size(), 11);
-    QCOMPARE(list->listModel()->cell(0, 0), QString("-")); // the totals row is the largest
+    QCOMPARE(list.cell(0, 0), QString("-")); // the totals row is the largest
     for (int i = 0; i < 10; ++i) {
-        QCOMPARE(bars[i].label, list->listModel()->cell(i + 1, 0));
-        QCOMPARE(bars[i].amount, list->listModel()->cell(i + 1, 2).toDouble());
+        QCOMPARE(bars[i].label, list.cell(i + 1, 0));
+        QCOMPARE(bars[i].amount, list.cell(i + 1, 2).toDouble());
     }
     double rest = 0;
-    for (int row = 11; row < list->listModel()->rowCount(); ++row)
-        rest += list->listModel()->cell(row, 2).toDouble();
+    for (int row = 11; row < list.rowCount(); ++row)
+        rest += list.cell(row, 2).toDouble();
     QCOMPARE(bars[10].label, QString("其他"));
     QCOMPARE(bars[10].amount, rest);
     // Each bar is drawn: a chart picture that is not blank.
-    const QImage picture = form->Chart1->picture();
+    const QImage picture = report.chart()->picture();
     QVERIFY(!picture.isNull());
 }
 
 void ReportFormTest::chartSavesAPicture() {
-    auto *form = open<TForm_SS_Total1>(TForm_SS_Total1::Caption);
-    auto *chart = GuiFixture::find<SummaryChart>(form, "Chart1");
+    const ReportPage report = open<TForm_SS_Total1>(Command::ReceiptTotals);
+    SummaryChart *chart = report.chart();
     QVERIFY(chart);
-    QVERIFY(chart->actions().contains(chart->SaveAction));
+    QVERIFY(chart->actions().contains(report.chartSaveAction()));
     // The command is in sight, not only behind a right click.
-    auto *button = GuiFixture::find<QToolButton>(chart, "SpeedButton1");
+    QToolButton *button = report.chartSaveButton();
+    QVERIFY(button);
     QVERIFY(button->isVisible());
     QCOMPARE(button->text(), QString("保存为图片"));
     QTemporaryDir dir;
@@ -300,23 +271,23 @@ void ReportFormTest::chartSavesAPicture() {
              chart->picture().convertToFormat(QImage::Format_RGB32));
     // A folder that cannot be written: one message, nothing written.
     m_fx->ui.answerFileName(dir.filePath("无此目录/图表.png"));
-    chart->SaveAction->trigger();
+    report.chartSaveAction()->trigger();
     QVERIFY(m_fx->ui.lastText().startsWith("保存失败！"));
 }
 
 void ReportFormTest::chartTitleNamesKindAndPeriod() {
-    auto *form = open<TForm_SS_Total1>(TForm_SS_Total1::Caption);
-    QCOMPARE(form->Chart1->title(), QString("商品汇总（2024-03-01 至 2024-03-15）金额前10名"));
-    form->setItemIndex(1);
-    form->Filter->DateTimePicker1->setDate(QDate(2024, 3, 2));
-    search(form);
-    QCOMPARE(form->Chart1->title(), QString("单位汇总（2024-03-02 至 2024-03-15）金额前10名"));
+    const ReportPage report = open<TForm_SS_Total1>(Command::ReceiptTotals);
+    QCOMPARE(report.chart()->title(), QString("商品汇总（2024-03-01 至 2024-03-15）金额前10名"));
+    report.chooseSummaryType(1);
+    report.setFrom(QDate(2024, 3, 2));
+    report.search();
+    QCOMPARE(report.chart()->title(), QString("单位汇总（2024-03-02 至 2024-03-15）金额前10名"));
     // Choosing another kind or period alone changes nothing until "查询".
-    form->setItemIndex(4);
-    GuiFixture::find<QCheckBox>(form, "CheckBox1")->setChecked(false);
-    QCOMPARE(form->Chart1->title(), QString("单位汇总（2024-03-02 至 2024-03-15）金额前10名"));
-    search(form);
-    QCOMPARE(form->Chart1->title(), QString("收款人汇总（全部日期）金额前10名"));
+    report.chooseSummaryType(4);
+    report.setDateTicked(false);
+    QCOMPARE(report.chart()->title(), QString("单位汇总（2024-03-02 至 2024-03-15）金额前10名"));
+    report.search();
+    QCOMPARE(report.chart()->title(), QString("收款人汇总（全部日期）金额前10名"));
 }
 
 void ReportFormTest::chartKeepsNamedBarsReadable_data() {
@@ -379,11 +350,11 @@ void ReportFormTest::chartKeepsNamedBarsReadable() {
 }
 
 void ReportFormTest::exportWritesTheTotalsRow() {
-    auto *form = open<TForm_SS_Total1>(TForm_SS_Total1::Caption);
+    const ReportPage report = open<TForm_SS_Total1>(Command::ReceiptTotals);
     QTemporaryDir dir;
     const QString path = dir.filePath("汇总.csv");
     m_fx->ui.answerFileName(path);
-    GuiFixture::find<QToolButton>(form, "SpeedButton2")->click();
+    report.exportList();
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
@@ -392,68 +363,67 @@ void ReportFormTest::exportWritesTheTotalsRow() {
 }
 
 void ReportFormTest::totalsRowShowsEveryDigit_data() {
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("summary") << TForm_SS_Total1::Caption;
-    QTest::newRow("detail") << TForm_SS_Detail1::Caption;
+    QTest::addColumn<Command>("command");
+    QTest::newRow("summary") << Command::ReceiptTotals;
+    QTest::newRow("detail") << Command::ReceiptDetails;
 }
 
 void ReportFormTest::totalsRowShowsEveryDigit() {
-    QFETCH(QString, caption);
+    QFETCH(Command, command);
     AddReportReceipt(
         {5, "2024-03-10", "大客户", "", "", "", {{"G01", "复印纸", 123456789.5, 63064339123.45}}});
-    m_fx->mainWindow()->runCommand(caption);
-    auto *list = GuiFixture::find<ListView>(m_fx->mainWindow()->activeChild(), "ListView1");
-    QVERIFY(list);
-    const int totals = list->listModel()->rowCount() - 1;
-    QVERIFY(list->listModel()->row(totals).cells.join(u',').contains(",63064339219.95"));
-    for (int c = 0; c < list->listModel()->columnCount(); ++c) {
-        const QModelIndex cell = list->listModel()->index(totals, c);
-        QVERIFY2(list->header()->sectionSize(c) >= list->sizeHintForIndex(cell).width(),
-                 qPrintable(QString("column %1 cuts %2 off").arg(c).arg(cell.data().toString())));
+    MainPage(m_fx->mainWindow()).run(command);
+    const ListPart list = ReportPage(m_fx->mainWindow()->activeChild()).list();
+    QVERIFY(list.view());
+    const int totals = list.rowCount() - 1;
+    QVERIFY(list.cells(totals).join(u',').contains(",63064339219.95"));
+    for (int c = 0; c < list.columnCount(); ++c) {
+        QVERIFY2(list.columnWidth(c) >= list.neededWidth(totals, c),
+                 qPrintable(QString("column %1 cuts %2 off").arg(c).arg(list.cell(totals, c))));
     }
 }
 
 void ReportFormTest::detailListsLinesInReceiptOrder() {
-    auto *form = open<TForm_SS_Detail1>(TForm_SS_Detail1::Caption);
-    QVERIFY(form);
-    const ListView *list = form->ListView1;
-    QCOMPARE(list->listModel()->columnCount(), 20);
-    QCOMPARE(list->listModel()->headerData(19, Qt::Horizontal).toString(), QString("明细备注"));
+    const ReportPage report = open<TForm_SS_Detail1>(Command::ReceiptDetails);
+    QVERIFY(report.form());
+    const ListPart list = report.list();
+    QCOMPARE(list.columnCount(), 20);
+    QCOMPARE(list.heading(19), QString("明细备注"));
     // The three lines of the first receipt by goods code, with the same header values.
-    QCOMPARE(column(list, 0), QString("SK0001,SK0001,SK0001,SK0002,SK0003,-"));
-    QCOMPARE(column(list, 12), QString("G01,G01,G02,G01,G02,-"));
-    QCOMPARE(column(list, 3), QString("东方文具,东方文具,东方文具,东方文具,O'Brien商行,-"));
-    QCOMPARE(list->listModel()->hidden(0, 0), QString("1"));
+    QCOMPARE(list.column(0), QString("SK0001,SK0001,SK0001,SK0002,SK0003,-"));
+    QCOMPARE(list.column(12), QString("G01,G01,G02,G01,G02,-"));
+    QCOMPARE(list.column(3), QString("东方文具,东方文具,东方文具,东方文具,O'Brien商行,-"));
+    QCOMPARE(list.hidden(0, 0), QString("1"));
     QStringList totals(20, "-");
     totals[16] = "18";
     totals[18] = "96.5";
-    QCOMPARE(list->listModel()->row(5).cells, totals);
-    QCOMPARE(status(form)->panelText(0), QString("总记录：6"));
-    QCOMPARE(status(form)->panelText(1), QString("当前行：1"));
-    QVERIFY(GuiFixture::find<QCheckBox>(form, "CheckBox12"));
+    QCOMPARE(list.cells(5), totals);
+    QCOMPARE(report.status(0), QString("总记录：6"));
+    QCOMPARE(report.status(1), QString("当前行：1"));
+    QVERIFY(report.hasCondition("CheckBox12"));
 }
 
 void ReportFormTest::detailContactAndRefresh() {
-    auto *form = open<TForm_SS_Detail1>(TForm_SS_Detail1::Caption);
-    tick(form, "CheckBox8", "赵");
-    search(form);
-    QCOMPARE(form->Condition,
+    const ReportPage report = open<TForm_SS_Detail1>(Command::ReceiptDetails);
+    report.filter("CheckBox8", "赵");
+    report.search();
+    QCOMPARE(report.condition(),
              QString(" and b.billdate>=#2024-03-01# and b.billdate<=#2024-03-15# and b.linkman like '%赵%'"));
-    QCOMPARE(column(form->ListView1, 4), QString("赵先生,赵先生,赵先生,-"));
+    QCOMPARE(report.list().column(4), QString("赵先生,赵先生,赵先生,-"));
     // 刷新 reads the same condition again and finds a line added meanwhile.
     TestAppDir::exec("insert into ss_saledetail(saledetailid,saleid,tablecode,name,qty,amt)"
                      "values(1999,1,'G09','新货',1,1)");
-    form->N1->trigger();
-    QCOMPARE(column(form->ListView1, 12), QString("G01,G01,G02,G09,-"));
-    QCOMPARE(form->ListView1->listModel()->cell(4, 18), QString("66.5"));
+    report.refresh();
+    QCOMPARE(report.list().column(12), QString("G01,G01,G02,G09,-"));
+    QCOMPARE(report.list().cell(4, 18), QString("66.5"));
 }
 
 void ReportFormTest::bothCommandsOpenOneTabEach() {
     TForm_Main *main = m_fx->mainWindow();
-    auto *total = open<TForm_SS_Total1>(TForm_SS_Total1::Caption);
-    auto *detail = open<TForm_SS_Detail1>(TForm_SS_Detail1::Caption);
+    QWidget *total = open<TForm_SS_Total1>(Command::ReceiptTotals).form();
+    QWidget *detail = open<TForm_SS_Detail1>(Command::ReceiptDetails).form();
     QVERIFY(total && detail);
-    main->runCommand(TForm_SS_Total1::Caption);
+    MainPage(main).run(Command::ReceiptTotals);
     QCOMPARE(main->activeChild(), total);
     QVERIFY(!m_fx->ui.texts().contains("此功能尚未提供，敬请期待！"));
     // Esc closes the tab.

@@ -240,7 +240,7 @@ void SettingsFormTest::saveReloadsMainWindowAndEntryForm() {
         grid->item(settingRow(grid, "允许金额为负数"), TForm_XT_Billconfig::SettingValue)->setText("1");
         QTest::mouseClick(GuiFixture::find<QPushButton>(dialog, "BitBtn4"), Qt::LeftButton);
     });
-    main->runCommand("系统设置");
+    main->runCommand(Command::SystemSettings);
     m_fx->expectModalHandled();
     QCOMPARE(main->windowTitle(), QString("测试收据"));
     QCOMPARE(RowCount, 13);
@@ -503,7 +503,7 @@ void SettingsFormTest::sysLogIsForAdministrators() {
     TForm_Main *main = m_fx->mainWindow();
     m_fx->login("李某");
     QVERIFY(!IsAdministrator());
-    for (const QString &command : {QString("系统日志"), QString("系统设置")}) {
+    for (const Command command : {Command::SystemLog, Command::SystemSettings}) {
         m_fx->ui.clear();
         main->runCommand(command);
         QCOMPARE(m_fx->ui.texts(), QStringList{RefusalText});
@@ -511,7 +511,7 @@ void SettingsFormTest::sysLogIsForAdministrators() {
     for (QWidget *child : main->childWindows())
         QVERIFY(!qobject_cast<TForm_XT_SysLog *>(child));
     m_fx->login("管理员");
-    main->runCommand("系统日志");
+    main->runCommand(Command::SystemLog);
     QVERIFY(qobject_cast<TForm_XT_SysLog *>(main->activeChild()));
 }
 
