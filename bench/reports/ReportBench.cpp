@@ -197,16 +197,21 @@ void measure(const QString &connString) {
 
     CpuTiming open;
     open.start();
-    main->runCommand(TForm_SS_Total1::Caption);
+    main->runCommand(Command::ReceiptTotals);
     auto *total = qobject_cast<TForm_SS_Total1 *>(main->activeChild());
     if (!total)
         throw std::runtime_error("the summary window did not open");
+    auto *totalList = total->findChild<ListView *>(QStringLiteral("ListView1"));
+    auto *totalChart = total->findChild<SummaryChart *>(QStringLiteral("Chart1"));
+    auto *totalFrom = total->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"));
+    if (!totalList || !totalChart || !totalFrom)
+        throw std::runtime_error("the summary window lacks a control");
     paint(total);
     open.stop();
     open.report(out,
                 QStringLiteral("\"单据汇总\" command to the month's goods summary shown with its chart (%1 "
                                "rows)")
-                    .arg(total->ListView1->listModel()->rowCount()));
+                    .arg(totalList->listModel()->rowCount()));
     CpuTiming reload;
     for (int i = 0; i < 5; ++i) {
         reload.start();
@@ -221,14 +226,14 @@ void measure(const QString &connString) {
     CpuTiming chart;
     for (int i = 0; i < 5; ++i) {
         chart.start();
-        total->Chart1->setBars(SummaryTypeTexts.at(0), SummaryBars(SummaryType::Goods, rows));
-        paint(total->Chart1);
+        totalChart->setBars(SummaryTypeTexts.at(0), SummaryBars(SummaryType::Goods, rows));
+        paint(totalChart);
         chart.stop();
     }
     chart.report(out, QStringLiteral("  the chart alone: bars made, set and painted (median of 5)"), 30);
 
     total->setItemIndex(int(SummaryType::Company));
-    total->Filter->DateTimePicker1->setDate(yearFrom);
+    totalFrom->setDate(yearFrom);
     CpuTiming yearly;
     for (int i = 0; i < 3; ++i) {
         yearly.start();
@@ -238,19 +243,22 @@ void measure(const QString &connString) {
     }
     yearly.report(out,
                   QStringLiteral("\"单位汇总\" of the year to shown, with the chart (%1 rows, median of 3)")
-                      .arg(total->ListView1->listModel()->rowCount()),
+                      .arg(totalList->listModel()->rowCount()),
                   500);
 
     CpuTiming openDetail;
     openDetail.start();
-    main->runCommand(TForm_SS_Detail1::Caption);
+    main->runCommand(Command::ReceiptDetails);
     auto *detail = qobject_cast<TForm_SS_Detail1 *>(main->activeChild());
     if (!detail)
         throw std::runtime_error("the detail window did not open");
+    auto *detailList = detail->findChild<ListView *>(QStringLiteral("ListView1"));
+    if (!detailList)
+        throw std::runtime_error("the detail window lacks its list");
     paint(detail);
     openDetail.stop();
     openDetail.report(out, QStringLiteral("\"单据明细\" command to the month's lines shown (%1 rows)")
-                               .arg(detail->ListView1->listModel()->rowCount()));
+                               .arg(detailList->listModel()->rowCount()));
     CpuTiming detailReload;
     for (int i = 0; i < 5; ++i) {
         detailReload.start();
