@@ -4,6 +4,7 @@
 #include "GuiFixture.h"
 #include "HiddenTestServer.h"
 #include "LoginPage.h"
+#include "MainPage.h"
 #include "ScriptedUiServices.h"
 #include "TestAppDir.h"
 #include "TestServer.h"
@@ -254,7 +255,7 @@ void ConnectionDialogTest::switchUnderTheMainWindowClosesItsWindowsAndTakesALogi
     TestServer server;
     makeServerBook(server);
     TForm_Main *main = m_fx->mainWindow();
-    main->runCommand(QStringLiteral("商品目录"));
+    MainPage(main).run(Command::GoodsCatalogue);
     QCOMPARE(main->childWindows().size(), 2);
 
     // 更换操作员 → 数据库连接… → the server's book.
@@ -270,21 +271,21 @@ void ConnectionDialogTest::switchUnderTheMainWindowClosesItsWindowsAndTakesALogi
         m_fx->expectModalHandled();
         QVERIFY2(ShareDM1->ShareConn.isServer(), qPrintable(m_fx->ui.texts().join(u'\n')));
         QVERIFY(main->childWindows().isEmpty());
-        QVERIFY(login->BoxOp->findText(QStringLiteral("张三")) >= 0);
+        QVERIFY(LoginPage(login).operatorNames().contains(QStringLiteral("张三")));
         // The operator logged in belongs to the other book: cancelling means leaving the program.
         m_fx->answerNext(UiServices::Answer::No);
         login->BitBtn2Click();
         QCOMPARE(m_fx->ui.lastText(), QStringLiteral("是否确定退出？"));
         QVERIFY(login->isVisible());
-        login->BoxOp->setEditText(QStringLiteral("张三"));
-        login->MaskEdit1->clear();
+        LoginPage(login).setOperatorName(QStringLiteral("张三"));
+        LoginPage(login).setPassword(QString());
         login->BitBtn1Click();
     });
-    main->runCommand(QStringLiteral("更换操作员"));
+    MainPage(main).run(Command::ChangeOperator);
     m_fx->expectModalHandled();
 
     QCOMPARE(OperatorName, QStringLiteral("张三"));
-    QVERIFY(main->StatusPanels[TForm_Main::BookPanel]->text().contains(QStringLiteral("服务器")));
+    QVERIFY(MainPage(main).statusText(TForm_Main::BookPanel).contains(QStringLiteral("服务器")));
     // The main window works on the new book: its entry window again, reading the server.
     QCOMPARE(main->childWindows().size(), 1);
     QCOMPARE(main->childWindows().constFirst(), main->activeChild());
