@@ -201,6 +201,12 @@ void SchemaUpgradeTest::freshDatabaseReachesTheCurrentLayout() {
     QCOMPARE(TestAppDir::rows(saleIndexes),
              m_app->onServer() ? QString("ix_ss_sale_billcode;ix_ss_sale_billdate;ix_ss_sale_saleid")
                                : QString("ix_ss_sale_billcode;ix_ss_sale_billdate"));
+    // A server's indexes put nulls where the file does, so that "order by … desc" (the next
+    // number, the first screen) reads them backwards instead of sorting the table.
+    if (m_app->onServer())
+        QCOMPARE(TestAppDir::rows("select indexname from pg_indexes where tablename in ('ss_sale','xt_log') "
+                                  "and indexname like 'ix_%' and indexdef not like '%NULLS FIRST%'"),
+                 QString());
 
     // Defaults of the added columns: no category, yes/no as -1/0.
     TestAppDir::exec("insert into aa_goods(goodsid,tablecode,name)values(1,'00001','纸')");
