@@ -39,6 +39,18 @@ UiServices::Answer AskYesNoCancel(const QString &text) {
     return UiServices::current().question(UiServices::Kind::YesNoCancel, QuestionCaption, text);
 }
 
+bool MayLeaveUnsaved(const QString &question, const std::function<bool()> &save) {
+    switch (AskYesNoCancel(question)) {
+    case UiServices::Answer::Yes:
+        return save();
+    case UiServices::Answer::No:
+        return true;
+    case UiServices::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
 bool AskOkCancel(const QString &text) {
     return UiServices::current().question(UiServices::Kind::OkCancel, QuestionCaption, text) ==
            UiServices::Answer::Yes;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // Every message box, question, input box, file dialog, "open with the system's program" and
@@ -60,6 +62,9 @@ void ShowError(const QString &text);
 // Yes/No box captioned "询问" with the question icon; true for Yes.
 bool AskYesNo(const QString &text);
 UiServices::Answer AskYesNoCancel(const QString &text);
+// Asks whether to save unsaved changes before leaving them: Yes saves (true when the save
+// worked), No leaves them (true), Cancel stays (false).
+bool MayLeaveUnsaved(const QString &question, const std::function<bool()> &save);
 bool AskOkCancel(const QString &text);
 // OK/Cancel box without an icon under the given caption; true for OK.
 bool AskConfirm(const QString &caption, const QString &text);

@@ -692,17 +692,7 @@ void ReportDesigner::preview() {
 }
 
 bool ReportDesigner::maySave() {
-    if (!m_document->isModified())
-        return true;
-    switch (AskYesNoCancel(ModifiedQuestion)) {
-    case UiServices::Answer::Yes:
-        return save();
-    case UiServices::Answer::No:
-        return true;
-    case UiServices::Answer::Cancel:
-        break;
-    }
-    return false;
+    return !m_document->isModified() || MayLeaveUnsaved(ModifiedQuestion, [this] { return save(); });
 }
 
 void ReportDesigner::done(int result) {

@@ -199,15 +199,7 @@ bool TEditDialog::CheckModified() {
 }
 
 bool MayLeaveChangedFields(const std::function<bool()> &save) {
-    switch (AskYesNoCancel(QStringLiteral("当前数据已更改，是否保存？"))) {
-    case UiServices::Answer::Yes:
-        return save();
-    case UiServices::Answer::No:
-        return true;
-    case UiServices::Answer::Cancel:
-        break;
-    }
-    return false;
+    return MayLeaveUnsaved(QStringLiteral("当前数据已更改，是否保存？"), save);
 }
 
 bool TEditDialog::SaveRecord(RecordMode S) {
