@@ -118,7 +118,7 @@ SavedReceipt writeNewReceipt(const ReceiptDraft &draft, const ReceiptKeys &keys)
 
     InsertReceiptLines(saved.saleId, draft.lines, keys.firstLineKey());
     AddLineMasterData(draft.lines);
-    const BillRule rule = draft.billCode.isEmpty() ? ReadBillRule(4) : BillRule();
+    const BillRule rule = draft.billCode.isEmpty() ? ReadBillRule(Numbering::Receipt) : BillRule();
 
     // The number last: from here to the commit the seats on a server take turns, so that each
     // number follows the one committed before it; everything else is written already.

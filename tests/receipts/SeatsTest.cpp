@@ -79,7 +79,7 @@ void SeatsTest::concurrentSavesOnServer() {
           static_cast<long long>(lockWait), longWaits);
 
     // The numbers: exactly the rule's first ones, each once.
-    const BillRule rule = ReadBillRule(4);
+    const BillRule rule = ReadBillRule(Numbering::Receipt);
     const QString prefix = BillCodePrefix(rule, Clock::today());
     QStringList expected;
     for (int serial = 1; serial <= total; ++serial)
