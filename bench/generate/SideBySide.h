@@ -1,5 +1,9 @@
 #pragma once
 
+#include "data/Globals.h"
+#include "data/Sharedm2.h"
+
+#include <QDir>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -73,10 +77,10 @@ private:
 };
 
 // The main of a benchmark on the book in a folder: "DIR" measures that book; "DIR --server
-// CONN" measures it and then the book on the server, and prints both side by side. Returns
-// the exit code (2 with the usage on wrong arguments, 1 when a measurement fails).
+// CONN" measures it and then the book on the server, and prints both side by side. The folder
+// becomes the program folder (AppDir); measure gets the connection string of each book.
+// Returns the exit code (2 with the usage on wrong arguments, 1 when a measurement fails).
 inline int MeasureBooks(QTextStream &out, const QStringList &args, const QString &program,
-                        const std::function<void(const QString &dir)> &useFolder,
                         const std::function<void(const QString &connString)> &measure) {
     const bool withServer = args.size() == 3 && args[1] == QStringLiteral("--server");
     if (args.size() != 1 && !withServer) {
@@ -87,10 +91,10 @@ inline int MeasureBooks(QTextStream &out, const QStringList &args, const QString
     }
     SideBySide table;
     try {
-        useFolder(args[0]);
+        AppDir = QDir(args[0]).absolutePath();
         if (withServer)
             table.capture(out, QStringLiteral("file"));
-        measure(QString());
+        measure(BuildConnString(AppDir));
         if (withServer) {
             table.capture(out, QStringLiteral("server"));
             measure(args[2]);

@@ -382,8 +382,5 @@ int main(int argc, char *argv[]) {
     const QStringList args = QCoreApplication::arguments().mid(1);
     PrintingUiServices ui;
     UiServices::install(&ui);
-    return MeasureBooks(
-        out, args, QStringLiteral("quillo-bench-queries"),
-        [](const QString &dir) { AppDir = QDir(dir).absolutePath(); },
-        [](const QString &server) { measure(server.isEmpty() ? BuildConnString(AppDir) : server); });
+    return MeasureBooks(out, args, QStringLiteral("quillo-bench-queries"), measure);
 }
