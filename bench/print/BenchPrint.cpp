@@ -148,7 +148,8 @@ double elapsedMs(const QElapsedTimer &timer) {
 // The bare limit of a batch PDF: a QPdfWriter and a QPainter drawing the same texts, lines and
 // boxes at the same places (taken from the export's laid-out pages beforehand), with one QFont
 // per font made once, no layout, no clipping and nothing done to the file afterwards.
-void writeBarePdf(const PreparedReport &report, const QString &fileName) {
+// Kept out of line so that a profile shows it apart.
+Q_NEVER_INLINE void writeBarePdf(const PreparedReport &report, const QString &fileName) {
     QBuffer written;
     written.open(QIODevice::WriteOnly);
     {
@@ -302,13 +303,16 @@ int main(int argc, char *argv[]) {
     }
     // "导出PDF" of the receipt query: every receipt laid out behind the others into one file,
     // in turn with the bare limit drawing the same pages.
+    QList<int> ids;
+    for (int i = 1; i <= count; ++i)
+        ids.append(i);
     CpuTiming batch, batchLayout, reading, bare;
     PreparedReport laidOut;
     for (int run = 0; run < rounds; ++run) {
         batch.start();
         batchLayout.start();
         ReceiptPdfExport pdf;
-        pdf.begin(1);
+        pdf.begin(1, ids);
         for (int i = 1; i <= count; ++i)
             pdf.add(i);
         batchLayout.stop();
@@ -321,8 +325,8 @@ int main(int argc, char *argv[]) {
         writeBarePdf(laidOut, dir.filePath(QStringLiteral("bare.pdf")));
         bare.stop();
         reading.start();
-        for (int i = 1; i <= count; ++i)
-            ReadReceiptData(i);
+        for (qsizetype i = 0; i < ids.size(); i += ReceiptPdfExport::ReadBatch)
+            ReadReceiptsData(ids.mid(i, ReceiptPdfExport::ReadBatch));
         reading.stop();
     }
     out << "batch PDF, " << count << " receipts to one file (" << laidOut.pages.size()

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace {
 
 const QString HeaderFields =
@@ -42,23 +44,50 @@ QStringList aliasesOf(const QString &selectList) {
     return names;
 }
 
-// Opens the query and copies its rows into a data set of that name; nulls stay null.
-ReportDataSet readDataSet(const QString &name, const QString &caption, DbQuery &query,
-                          const QString &statement) {
-    query.open(statement);
+// The current row of the query's first `columns` columns; nulls stay null.
+QVariantList rowOf(const DbQuery &query, int columns) {
+    QVariantList row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        row.append(query.isNull(query.fieldName(i)) ? QVariant() : QVariant(query.textAt(i)));
+    return row;
+}
+
+// A data set of that name with the query's first `columns` field names and no rows.
+ReportDataSet emptyDataSet(const QString &name, const QString &caption, const DbQuery &query, int columns) {
     ReportDataSet data;
     data.name = name;
     data.caption = caption;
-    for (int i = 0; i < query.fieldCount(); ++i)
+    for (int i = 0; i < columns; ++i)
         data.fields.append(query.fieldName(i));
-    for (; !query.eof(); query.next()) {
-        QVariantList row;
-        row.reserve(data.fields.size());
-        for (int i = 0; i < query.fieldCount(); ++i)
-            row.append(query.isNull(data.fields.at(i)) ? QVariant() : QVariant(query.textAt(i)));
-        data.rows.append(row);
-    }
     return data;
+}
+
+// Opens the query and copies its rows into a data set of that name.
+ReportDataSet readDataSet(const QString &name, const QString &caption, DbQuery &query,
+                          const QString &statement) {
+    query.open(statement);
+    const int columns = query.fieldCount();
+    ReportDataSet data = emptyDataSet(name, caption, query, columns);
+    for (; !query.eof(); query.next())
+        data.rows.append(rowOf(query, columns));
+    return data;
+}
+
+// Opens the query, whose last column is the receipt's key, and copies its rows into one data
+// set of that name per receipt, in the order of the query and without the key; a receipt in
+// ids without rows gets an empty data set.
+QHash<int, ReportDataSet> readDataSets(const QString &name, const QString &caption, DbQuery &query,
+                                       const QString &statement, const QList<int> &ids) {
+    query.open(statement);
+    const int columns = query.fieldCount() - 1;
+    QHash<int, ReportDataSet> sets;
+    const ReportDataSet empty = emptyDataSet(name, caption, query, columns);
+    for (int id : ids)
+        sets.insert(id, empty);
+    for (; !query.eof(); query.next())
+        sets[int(query.integerAt(columns))].rows.append(rowOf(query, columns));
+    return sets;
 }
 
 // The program sets these texts as they are: a company name is never read as a data field.
@@ -74,7 +103,8 @@ const QStringList ComputedHeaderFields{ReceiptCodeField, ReceiptCheckField, Prin
 
 // The verification code of the header row and the count of the print being made. The count
 // is the stored count plus this print; 补打 reads "补打（第n次）" from the second print on.
-void addComputedFields(ReportDataSet &header) {
+// The book's secret is read when first needed and kept in secret for the next receipts.
+void addComputedFields(ReportDataSet &header, std::optional<QByteArray> &secret) {
     const int dateAt = header.fieldIndex(QStringLiteral("收款日期"));
     const int numberAt = header.fieldIndex(QStringLiteral("单据编号"));
     const int totalAt = header.fieldIndex(QStringLiteral("总金额"));
@@ -82,10 +112,11 @@ void addComputedFields(ReportDataSet &header) {
     header.fields.append(ComputedHeaderFields);
     if (header.rows.isEmpty())
         return;
-    const QByteArray secret = BookSecret();
+    if (!secret)
+        secret = BookSecret();
     for (QVariantList &row : header.rows) {
         const QDate date = ParseDateText(row.value(dateAt).toString()).date();
-        const QString code = ReceiptVerificationText(secret, row.value(numberAt).toString(), date,
+        const QString code = ReceiptVerificationText(*secret, row.value(numberAt).toString(), date,
                                                      AmountFen(row.value(totalAt).toString().toDouble()));
         const qint64 count = row.value(countAt).toString().toLongLong() + 1;
         row << code << ReceiptCheckCode(code) << QString::number(count)
@@ -138,7 +169,8 @@ QList<ReportDataSet> ReadReceiptData(int receiptId) {
         readDataSet(ReceiptHeaderDataSet, ReceiptHeaderCaption, ShareDM1->PrintQuery1,
                     QStringLiteral("select ") + HeaderFields + QStringLiteral(" from ss_sale where saleid=") +
                         id + QStringLiteral(" order by saleid asc"));
-    addComputedFields(header);
+    std::optional<QByteArray> secret;
+    addComputedFields(header, secret);
     return {
         header,
         readDataSet(ReceiptLineDataSet, ReceiptLineCaption, ShareDM1->PrintQuery2,
@@ -146,6 +178,33 @@ QList<ReportDataSet> ReadReceiptData(int receiptId) {
                         QStringLiteral(" from ss_saledetail where saleid=") + id +
                         QStringLiteral(" order by saledetailid asc")),
     };
+}
+
+QHash<int, QList<ReportDataSet>> ReadReceiptsData(const QList<int> &receiptIds) {
+    QHash<int, QList<ReportDataSet>> receipts;
+    if (receiptIds.isEmpty())
+        return receipts;
+    QStringList ids;
+    ids.reserve(receiptIds.size());
+    for (int id : receiptIds)
+        ids.append(QString::number(id));
+    const QString among = QStringLiteral(" where saleid in (") + ids.join(u',') + u')';
+    QHash<int, ReportDataSet> headers = readDataSets(
+        ReceiptHeaderDataSet, ReceiptHeaderCaption, ShareDM1->PrintQuery1,
+        QStringLiteral("select ") + HeaderFields + QStringLiteral(",saleid from ss_sale") + among,
+        receiptIds);
+    const QHash<int, ReportDataSet> lines =
+        readDataSets(ReceiptLineDataSet, ReceiptLineCaption, ShareDM1->PrintQuery2,
+                     QStringLiteral("select ") + LineFields + QStringLiteral(",saleid from ss_saledetail") +
+                         among + QStringLiteral(" order by saleid asc,saledetailid asc"),
+                     receiptIds);
+    std::optional<QByteArray> secret;
+    for (int id : receiptIds) {
+        ReportDataSet &header = headers[id];
+        addComputedFields(header, secret);
+        receipts.insert(id, {header, lines.value(id)});
+    }
+    return receipts;
 }
 
 void SetCompanyMemos(Report &report, const QString &customTitle) {

@@ -4,6 +4,7 @@
 #include "printing/report/Report.h"
 #include "printing/report/ReportDataSet.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -44,6 +45,10 @@ ReceiptStyle LoadReceiptStyle(int styleId);
 // the line data set frxDBDataset2 (from PrintQuery2) of one receipt; empty data sets when
 // there is no such receipt.
 QList<ReportDataSet> ReadReceiptData(int receiptId);
+
+// What ReadReceiptData gives for each of several receipts, read with one statement for their
+// header rows and one for their lines (on PrintQuery1 and PrintQuery2), by receipt key.
+QHash<int, QList<ReportDataSet>> ReadReceiptsData(const QList<int> &receiptIds);
 
 // The two data sets of ReadReceiptData with their field names and no rows: all that a style
 // file may refer to.

@@ -446,8 +446,11 @@ void TForm_SS_History::N7Click() {
         return;
     if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         fileName += QStringLiteral(".pdf");
+    QList<int> ids;
+    for (int row : rows)
+        ids.append(saleIdOf(row));
     ReceiptPdfExport pdf;
-    if (!RunCommand([&pdf, styleId, &ok] { ok = pdf.begin(styleId); }) || !ok)
+    if (!RunCommand([&pdf, styleId, &ids, &ok] { ok = pdf.begin(styleId, ids); }) || !ok)
         return;
     BatchCommand add;
     add.step = [this, &pdf](int row) {

@@ -12,6 +12,8 @@
 #include "data/Sharedm2.h"
 #include "printing/PrintBill.h"
 #include "printing/PrintOutput.h"
+#include "printing/ReceiptPdfExport.h"
+#include "printing/ReceiptReport.h"
 #include "printing/report/FontSubstitutions.h"
 #include "printing/report/ReportError.h"
 #include "printing/report/ReportFile.h"
@@ -42,6 +44,40 @@ template <typename Edit> void addStyle(const QString &customTitle, Edit edit) {
                          .arg(customTitle));
 }
 
+// Every value of the data sets with its field, nulls told apart from empty texts.
+QStringList dataSetValues(const QList<ReportDataSet> &sets) {
+    QStringList values;
+    for (const ReportDataSet &set : sets) {
+        values << set.name + u':' + set.caption + u':' + set.fields.join(u',');
+        for (const QVariantList &row : set.rows) {
+            QStringList cells;
+            for (const QVariant &v : row)
+                cells << (v.isNull() ? QStringLiteral("<null>") : u'"' + v.toString() + u'"');
+            values << cells.join(u',');
+        }
+    }
+    return values;
+}
+
+// What the pages put on paper, item by item.
+QStringList pageItems(const PreparedReport &report) {
+    QStringList items;
+    for (const PreparedPage &page : report.pages) {
+        items << QStringLiteral("page %1 x %2").arg(page.width).arg(page.height);
+        for (const PreparedItem &item : page.items)
+            items << QStringLiteral("%1 %2 %3,%4 %5x%6 %7 %8")
+                         .arg(int(item.kind))
+                         .arg(item.object)
+                         .arg(item.rect.left)
+                         .arg(item.rect.top)
+                         .arg(item.rect.width)
+                         .arg(item.rect.height)
+                         .arg(item.baseline)
+                         .arg(item.text);
+    }
+    return items;
+}
+
 } // namespace
 
 class PrintBillTest : public QObject {
@@ -69,6 +105,8 @@ private slots:
     void amountBeyondTheDigitBoxesAsks_data();
     void amountBeyondTheDigitBoxesAsks();
     void receiptWithoutLinesPrintsItsHeader();
+    void receiptsReadTogetherReadAsAlone();
+    void batchExportGivesThePagesOfEachReceipt();
     void designModeOpensTheFileOnEmptyData();
     void numberedCopiesCountOnce_data();
     void numberedCopiesCountOnce();
@@ -503,6 +541,50 @@ void PrintBillTest::receiptWithoutLinesPrintsItsHeader() {
     for (const PreparedItem &item : call.prepared.pages.first().items)
         party = party || item.text == "星河文具有限公司";
     QVERIFY(party);
+}
+
+// Receipts read with one statement for their headers and one for their lines give each the data
+// sets it gives read alone: its own lines in the order entered, nulls, a print count, a receipt
+// without lines, one that is not there, whatever the order asked for.
+void PrintBillTest::receiptsReadTogetherReadAsAlone() {
+    ReceiptSamples::insertReceipt(6, "SK6", 1);
+    ReceiptSamples::insertReceipt(7, "SK7", 0);
+    ReceiptSamples::insertReceipt(9, "SK9", 5);
+    TestAppDir::exec(
+        "insert into ss_saledetail(saledetailid,saleid,name,qty,price,amt) values(4999,9,'最先录入',1,1,1)");
+    TestAppDir::exec("update ss_sale set linkman=null,remark='',printqty=2 where saleid=6");
+    TestAppDir::exec("update ss_saledetail set remark=null,unit_name='' where saleid=9");
+    const QList<int> ids = {9, 5, 8, 7, 6};
+    const QHash<int, QList<ReportDataSet>> together = ReadReceiptsData(ids);
+    QCOMPARE(together.size(), ids.size());
+    for (int id : ids) {
+        const QStringList alone = dataSetValues(ReadReceiptData(id));
+        QCOMPARE(dataSetValues(together.value(id)), alone);
+        QCOMPARE(alone.size(), id == 8 ? 2 : 2 + 1 + (id == 9 ? 6 : id == 5 ? 2 : id == 6 ? 1 : 0));
+    }
+    QVERIFY(ReadReceiptsData({}).isEmpty());
+}
+
+// The export reads the receipts it is told of in batches and lays out each as it would alone,
+// also those added out of turn, twice, or never announced, and leaves out those not added.
+void PrintBillTest::batchExportGivesThePagesOfEachReceipt() {
+    QList<int> ids;
+    for (int id = 10; id < 10 + ReceiptPdfExport::ReadBatch + 3; ++id)
+        ids << ReceiptSamples::insertReceipt(id, QStringLiteral("SK%1").arg(id), id % 6);
+    ReceiptSamples::insertReceipt(6, "SK6", 1);
+    TestAppDir::exec("update ss_sale set printqty=1 where saleid=11");
+    const QList<int> added = QList<int>{ids.mid(0, 3)} + QList<int>{6, 11} + ids.mid(4);
+    ReceiptPdfExport batched, alone;
+    QVERIFY(batched.begin(1, ids));
+    QVERIFY(alone.begin(1));
+    for (int id : added) {
+        batched.add(id);
+        alone.add(id);
+    }
+    QCOMPARE(batched.receipts(), added.size());
+    QCOMPARE(batched.pages(), alone.pages());
+    QCOMPARE(pageItems(batched.laidOut()), pageItems(alone.laidOut()));
+    QCOMPARE(printCount(11), QString("1")); // nothing printed, nothing counted
 }
 
 void PrintBillTest::designModeOpensTheFileOnEmptyData() {

@@ -2,16 +2,8 @@
 
 #include "printing/report/ReportFonts.h"
 
-namespace {
-// The colour does not change a text's size.
-bool sameShape(const ReportFont &a, const ReportFont &b) {
-    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic &&
-           a.underline == b.underline && a.family == b.family;
-}
-} // namespace
-
 FontTextMeasurer::Measured &FontTextMeasurer::measured(const ReportFont &font) const {
-    if (m_last && sameShape(font, m_lastFont))
+    if (m_last && SameFontShape(font, m_lastFont))
         return *m_last;
     const QString key = font.family + u'|' + QString::number(font.pointSize) + u'|' +
                         QString::number(int(font.bold) | int(font.italic) << 1 | int(font.underline) << 2);
@@ -52,12 +44,11 @@ std::optional<QRectF> FontTextMeasurer::ink(const QString &text, const ReportFon
 }
 
 double FontTextMeasurer::ascent(const ReportFont &font) const {
-    return measured(font).metrics.ascent();
+    return measured(font).ascent;
 }
 
 double FontTextMeasurer::lineHeight(const ReportFont &font) const {
-    const QFontMetricsF &m = measured(font).metrics;
-    return m.ascent() + m.descent();
+    return measured(font).lineHeight;
 }
 
 qsizetype FontTextMeasurer::keptWidths() const {

@@ -25,8 +25,12 @@ public:
 private:
     struct Measured {
         explicit Measured(const QFontMetricsF &m)
-            : metrics(m) {}
+            : metrics(m)
+            , ascent(m.ascent())
+            , lineHeight(m.ascent() + m.descent()) {}
         QFontMetricsF metrics;
+        double ascent;
+        double lineHeight;
         QHash<QString, double> widths;
         QHash<QString, QRectF> inks;
     };

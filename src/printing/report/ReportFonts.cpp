@@ -16,3 +16,16 @@ QFont ReportQFont(const ReportFont &font) {
     f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
+
+const QFont &ReportFontTable::font(const ReportFont &font) {
+    if (m_last >= 0 && SameFontShape(m_fonts[m_last].shape, font))
+        return m_fonts[m_last].font;
+    for (qsizetype i = 0; i < qsizetype(m_fonts.size()); ++i)
+        if (SameFontShape(m_fonts[i].shape, font)) {
+            m_last = i;
+            return m_fonts[i].font;
+        }
+    m_fonts.push_back({font, ReportQFont(font)});
+    m_last = qsizetype(m_fonts.size()) - 1;
+    return m_fonts.back().font;
+}

@@ -49,6 +49,8 @@ struct FixedReportParts::Kept {
     // growth leaves them (band coordinates), by the object in the report.
     QHash<const MemoObject *, MemoBox> boxes;
     QHash<const ReportObject *, QList<PreparedItem>> items;
+    // The report was checked against the model's rules (it does not change while kept).
+    bool validated = false;
 };
 
 FixedReportParts::FixedReportParts()
@@ -636,7 +638,10 @@ private:
 
 PreparedReport PrepareReport(const Report &report, const QList<ReportDataSet> &dataSets,
                              const TextMeasurer &measurer, const QLocale &locale, FixedReportParts *fixed) {
-    ValidateReport(report);
+    if (!fixed || !fixed->kept().validated)
+        ValidateReport(report);
+    if (fixed)
+        fixed->kept().validated = true;
     return LayoutRun(report, dataSets, measurer, locale, fixed).run();
 }
 

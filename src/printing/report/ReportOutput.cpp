@@ -17,7 +17,10 @@ namespace {
 // Paints every page onto a paged device whose layout is already set for the first page. The
 // page is drawn at its true size: the device keeps paper sizes in whole points (210 mm becomes
 // 595 pt, not 595.28), and stretching the drawing onto that would move every row a little.
-void paintPages(const PreparedReport &report, QPagedPaintDevice &device, QPainter &painter, int resolution) {
+// Without clipToPaper the device's page must end at the paper's edge.
+void paintPages(const PreparedReport &report, QPagedPaintDevice &device, QPainter &painter, int resolution,
+                bool clipToPaper) {
+    ReportFontTable fonts;
     for (qsizetype i = 0; i < report.pages.size(); ++i) {
         const PreparedPage &page = report.pages.at(i);
         if (i > 0) {
@@ -25,7 +28,8 @@ void paintPages(const PreparedReport &report, QPagedPaintDevice &device, QPainte
             device.newPage();
         }
         const double pixelsPerUnit = resolution / 2540.0;
-        PaintPage(painter, page, QRectF(0, 0, page.width * pixelsPerUnit, page.height * pixelsPerUnit));
+        PaintPage(painter, page, QRectF(0, 0, page.width * pixelsPerUnit, page.height * pixelsPerUnit), false,
+                  &fonts, clipToPaper);
     }
 }
 
@@ -127,7 +131,7 @@ void PrintPages(const PreparedReport &report, QPrinter &printer) {
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("无法打开打印机“%1”。").arg(printer.printerName()));
-    paintPages(report, printer, painter, printer.resolution());
+    paintPages(report, printer, painter, printer.resolution(), true);
     painter.end();
     // A print into a PDF file gets the exact paper sizes an export gets.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
@@ -155,7 +159,9 @@ void WritePdf(const PreparedReport &report, const QString &fileName) {
         QPainter painter;
         if (!painter.begin(&writer))
             throw ReportError(QStringLiteral("无法写入文件“%1”。").arg(fileName));
-        paintPages(report, writer, painter, writer.resolution());
+        // Each page's box is set to the paper's exact size below, so the file ends every page
+        // at the paper's edge.
+        paintPages(report, writer, painter, writer.resolution(), false);
         painter.end();
     }
     QSaveFile file(fileName);

@@ -2,7 +2,6 @@
 
 #include "printing/report/ReportFonts.h"
 
-#include <QHash>
 #include <QPainter>
 
 namespace {
@@ -39,18 +38,13 @@ QPen ReportQPen(const ReportPen &pen) {
     return QPen(pen.color, pen.width, style, Qt::FlatCap, Qt::MiterJoin);
 }
 
-void PaintItems(QPainter &painter, const QList<PreparedItem> &items) {
-    QHash<QString, QFont> fonts;
+void PaintItems(QPainter &painter, const QList<PreparedItem> &items, ReportFontTable *fonts) {
+    ReportFontTable own;
+    ReportFontTable &table = fonts ? *fonts : own;
     for (const PreparedItem &item : items) {
         switch (item.kind) {
         case PreparedItem::Kind::Text: {
-            const QString key = item.font.family + u'|' + QString::number(item.font.pointSize) + u'|' +
-                                QString::number(int(item.font.bold) | int(item.font.italic) << 1 |
-                                                int(item.font.underline) << 2);
-            auto font = fonts.find(key);
-            if (font == fonts.end())
-                font = fonts.insert(key, ReportQFont(item.font));
-            painter.setFont(*font);
+            painter.setFont(table.font(item.font));
             painter.setPen(item.font.color);
             const bool clipped =
                 item.clip.width > 0 && item.clip.height > 0 && !item.inkInsideClip && !wellInside(item);
@@ -86,7 +80,8 @@ void PaintItems(QPainter &painter, const QList<PreparedItem> &items) {
     }
 }
 
-void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target, bool withBackground) {
+void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target, bool withBackground,
+               ReportFontTable *fonts, bool clipToPaper) {
     if (page.width <= 0 || page.height <= 0)
         return;
     painter.save();
@@ -94,7 +89,8 @@ void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target
     painter.scale(target.width() / page.width, target.height() / page.height);
     const QRect paper(0, 0, page.width, page.height);
     painter.fillRect(paper, Qt::white);
-    painter.setClipRect(paper, Qt::IntersectClip);
+    if (clipToPaper)
+        painter.setClipRect(paper, Qt::IntersectClip);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
     if (withBackground && !page.background.isNull()) {
@@ -102,6 +98,6 @@ void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target
         painter.drawImage(QRectF(r.left, r.top, r.width, r.height), page.background);
     }
 
-    PaintItems(painter, page.items);
+    PaintItems(painter, page.items, fonts);
     painter.restore();
 }
