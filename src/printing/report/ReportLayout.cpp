@@ -294,16 +294,17 @@ private:
     }
 
     // Whether the ink of a text item, drawn where its item says, stays inside its clip, so that
-    // clipping it would change nothing. The room kept to spare, a twenty-fifth of an em, covers
-    // a bold made from a face without one (drawn twice, about a fortieth of an em apart, which
-    // the measured outlines do not show); a slant made from an upright face is not measured.
+    // clipping it would change nothing. The room kept to spare for bold, a twenty-fifth of an
+    // em, covers a bold made from a face without one (drawn twice, about a fortieth of an em
+    // apart, which the measured outlines do not show); a slant made from an upright face is not
+    // measured. Two units more cover the rounding of positions.
     bool inkInside(const PreparedItem &item) const {
         if (item.font.italic)
             return false;
         const std::optional<QRectF> ink = m_measurer.ink(item.text, item.font);
         if (!ink)
             return false;
-        const double spare = PointsToUnits(item.font.pointSize) / 25 + 2;
+        const double spare = (item.font.bold ? PointsToUnits(item.font.pointSize) / 25 : 0) + 2;
         const QRectF drawn = ink->translated(item.rect.left, item.baseline);
         return drawn.left() - spare >= item.clip.left && drawn.top() - spare >= item.clip.top &&
                drawn.right() + spare <= item.clip.right() && drawn.bottom() + spare <= item.clip.bottom();
