@@ -2,14 +2,16 @@
 
 #include "printing/report/ReportFonts.h"
 
+#include <algorithm>
+
 FontTextMeasurer::Measured &FontTextMeasurer::measured(const ReportFont &font) const {
     if (m_last && SameFontShape(font, m_lastFont))
         return *m_last;
-    const QString key = font.family + u'|' + QString::number(font.pointSize) + u'|' +
-                        QString::number(int(font.bold) | int(font.italic) << 1 | int(font.underline) << 2);
-    auto it = m_fonts.find(key);
+    auto it = std::find_if(m_fonts.begin(), m_fonts.end(),
+                           [&font](const auto &kept) { return SameFontShape(kept.first, font); });
     if (it == m_fonts.end())
-        it = m_fonts.emplace(key, std::make_unique<Measured>(QFontMetricsF(ReportQFont(font)))).first;
+        it = m_fonts.insert(m_fonts.end(),
+                            {font, std::make_unique<Measured>(QFontMetricsF(ReportQFont(font)))});
     m_lastFont = font;
     m_last = it->second.get();
     return *m_last;

@@ -5,7 +5,8 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 // Measures with the installed fonts, the same QFont the painter draws with. Needs a
 // QGuiApplication; use from the user-interface thread. Every width and ink measured is kept per
@@ -36,7 +37,8 @@ private:
     };
     Measured &measured(const ReportFont &font) const;
 
-    mutable std::unordered_map<QString, std::unique_ptr<Measured>> m_fonts;
+    // By font, colour aside; a report uses a handful of fonts.
+    mutable std::vector<std::pair<ReportFont, std::unique_ptr<Measured>>> m_fonts;
     // The font of the last call, which the next one most often uses again.
     mutable ReportFont m_lastFont;
     mutable Measured *m_last = nullptr;

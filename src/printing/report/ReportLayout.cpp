@@ -49,6 +49,8 @@ struct FixedReportParts::Kept {
     // growth leaves them (band coordinates), by the object in the report.
     QHash<const MemoObject *, MemoBox> boxes;
     QHash<const ReportObject *, QList<PreparedItem>> items;
+    // Texts of the report split into their pieces.
+    QHash<QString, QList<MemoTextPart>> parsed;
     // The report was checked against the model's rules (it does not change while kept).
     bool validated = false;
 };
@@ -123,7 +125,7 @@ private:
         for (qint64 i = 0; i < total; ++i) {
             if (i < n) {
                 if (data)
-                    m_rows.insert(data->name.toCaseFolded(), int(i));
+                    m_rows.insert(data, int(i));
                 place(band, int(i));
             } else if (filler) {
                 place(*filler, -1);
@@ -349,9 +351,9 @@ private:
                     const std::optional<MemoBox> &, QList<PreparedItem> &items) {
         // A single field is judged by its value (a yes/no column, a number), anything else by
         // the text it makes.
-        const QList<MemoTextPart> &parts = parsed(checkBox.expression);
-        const bool ticked = parts.size() == 1 && parts.first().isField()
-                                ? IsTicked(value(parts.first().dataSet, parts.first().field))
+        const ParsedText &expression = parsed(checkBox.expression);
+        const bool ticked = expression.parts.size() == 1 && expression.parts.first().isField()
+                                ? IsTicked(value(expression.fields.front()))
                                 : IsTicked(expand(checkBox.expression, QString()));
         append(band, checkBox.name, CheckBoxItems(checkBox, ticked, r), items);
     }
@@ -398,7 +400,7 @@ private:
     bool fixedText(const QString &text) {
         if (text.contains(CopyLabelField))
             return false;
-        for (const MemoTextPart &part : parsed(text))
+        for (const MemoTextPart &part : parsed(text).parts)
             if (part.isField())
                 return false;
         return true;
@@ -589,33 +591,63 @@ private:
         return fit;
     }
 
-    const QList<MemoTextPart> &parsed(const QString &text) {
+    // A field a text refers to, found in this run's data: its data set (null when there is no
+    // such data set) and its column (-1 when the data set has no such field).
+    struct FieldRef {
+        const ReportDataSet *data = nullptr;
+        int column = -1;
+    };
+    // A text split into its pieces, with the field each reference piece finds.
+    struct ParsedText {
+        QList<MemoTextPart> parts;
+        std::vector<FieldRef> fields; // one per piece; only the references' count
+    };
+
+    const ParsedText &parsed(const QString &text) {
         auto it = m_parsed.find(text);
-        if (it == m_parsed.end())
-            it = m_parsed.insert(text, ParseMemoText(text));
+        if (it == m_parsed.end()) {
+            ParsedText parsedText;
+            if (m_fixed) {
+                auto kept = m_fixed->parsed.constFind(text);
+                if (kept == m_fixed->parsed.cend())
+                    kept = m_fixed->parsed.insert(text, ParseMemoText(text));
+                parsedText.parts = *kept;
+            } else {
+                parsedText.parts = ParseMemoText(text);
+            }
+            for (const MemoTextPart &part : std::as_const(parsedText.parts))
+                parsedText.fields.push_back(part.isField() ? findField(part.dataSet, part.field)
+                                                           : FieldRef());
+            it = m_parsed.insert(text, std::move(parsedText));
+        }
         return *it;
     }
 
     // A text with its data fields filled in through the display format.
     QString expand(const QString &source, const QString &displayFormat) {
         QString text;
-        for (const MemoTextPart &part : parsed(source))
+        const ParsedText &parsedText = parsed(source);
+        for (qsizetype i = 0; i < parsedText.parts.size(); ++i) {
+            const MemoTextPart &part = parsedText.parts.at(i);
             text += part.isField()
-                        ? FormatDisplayValue(value(part.dataSet, part.field), displayFormat, m_locale)
+                        ? FormatDisplayValue(value(parsedText.fields.at(i)), displayFormat, m_locale)
                         : QString(part.text).replace(CopyLabelField, m_copyLabel);
+        }
         return text;
     }
 
-    QVariant value(const QString &dataSetName, const QString &field) const {
-        const QString key = dataSetName.toCaseFolded();
-        const ReportDataSet *data = m_data.value(key);
-        if (!data)
+    FieldRef findField(const QString &dataSetName, const QString &field) const {
+        const ReportDataSet *data = m_data.value(dataSetName.toCaseFolded());
+        return data ? FieldRef{data, data->fieldIndex(field)} : FieldRef();
+    }
+
+    QVariant value(const FieldRef &field) const {
+        if (!field.data || field.column < 0)
             return {};
-        const int row = m_rows.value(key, 0);
-        const int column = data->fieldIndex(field);
-        if (row >= data->rows.size() || column < 0)
+        const int row = m_rows.value(field.data, 0);
+        if (row >= field.data->rows.size())
             return {};
-        return data->rows.at(row).value(column);
+        return field.data->rows.at(row).value(field.column);
     }
 
     const Report &m_report;
@@ -623,8 +655,8 @@ private:
     const QLocale m_locale;
     FixedReportParts::Kept *m_fixed;
     QHash<QString, const ReportDataSet *> m_data;
-    QHash<QString, int> m_rows;
-    QHash<QString, QList<MemoTextPart>> m_parsed;
+    QHash<const ReportDataSet *, int> m_rows; // the row being printed of each data set
+    QHash<QString, ParsedText> m_parsed;
     QHash<QString, QImage> m_images;
     PreparedReport m_out;
     const ReportPage *m_page = nullptr;
