@@ -9,6 +9,7 @@
 #include "printing/report/ReportLayout.h"
 #include "printing/report/ReportOutput.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -155,6 +156,28 @@ PreparedReport twoPaperSizes() {
     return PrepareReport(report, ReceiptSamples::dataSets(5), FontTextMeasurer());
 }
 
+// The pages of a PDF file as pdftoppm renders them, as PNG files' bytes; empty when it fails.
+QList<QByteArray> pdfRenders(const QString &fileName, int dpi) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (program.isEmpty())
+        return {};
+    const QString stem = fileName + QStringLiteral("-page");
+    QProcess process;
+    process.start(program,
+                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), fileName, stem});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    QList<QByteArray> pages;
+    const QFileInfo info(stem);
+    for (const QString &name :
+         QDir(info.path()).entryList({info.fileName() + QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+        QFile page(info.path() + u'/' + name);
+        if (page.open(QIODevice::ReadOnly))
+            pages << page.readAll();
+    }
+    return pages;
+}
+
 bool darkPixelIn(const QImage &image, const QRect &area) {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -253,6 +276,7 @@ private slots:
     void fixedPartsAreLaidOutOnce();
     void textsDrawnUnclippedDrawAsClipped_data();
     void textsDrawnUnclippedDrawAsClipped();
+    void pdfPagesEndAtThePaper();
 
     void initTestCase();
     void paperSizesSurvive_data();
@@ -502,6 +526,47 @@ void ReportOutputTest::textsDrawnUnclippedDrawAsClipped() {
         QVERIFY2(unclipped < texts, qPrintable(counted));
     else
         QVERIFY2(unclipped > texts / 2, qPrintable(counted));
+}
+
+// A PDF page ends at the paper's edge, so what reaches beyond the paper is not drawn even without
+// the painter's clipping: the file renders as a print into a PDF file, which clips to the paper,
+// on every page of both paper sizes.
+void ReportOutputTest::pdfPagesEndAtThePaper() {
+    Report report = ReceiptSamples::loadTemplate();
+    MemoObject *number = report.findMemo("Memo2"); // the receipt number, right of the middle
+    number->rect.width = 6000;                     // reaching 30 mm beyond the paper's right edge
+    number->autoWidth = false;
+    number->text = QStringLiteral("[frxDBDataset1.\"单据编号\"]一二三四五六七八九十");
+    ReportPage a5;
+    a5.name = QStringLiteral("Page2");
+    a5.paperWidth = 14800;
+    a5.paperHeight = 21000;
+    ReportBand title;
+    title.name = QStringLiteral("ReportTitle2");
+    title.kind = BandKind::ReportTitle;
+    title.height = 2000;
+    title.objects << LineObject{QStringLiteral("Line99"), {-2000, 500, 20000, 1500}, {30, Qt::black}};
+    MemoObject wide;
+    wide.name = QStringLiteral("Memo99");
+    wide.rect = {12000, 100, 6000, 600};
+    wide.text = QStringLiteral("超出纸张右边的文字超出纸张右边的文字");
+    title.objects << wide;
+    a5.bands << title;
+    report.pages << a5;
+    const PreparedReport prepared = PrepareReport(report, ReceiptSamples::dataSets(5), FontTextMeasurer());
+    QCOMPARE(prepared.pages.size(), 3);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("written") && QDir(dir.path()).mkpath("printed"));
+    const QString written = dir.filePath("written/out.pdf");
+    const QString printed = dir.filePath("printed/out.pdf");
+    WritePdf(prepared, written);
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(printed);
+    PrintPages(prepared, device);
+    const QList<QByteArray> pages = pdfRenders(written, 100);
+    QCOMPARE(pages.size(), 3);
+    QVERIFY(pages == pdfRenders(printed, 100));
 }
 
 void ReportOutputTest::unwritableTargetsAreErrors() {

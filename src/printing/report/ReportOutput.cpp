@@ -17,9 +17,9 @@ namespace {
 // Paints every page onto a paged device whose layout is already set for the first page. The
 // page is drawn at its true size: the device keeps paper sizes in whole points (210 mm becomes
 // 595 pt, not 595.28), and stretching the drawing onto that would move every row a little.
-// Without clipToPaper the device's page must end at the paper's edge.
+// With deviceEndsAtPaper the device's page ends at the paper's edge (PaintPage).
 void paintPages(const PreparedReport &report, QPagedPaintDevice &device, QPainter &painter, int resolution,
-                bool clipToPaper) {
+                bool deviceEndsAtPaper) {
     ReportFontTable fonts;
     for (qsizetype i = 0; i < report.pages.size(); ++i) {
         const PreparedPage &page = report.pages.at(i);
@@ -29,7 +29,7 @@ void paintPages(const PreparedReport &report, QPagedPaintDevice &device, QPainte
         }
         const double pixelsPerUnit = resolution / 2540.0;
         PaintPage(painter, page, QRectF(0, 0, page.width * pixelsPerUnit, page.height * pixelsPerUnit), false,
-                  &fonts, clipToPaper);
+                  &fonts, deviceEndsAtPaper);
     }
 }
 
@@ -131,7 +131,7 @@ void PrintPages(const PreparedReport &report, QPrinter &printer) {
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("无法打开打印机“%1”。").arg(printer.printerName()));
-    paintPages(report, printer, painter, printer.resolution(), true);
+    paintPages(report, printer, painter, printer.resolution(), false);
     painter.end();
     // A print into a PDF file gets the exact paper sizes an export gets.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
@@ -161,7 +161,7 @@ void WritePdf(const PreparedReport &report, const QString &fileName) {
             throw ReportError(QStringLiteral("无法写入文件“%1”。").arg(fileName));
         // Each page's box is set to the paper's exact size below, so the file ends every page
         // at the paper's edge.
-        paintPages(report, writer, painter, writer.resolution(), false);
+        paintPages(report, writer, painter, writer.resolution(), true);
         painter.end();
     }
     QSaveFile file(fileName);

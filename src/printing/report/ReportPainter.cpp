@@ -25,6 +25,28 @@ bool wellInside(const PreparedItem &item) {
            item.rect.right() + spare <= item.clip.right() && item.rect.bottom() + spare <= item.clip.bottom();
 }
 
+// Whether nothing of the page reaches its paper's edge: every text inside the box it is drawn in
+// (or, without one, a line's height around its own box), every line, frame and picture inside
+// with room for its pen.
+bool insidePaper(const PreparedPage &page) {
+    for (const PreparedItem &item : page.items) {
+        QRectF box(item.rect.left, item.rect.top, item.rect.width, item.rect.height);
+        box = box.normalized();
+        if (item.kind == PreparedItem::Kind::Text) {
+            box =
+                item.clip.width > 0 && item.clip.height > 0
+                    ? QRectF(item.clip.left, item.clip.top, item.clip.width, item.clip.height)
+                    : box.adjusted(-item.rect.height, -item.rect.height, item.rect.height, item.rect.height);
+        } else if (item.kind != PreparedItem::Kind::Picture) {
+            const double pen = item.pen.width + 2;
+            box.adjust(-pen, -pen, pen, pen);
+        }
+        if (box.left() < 0 || box.top() < 0 || box.right() > page.width || box.bottom() > page.height)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QPen ReportQPen(const ReportPen &pen) {
@@ -81,7 +103,7 @@ void PaintItems(QPainter &painter, const QList<PreparedItem> &items, ReportFontT
 }
 
 void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target, bool withBackground,
-               ReportFontTable *fonts, bool clipToPaper) {
+               ReportFontTable *fonts, bool deviceEndsAtPaper) {
     if (page.width <= 0 || page.height <= 0)
         return;
     painter.save();
@@ -89,7 +111,7 @@ void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target
     painter.scale(target.width() / page.width, target.height() / page.height);
     const QRect paper(0, 0, page.width, page.height);
     painter.fillRect(paper, Qt::white);
-    if (clipToPaper)
+    if (!deviceEndsAtPaper || !insidePaper(page))
         painter.setClipRect(paper, Qt::IntersectClip);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);

@@ -11,13 +11,13 @@ class QPainter;
 
 // Draws a prepared page onto any painter (printer, PDF, image, screen), scaled so that the
 // paper fills target (device coordinates). Paints the paper white first; nothing is drawn
-// outside it: the painter clips to the paper, unless told that the device ends at the paper's
-// edge anyway (a PDF page of the paper's size), where clipping would only make every clipped
-// text cost more. The page's background scan is drawn behind everything only when asked: it is
-// for the screen, never for paper or a file. A font table handed in keeps its fonts for the
-// next pages.
+// outside it. On a device whose page ends exactly at the paper's edge (a PDF page of the
+// paper's size) a page that keeps well inside its paper is drawn without clipping to it, where
+// the clip would only make every clipped text cost more. The page's background scan is drawn
+// behind everything only when asked: it is for the screen, never for paper or a file. A font
+// table handed in keeps its fonts for the next pages.
 void PaintPage(QPainter &painter, const PreparedPage &page, const QRectF &target, bool withBackground = false,
-               ReportFontTable *fonts = nullptr, bool clipToPaper = true);
+               ReportFontTable *fonts = nullptr, bool deviceEndsAtPaper = false);
 
 // Draws prepared items in the painter's coordinates (hundredths of a millimetre).
 void PaintItems(QPainter &painter, const QList<PreparedItem> &items, ReportFontTable *fonts = nullptr);
