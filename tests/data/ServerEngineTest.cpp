@@ -194,7 +194,7 @@ void ServerEngineTest::serverTranslation_data() {
            "b.k nulls first) a";
     QTest::newRow("top of groups")
         << "select top 3 k,sum(x) from t group by k,j"
-        << "select k,(sum((x)::numeric))::float8 from t group by k,j order by k "
+        << "select k,(sum((x)::text::numeric))::float8 from t group by k,j order by k "
            "nulls first,j nulls first limit 3";
     QTest::newRow("groups already ordered, or in a condition")
         << "select k from t where k in (select k from u group by k) group by k order by k desc"
@@ -232,7 +232,7 @@ void ServerEngineTest::serverTranslation_data() {
     QTest::newRow("numbers joined by ||") << "select count(*)||max(x) from t"
                                           << "select count(*)||''||max(x) from t";
     QTest::newRow("exact sum") << "select sum(amt) as s from t"
-                               << "select (sum((amt)::numeric))::float8 as s from t";
+                               << "select (sum((amt)::text::numeric))::float8 as s from t";
     QTest::newRow("quotes kept") << "select * from t where name='it''s & top 1 #1#'"
                                  << "select * from t where name='it''s & top 1 #1#'";
     QTest::newRow("bracketed name") << "select [Name] from t"
@@ -504,6 +504,23 @@ void ServerEngineTest::sameRowsAsOnTheFile_data() {
     QTest::newRow("quotes") << goods << "select goodsid from aa_goods where name='50%_off ''x'''";
     QTest::newRow("top") << goods << "select top 2 goodsid from aa_goods order by price desc";
     QTest::newRow("exact sum of doubles") << goods << "select sum(price) as s from aa_goods";
+    // Doubles of more than 15 digits, and the largest: summed as the file sums them, neither
+    // cut to 15 digits nor turned into a number beyond the largest double.
+    QTest::newRow("sum of doubles beyond 15 digits")
+        << QStringList{"insert into aa_goods(goodsid,tablecode,name,price) "
+                       "values(1,'a','a',1.0000000000000049)",
+                       "insert into aa_goods(goodsid,tablecode,name,price) "
+                       "values(2,'b','b',1.0000000000000049)",
+                       "insert into aa_goods(goodsid,tablecode,name,price) "
+                       "values(3,'c','c',1234567890123456.7)",
+                       "insert into aa_goods(goodsid,tablecode,name,price) "
+                       "values(4,'d','d',-1234567890123456.7)"}
+        << "select sum(price) as s,sum(price)*1e15 as t from aa_goods";
+    QTest::newRow("sum of the largest double")
+        << QStringList{"insert into aa_goods(goodsid,tablecode,name,price) "
+                       "values(1,'a','a',1.7976931348623157e308)",
+                       "insert into aa_goods(goodsid,tablecode,name,price) values(2,'b','b',1)"}
+        << "select sum(price) as s,sum(price)/1e300 as t from aa_goods";
     QTest::newRow("date literal and ISO text") << sales
                                                << "select saleid from ss_sale where billdate>=#2024-02-01# "
                                                   "and billdate<'2024-03-01' order by saleid";
