@@ -470,6 +470,7 @@ bool PgEngine::inTransaction() const {
 
 PgEngine::Result PgEngine::send(const QStringList &commands, const QString &jetStatement, bool guard,
                                 int wanted, int cached) {
+    finishEnding();
     if (connectionLost())
         throw errorOf(nullptr, jetStatement);
     // The reading transaction's clock starts again with each read (timers need the
@@ -707,6 +708,7 @@ PgEngine *PgEngine::reading() {
 }
 
 std::unique_ptr<DbCursor> PgEngine::openReading(const QString &statement, const QString &jetStatement) {
+    finishEnding();
     const QString name = QStringLiteral("quillo_r%1").arg(++m_cursors);
     const bool begins = !inTransaction();
     QStringList commands;
@@ -736,17 +738,49 @@ std::unique_ptr<DbCursor> PgEngine::openReading(const QString &statement, const 
 
 void PgEngine::endReading() noexcept {
     m_live.clear();
-    if (!connectionLost() && PQtransactionStatus(m_conn) != PQTRANS_IDLE) {
-        try {
-            // The closes of the cursors done with go before the commit, in the same round trip.
-            send({QStringLiteral("commit")}, QStringLiteral("commit"), false, -1);
-        } catch (const DbError &) {
-            // A cursor failed while the server kept the rest of its rows: the commit is a
-            // rollback, and the cursors that read on say that they are gone.
-            rollback();
-        }
-    }
     m_idle.stop();
+    finishEnding();
+    if (connectionLost() || PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+        return;
+    // Sent without waiting for the answer: the server ends the transaction as soon as it reads
+    // the commit (keeping the rows of the cursors still open, which may take a while), and the
+    // answer is read before the next command. The closes of the cursors done with go first;
+    // the commit follows a sync of its own, so that it runs even when a close fails (it is a
+    // rollback then, and the cursors that read on say that they are gone).
+    bool sent = PQenterPipelineMode(m_conn) == 1;
+    for (const PendingClose &close : std::as_const(m_pendingCloses))
+        sent = sent && PQsendQueryParams(m_conn, (QStringLiteral("close ") + close.name).toUtf8().constData(),
+                                         0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    m_pendingCloses.clear();
+    sent = sent && PQpipelineSync(m_conn) == 1;
+    sent = sent && PQsendQueryParams(m_conn, "commit", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sent = sent && PQpipelineSync(m_conn) == 1;
+    m_endingSyncs = 2;
+    if (!sent) {
+        finishEnding();
+        rollback();
+    }
+}
+
+void PgEngine::finishEnding() noexcept {
+    if (m_endingSyncs == 0)
+        return;
+    // Each command's results end with a null; two nulls in a row: nothing more is coming.
+    int nulls = 0;
+    while (m_endingSyncs > 0 && !connectionLost() && nulls < 2) {
+        PGresult *result = PQgetResult(m_conn);
+        if (!result) {
+            ++nulls;
+            continue;
+        }
+        nulls = 0;
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC)
+            --m_endingSyncs;
+        PQclear(result);
+    }
+    m_endingSyncs = 0;
+    if (!connectionLost())
+        PQexitPipelineMode(m_conn);
 }
 
 std::unique_ptr<DbCursor> PgEngine::prepare(const QString &statement, const QString &jetStatement) {

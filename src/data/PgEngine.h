@@ -106,6 +106,8 @@ private:
     // On the reading connection: ends its transaction; the cursors still open are kept by the
     // server and read on. Never raises.
     void endReading() noexcept;
+    // Reads the answer to the end of the reading transaction, when one is still to come.
+    void finishEnding() noexcept;
     // Sends commands in one round trip (with the closes of finished cursors before them) and
     // returns the result of the command at index wanted, or raises the failure. Inside a
     // transaction the commands run under a savepoint, so that a failure undoes them alone.
@@ -148,6 +150,7 @@ private:
     // that still read, how many of its cursors exist, and the clock of its idle transaction.
     PgEngine *m_owner = nullptr;
     QSet<QString> m_live;
+    int m_endingSyncs = 0; // the end of the transaction is sent, its answer not yet read
     int m_liveObjects = 0;
     QTimer m_idle;
 };

@@ -63,6 +63,9 @@ private:
 namespace {
 // Rows enough for a list that comes in more than one batch.
 constexpr int ListRows = 2500;
+// The end of a reading transaction is sent without waiting for the answer: the server has
+// ended it by the time another connection looks, well before the transaction's idle limit.
+constexpr int EndsAtOnceMs = 300;
 
 void insertUnits(DbConnection &conn, int count) {
     DbTransaction t(conn);
@@ -640,7 +643,7 @@ void ServerEngineTest::listSeesTheRowsOfItsOpeningAndHoldsNoSave() {
     QCOMPARE(TestAppDir::rows(*conn, "select count(*) from aa_unit where name='changed'"), QString("2"));
     QCOMPARE(readUnitsOn(q, 0), ListRows);
     QCOMPARE(TestAppDir::rows(*conn, "select count(*) from aa_unit"), QString::number(ListRows + 1));
-    QCOMPARE(idleInTransaction(), QString("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(idleInTransaction(), QString("0"), EndsAtOnceMs);
 }
 
 void ServerEngineTest::readingTransactionEnds_data() {
@@ -683,16 +686,16 @@ void ServerEngineTest::readingTransactionEnds() {
     } else if (end == "alter") {
         conn->execute("alter table aa_unit add column mine integer");
     }
-    QCOMPARE(idleInTransaction(), QString("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(idleInTransaction(), QString("0"), EndsAtOnceMs);
     if (readsOn) {
         QCOMPARE(readUnitsOn(q, 0), ListRows);
-        QCOMPARE(idleInTransaction(), QString("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(idleInTransaction(), QString("0"), EndsAtOnceMs);
     }
     // A list opened after it reads in a transaction of its own again.
     q.open("select unitid,name from aa_unit order by unitid");
     QCOMPARE(idleInTransaction(), QString("1"));
     QCOMPARE(readUnitsOn(q, 0), ListRows);
-    QCOMPARE(idleInTransaction(), QString("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(idleInTransaction(), QString("0"), EndsAtOnceMs);
 }
 
 void ServerEngineTest::readingConnectionEndedIsMadeAgain() {
