@@ -473,9 +473,10 @@ PgEngine::Result PgEngine::send(const QStringList &commands, const QString &jetS
     finishEnding();
     if (connectionLost())
         throw errorOf(nullptr, jetStatement);
-    // The reading transaction's clock starts again with each read (timers need the
-    // application's event loop; without one a transaction ends with its cursors).
-    if (m_owner && QCoreApplication::instance())
+    // The reading transaction's clock starts again with each read while a cursor reads in it
+    // (timers need the application's event loop; without one a transaction ends with its
+    // cursors).
+    if (m_owner && QCoreApplication::instance() && !m_live.isEmpty())
         m_idle.start(ReadingIdleMs);
     // libpq takes a statement up to its first NUL: the rest would be cut off silently, and the
     // server's text cannot hold the character anyway.
@@ -676,9 +677,15 @@ void PgEngine::dropCursor(const QString &name, bool hold) {
         return;
     m_pendingCloses.append({name, hold});
     // The reading transaction ends with the last cursor that reads in it, so that nothing of it
-    // stays open behind a list read to its end or closed.
-    if (m_owner && m_live.remove(name) && m_live.isEmpty())
-        endReading();
+    // stays open behind a list read to its end or closed: once the program is back in its
+    // event loop, so that the reads of one command share the transaction (no turn of the
+    // server's process more for each), or at once where there is no event loop.
+    if (m_owner && m_live.remove(name) && m_live.isEmpty()) {
+        if (QCoreApplication::instance())
+            m_idle.start(0);
+        else
+            endReading();
+    }
 }
 
 void PgEngine::forgetTransactionCursors() {
@@ -733,6 +740,8 @@ std::unique_ptr<DbCursor> PgEngine::openReading(const QString &statement, const 
         throw;
     }
     m_live.insert(name);
+    if (QCoreApplication::instance())
+        m_idle.start(ReadingIdleMs);
     return std::make_unique<PgCursor>(*this, name, true, std::move(first), jetStatement);
 }
 

@@ -50,8 +50,9 @@ private:
 // outside a transaction would be filled whole before its first row.) Each cursor sees the rows
 // committed when it was opened, as before. The reading transaction takes no lock that a save
 // of any seat waits for, and it ends as soon as no list reads through it any more: when its
-// last cursor has given its last row or is closed, and at the latest when nothing has read
-// for ReadingIdleMs, or before this connection changes a table's shape. A cursor still open
+// last cursor has given its last row or is closed (once the program is back in its event
+// loop), at the latest when nothing has read for ReadingIdleMs, and before this connection
+// changes a table's shape. A cursor still open
 // then is kept by the server, as a cursor "with hold" is, and reads on. A select of the
 // server's catalogs or of the session's own state stays on the seat's own connection.
 class PgEngine final : public DbEngine {

@@ -663,10 +663,17 @@ void ServerEngineTest::readingTransactionEnds() {
     insertUnits(*conn, ListRows);
     conn->executeNative("set lock_timeout = '3s'");
     DbQuery q(*conn);
+    // A short read before it, in the same command, as a window reads its settings first.
+    q.open("select unitid from aa_unit where unitid<3 order by unitid");
+    int shortRows = 0;
+    for (; !q.eof(); q.next())
+        ++shortRows;
+    QCOMPARE(shortRows, 3);
     q.open("select unitid,name from aa_unit order by unitid");
     QCOMPARE(q.asInteger("unitid"), 0);
     // The list reads inside a transaction of this seat's reading connection, which is not
-    // another seat.
+    // another seat; it stays open while the list reads, back in the event loop too.
+    QTest::qWait(200);
     QCOMPARE(idleInTransaction(), QString("1"));
     QCOMPARE(OtherServerSeats(*conn).join(u","), QString());
     if (end == "read") {
