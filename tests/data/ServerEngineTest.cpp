@@ -273,17 +273,9 @@ void ServerEngineTest::protocolAndTypes() {
     QCOMPARE(q.asText("name"), QString());
 
     // A long result streams through more than one batch, every row in order.
-    {
-        DbTransaction t(*conn);
-        for (int i = 0; i < 2500; ++i)
-            conn->execute(QStringLiteral("insert into aa_unit(unitid,name) values(%1,'u%1')").arg(i));
-        t.commit();
-    }
-    q.open("select unitid from aa_unit order by unitid");
-    int expected = 0;
-    for (; !q.eof(); q.next())
-        QCOMPARE(q.asInteger("unitid"), expected++);
-    QCOMPARE(expected, 2500);
+    insertUnits(*conn, ListRows);
+    q.open("select unitid,name from aa_unit order by unitid");
+    QCOMPARE(readUnitsOn(q, 0), ListRows);
 }
 
 void ServerEngineTest::transactionsAndSavepoints() {
