@@ -51,6 +51,7 @@ private slots:
     void readingTransactionEnds_data();
     void readingTransactionEnds();
     void readingConnectionEndedIsMadeAgain();
+    void selectThatWritesRunsOnTheSeatsConnection();
 
 private:
     // A fresh server database made as quillo-initdb --server makes it, connected.
@@ -725,6 +726,22 @@ void ServerEngineTest::readingConnectionEndedIsMadeAgain() {
         QCOMPARE(readUnitsOn(q, 0), ListRows);
         QCOMPARE(TestAppDir::rows(*conn, "select count(*) from aa_unit"), QString::number(ListRows));
     }
+}
+
+void ServerEngineTest::selectThatWritesRunsOnTheSeatsConnection() {
+    REQUIRE_SERVER();
+    auto conn = serverConnection();
+    insertUnits(*conn, ListRows);
+    conn->executeNative("create sequence quillo_test_numbers");
+    // The reading connection refuses a select that writes; it runs where it always ran, and
+    // what it wrote stays.
+    DbQuery q(*conn);
+    q.open("select unitid,nextval('quillo_test_numbers') as n from aa_unit order by unitid");
+    int rows = 0;
+    for (; !q.eof(); q.next())
+        QCOMPARE(q.asInteger("n"), ++rows);
+    QCOMPARE(rows, ListRows);
+    QCOMPARE(TestAppDir::rows(*conn, "select nextval('quillo_test_numbers')"), QString::number(ListRows + 1));
 }
 
 QTEST_GUILESS_MAIN(ServerEngineTest)
