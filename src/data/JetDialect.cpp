@@ -1347,14 +1347,18 @@ void rewriteServerWords(Tokens &tokens) {
                 tokens.insert(i + k, inner[k]);
             --i; // the condition and values are read again
         } else if (lower == u"sum") {
-            // The exact sum of the amounts as the file's compensated sum gives it.
+            // The exact sum of the amounts as the file's compensated sum gives it. A double
+            // goes to numeric through its text, the shortest that reads back as the same double
+            // (the connection's extra_float_digits = 1): the cast of a double to numeric keeps
+            // 15 digits only, which loses what the file adds up and turns the largest double
+            // into a number beyond it.
             QList<std::pair<qsizetype, qsizetype>> args;
             const qsizetype close = callArguments(tokens, open, args);
             if (close < 0 || args.size() != 1)
                 continue;
-            // "sum(x)" → "(sum((x)::numeric))::float8"
+            // "sum(x)" → "(sum((x)::text::numeric))::float8"
             tokens.insert(close + 1, {Token::Word, QStringLiteral(")::float8")});
-            tokens.insert(close, {Token::Word, QStringLiteral(")::numeric")});
+            tokens.insert(close, {Token::Word, QStringLiteral(")::text::numeric")});
             tokens.insert(open + 1, {Token::Word, QStringLiteral("(")});
             tokens[i].text = QStringLiteral("(sum");
         }

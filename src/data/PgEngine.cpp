@@ -5,6 +5,7 @@
 
 #include <libpq-fe.h>
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -142,6 +143,15 @@ bool fewRows(const QString &statement) {
     return aggregate.match(statement.mid(head.capturedEnd(), end - head.capturedEnd())).hasMatch();
 }
 
+// Whether a select reads the server's catalogs or the session's own state (its process, its
+// settings): it must run on the seat's own connection, not on the reading one.
+bool readsTheSession(const QString &statement) {
+    static const QRegularExpression session(
+        QStringLiteral(R"(\b(pg_\w+|information_schema|current_setting|inet_client_\w+)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return session.match(statement).hasMatch();
+}
+
 // A text holding NUL: the server's text cannot hold the character.
 DbError nulRefused(const QString &statement) {
     return DbError(QStringLiteral("文本中含有空字符（NUL），服务器上的数据库不能保存。"), statement, 0,
@@ -213,11 +223,14 @@ public:
             m_bool.push_back(PQftype(m_result.res, i) == BoolOid);
         }
         m_rows = PQntuples(m_result.res);
+        ++m_engine.m_liveObjects;
         m_last = m_name.isEmpty() || m_rows < FirstBatch;
+        if (m_last)
+            release();
     }
     ~PgCursor() override {
-        if (!m_name.isEmpty())
-            m_engine.dropCursor(m_name, m_hold);
+        release();
+        --m_engine.m_liveObjects;
     }
 
     int columnCount() const override { return static_cast<int>(m_types.size()); }
@@ -232,6 +245,9 @@ public:
         m_rows = PQntuples(m_result.res);
         m_last = m_rows < LaterBatch;
         m_row = 0;
+        // The server's cursor is done with as soon as its last rows are here.
+        if (m_last)
+            release();
         return m_rows > 0;
     }
     DbValueType type(int index) const override {
@@ -255,8 +271,14 @@ public:
     }
 
 private:
+    void release() {
+        if (!m_name.isEmpty())
+            m_engine.dropCursor(m_name, m_hold);
+        m_name.clear();
+    }
+
     PgEngine &m_engine;
-    QString m_name;
+    QString m_name; // empty once the server's cursor is let go
     bool m_hold;
     PgEngine::Result m_result;
     QString m_jet;
@@ -268,7 +290,24 @@ private:
 };
 
 PgEngine::PgEngine(const ConnectionParams &params)
-    : m_host(params.host.isEmpty() ? QStringLiteral("localhost") : params.host) {
+    : m_host(params.host.isEmpty() ? QStringLiteral("localhost") : params.host)
+    , m_params(std::make_unique<ConnectionParams>(params)) {
+    connect(params, QStringLiteral("quillo"));
+}
+
+PgEngine::PgEngine(const ConnectionParams &params, ReadingConnection, PgEngine *owner)
+    : m_host(owner->m_host)
+    , m_owner(owner) {
+    connect(params, readingApplicationName());
+    m_idle.setSingleShot(true);
+    m_idle.callOnTimeout([this] { endReading(); });
+}
+
+QString PgEngine::readingApplicationName() {
+    return QStringLiteral("quillo reader");
+}
+
+void PgEngine::connect(const ConnectionParams &params, const QString &applicationName) {
     std::vector<QByteArray> keys;
     std::vector<QByteArray> values;
     auto add = [&](const char *key, const QString &value) {
@@ -286,7 +325,7 @@ PgEngine::PgEngine(const ConnectionParams &params)
     add("sslmode", params.sslMode);
     add("connect_timeout", QStringLiteral("10"));
     add("client_encoding", QStringLiteral("UTF8"));
-    add("application_name", QStringLiteral("quillo"));
+    add("application_name", applicationName);
     std::vector<const char *> k;
     std::vector<const char *> v;
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -328,6 +367,8 @@ PgEngine::PgEngine(const ConnectionParams &params)
 }
 
 PgEngine::~PgEngine() {
+    // The reading connection first: its transaction, if one is open, ends with it.
+    m_reading.reset();
     PQfinish(m_conn);
 }
 
@@ -383,6 +424,10 @@ DbError PgEngine::errorOf(const void *result, const QString &statement) const {
     if (connectionLost()) {
         m_lastMessage = m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QString();
         m_lastState = QStringLiteral("08006");
+        if (m_owner) {
+            m_owner->m_lastMessage = m_lastMessage;
+            m_owner->m_lastState = m_lastState;
+        }
         return DbError(connectionLostMessage(), statement, 0, m_lastState, m_lastMessage);
     }
     const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -390,6 +435,11 @@ DbError PgEngine::errorOf(const void *result, const QString &statement) const {
     m_lastMessage =
         primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
     m_lastState = state ? QString::fromLatin1(state) : QString();
+    if (m_owner) {
+        // What the program asks of its connection after a failure of a list it reads.
+        m_owner->m_lastMessage = m_lastMessage;
+        m_owner->m_lastState = m_lastState;
+    }
     return DbError(m_lastMessage, statement, 0, m_lastState, m_lastMessage);
 }
 
@@ -420,8 +470,14 @@ bool PgEngine::inTransaction() const {
 
 PgEngine::Result PgEngine::send(const QStringList &commands, const QString &jetStatement, bool guard,
                                 int wanted, int cached) {
+    finishEnding();
     if (connectionLost())
         throw errorOf(nullptr, jetStatement);
+    // The reading transaction's clock starts again with each read while a cursor reads in it
+    // (timers need the application's event loop; without one a transaction ends with its
+    // cursors).
+    if (m_owner && QCoreApplication::instance() && !m_live.isEmpty())
+        m_idle.start(ReadingIdleMs);
     // libpq takes a statement up to its first NUL: the rest would be cut off silently, and the
     // server's text cannot hold the character anyway.
     for (const QString &command : commands)
@@ -617,8 +673,19 @@ PgEngine::Result PgEngine::sendSimple(const QString &text, const QString &jetSta
 void PgEngine::dropCursor(const QString &name, bool hold) {
     // The close goes with the next command. A cursor declared inside a transaction would end
     // with it, but until then it keeps its tables from being altered in the same transaction.
-    if (!connectionLost())
-        m_pendingCloses.append({name, hold});
+    if (connectionLost())
+        return;
+    m_pendingCloses.append({name, hold});
+    // The reading transaction ends with the last cursor that reads in it, so that nothing of it
+    // stays open behind a list read to its end or closed: once the program is back in its
+    // event loop, so that the reads of one command share the transaction (no turn of the
+    // server's process more for each), or at once where there is no event loop.
+    if (m_owner && m_live.remove(name) && m_live.isEmpty()) {
+        if (QCoreApplication::instance())
+            m_idle.start(0);
+        else
+            endReading();
+    }
 }
 
 void PgEngine::forgetTransactionCursors() {
@@ -626,10 +693,124 @@ void PgEngine::forgetTransactionCursors() {
     m_pendingCloses.removeIf([](const PendingClose &close) { return !close.hold; });
 }
 
+PgEngine *PgEngine::reading() {
+    if (m_owner || m_noReading)
+        return nullptr;
+    if (m_reading && m_reading->connectionLost()) {
+        // Its cursors say so when they read on; a new one is made once they are gone.
+        if (m_reading->m_liveObjects > 0)
+            return nullptr;
+        m_reading.reset();
+    }
+    if (!m_reading) {
+        try {
+            m_reading.reset(new PgEngine(*m_params, ReadingConnection{}, this));
+        } catch (const DbError &) {
+            // The server takes no further connection (max_connections): lists read here.
+            m_noReading = true;
+            return nullptr;
+        }
+    }
+    return m_reading.get();
+}
+
+std::unique_ptr<DbCursor> PgEngine::openReading(const QString &statement, const QString &jetStatement) {
+    finishEnding();
+    const QString name = QStringLiteral("quillo_r%1").arg(++m_cursors);
+    const bool begins = !inTransaction();
+    QStringList commands;
+    if (begins)
+        commands.append(QStringLiteral("begin transaction isolation level read committed, read only"));
+    // Joined, not formatted: the statement's own text may hold "%1". With hold, so that it
+    // reads on once the transaction has ended before it is done.
+    commands.append(QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor with hold for ") +
+                    withoutTrailingSemicolons(statement));
+    commands.append(QStringLiteral("fetch ") + QString::number(FirstBatch) + QStringLiteral(" from ") + name);
+    Result first;
+    try {
+        // Inside the transaction each statement runs under a savepoint: a failing one leaves
+        // the other cursors reading.
+        first = send(commands, jetStatement, true, static_cast<int>(commands.size()) - 1);
+    } catch (const DbError &error) {
+        if (begins && !connectionLost() && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+            endReading();
+        // A select that writes (a function with side effects) runs where it did before.
+        if (error.sqlState() == QLatin1StringView("25006"))
+            return nullptr;
+        throw;
+    }
+    m_live.insert(name);
+    if (QCoreApplication::instance())
+        m_idle.start(ReadingIdleMs);
+    return std::make_unique<PgCursor>(*this, name, true, std::move(first), jetStatement);
+}
+
+void PgEngine::endReading() noexcept {
+    m_live.clear();
+    m_idle.stop();
+    finishEnding();
+    if (connectionLost() || PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+        return;
+    // Sent without waiting for the answer: the server ends the transaction as soon as it reads
+    // the commit (keeping the rows of the cursors still open, which may take a while), and the
+    // answer is read before the next command. The closes of the cursors done with go first;
+    // the commit follows a sync of its own, so that it runs even when a close fails (it is a
+    // rollback then, and the cursors that read on say that they are gone).
+    bool sent = PQenterPipelineMode(m_conn) == 1;
+    for (const PendingClose &close : std::as_const(m_pendingCloses))
+        sent = sent && PQsendQueryParams(m_conn, (QStringLiteral("close ") + close.name).toUtf8().constData(),
+                                         0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    m_pendingCloses.clear();
+    sent = sent && PQpipelineSync(m_conn) == 1;
+    sent = sent && PQsendQueryParams(m_conn, "commit", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sent = sent && PQpipelineSync(m_conn) == 1;
+    m_endingSyncs = 2;
+    if (!sent) {
+        finishEnding();
+        rollback();
+    }
+}
+
+void PgEngine::finishEnding() noexcept {
+    if (m_endingSyncs == 0)
+        return;
+    // Each command's results end with a null; two nulls in a row: nothing more is coming.
+    int nulls = 0;
+    while (m_endingSyncs > 0 && !connectionLost() && nulls < 2) {
+        PGresult *result = PQgetResult(m_conn);
+        if (!result) {
+            ++nulls;
+            continue;
+        }
+        nulls = 0;
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC)
+            --m_endingSyncs;
+        PQclear(result);
+    }
+    m_endingSyncs = 0;
+    if (!connectionLost())
+        PQexitPipelineMode(m_conn);
+}
+
 std::unique_ptr<DbCursor> PgEngine::prepare(const QString &statement, const QString &jetStatement) {
     if (fewRows(statement))
         return std::make_unique<PgCursor>(*this, QString(), false,
                                           send({statement}, jetStatement, true, 0, 0), jetStatement);
+    for (int attempt = 0; attempt < 2 && !inTransaction() && !readsTheSession(statement); ++attempt) {
+        PgEngine *reader = reading();
+        if (!reader)
+            break;
+        try {
+            if (std::unique_ptr<DbCursor> cursor = reader->openReading(statement, jetStatement))
+                return cursor;
+            break;
+        } catch (const DbError &) {
+            // A reading connection the server has ended (an administrator, a timeout) is made
+            // again once, when none of its cursors is left.
+            if (attempt > 0 || !reader->connectionLost() || reader->m_liveObjects > 0)
+                throw;
+        }
+    }
     const QString name = QStringLiteral("quillo_c%1").arg(++m_cursors);
     const bool hold = !inTransaction();
     // Joined, not formatted: the statement's own text may hold "%1".
@@ -648,6 +829,10 @@ void PgEngine::run(const QString &statements, const QString &jetStatement) {
     for (const char *word : {"create", "alter", "drop"})
         if (statements.trimmed().startsWith(QLatin1StringView(word), Qt::CaseInsensitive))
             m_schema.forget();
+    // A change of a table's shape waits for every transaction that read the table, this
+    // seat's reading one too: that one ends first, its open cursors kept by the server.
+    if (m_reading && !keepable(statements) && !isTransactionControl(statements))
+        m_reading->endReading();
     send({statements}, jetStatement, true, -1, 0);
 }
 

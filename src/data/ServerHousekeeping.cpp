@@ -4,6 +4,7 @@
 #include "data/DbConnection.h"
 #include "data/DbError.h"
 #include "data/DbQuery.h"
+#include "data/PgEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,8 +81,12 @@ void WriteDailyServerBackup(const ConnectionParams &db, const QString &appDir, c
 
 QStringList OtherServerSeats(DbConnection &connection) {
     DbQuery query(connection);
+    // A seat's reading connection goes with its own: not a seat of its own, and this seat's
+    // is not another's.
     query.setText(QStringLiteral("select usename, client_addr, application_name from pg_stat_activity "
-                                 "where datname=current_database() and pid<>pg_backend_pid()"));
+                                 "where datname=current_database() and pid<>pg_backend_pid() and "
+                                 "application_name<>'") +
+                  PgEngine::readingApplicationName() + u'\'');
     query.open();
     QStringList seats;
     for (; !query.eof(); query.next()) {

@@ -19,7 +19,7 @@ void BackupServerDatabase(const ConnectionParams &db, const QString &file);
 void WriteDailyServerBackup(const ConnectionParams &db, const QString &appDir, const QDate &day);
 
 // The other sessions on the connection's database, one "user@address (program)" each; the
-// connection's own is not among them.
+// connection's own (and its reading connection) are not among them.
 QStringList OtherServerSeats(DbConnection &connection);
 
 // Restores a dump of BackupServerDatabase into the database in one transaction: every table

@@ -263,6 +263,9 @@ void BookCopyTest::awkwardValuesArriveAsTheyAre() {
     TestAppDir::exec("insert into aa_goods(goodsid,tablecode,price)values(1,'big',98765432.12)");
     TestAppDir::exec(
         "insert into aa_goods(goodsid,tablecode,price)values(2,'seventeen digits',0.30000000000000004)");
+    // Summed in the copy's check as on the file: not cut to 15 digits first.
+    TestAppDir::exec(
+        "insert into aa_goods(goodsid,tablecode,price)values(3,'beyond 15 digits',1234567890123456.7)");
 
     TestServer target;
     DbConnection server;
@@ -284,6 +287,8 @@ void BookCopyTest::awkwardValuesArriveAsTheyAre() {
     QCOMPARE(q.asDouble("price"), 98765432.12);
     q.next();
     QCOMPARE(q.asDouble("price"), 0.30000000000000004);
+    q.next();
+    QCOMPARE(q.asDouble("price"), 1234567890123456.7);
 }
 
 QTEST_GUILESS_MAIN(BookCopyTest)

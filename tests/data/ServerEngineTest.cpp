@@ -12,6 +12,8 @@
 #include "data/DbTransaction.h"
 #include "data/Globals.h"
 #include "data/JetDialect.h"
+#include "data/PgEngine.h"
+#include "data/ServerHousekeeping.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
 
@@ -44,11 +46,46 @@ private slots:
     void sameRowsAsOnTheFile_data();
     void sameRowsAsOnTheFile();
 
+    void laterRowsFailWhereTheyAreRead();
+    void listSeesTheRowsOfItsOpeningAndHoldsNoSave();
+    void readingTransactionEnds_data();
+    void readingTransactionEnds();
+    void readingConnectionEndedIsMadeAgain();
+    void selectThatWritesRunsOnTheSeatsConnection();
+
 private:
     // A fresh server database made as quillo-initdb --server makes it, connected.
     std::unique_ptr<TestServer> m_server;
     std::unique_ptr<DbConnection> serverConnection();
+    // The sessions on the test database in the state 'idle in transaction'.
+    QString idleInTransaction() const;
 };
+
+namespace {
+// Rows enough for a list that comes in more than one batch.
+constexpr int ListRows = 2500;
+// The end of a reading transaction is sent without waiting for the answer: the server has
+// ended it by the time another connection looks, well before the transaction's idle limit.
+constexpr int EndsAtOnceMs = 300;
+
+void insertUnits(DbConnection &conn, int count) {
+    DbTransaction t(conn);
+    for (int i = 0; i < count; ++i)
+        conn.execute(QStringLiteral("insert into aa_unit(unitid,name) values(%1,'u%1')").arg(i));
+    t.commit();
+}
+
+// Reads the rest of a list of units opened in unitid order, from the unit expected next;
+// gives the number of the unit after the last one read.
+int readUnitsOn(DbQuery &q, int expected) {
+    for (; !q.eof(); q.next()) {
+        if (q.asInteger("unitid") != expected || q.asText("name") != QStringLiteral("u%1").arg(expected))
+            return -1;
+        ++expected;
+    }
+    return expected;
+}
+} // namespace
 
 void ServerEngineTest::cleanup() {
     m_server.reset();
@@ -159,9 +196,10 @@ void ServerEngineTest::serverTranslation_data() {
         << "select a.k,a.n from (select b.k,count(*) as n from t b group by b.k having count(*)>1) a"
         << "select a.k,a.n from (select b.k,count(*) as n from t b group by b.k having count(*)>1 order by "
            "b.k nulls first) a";
-    QTest::newRow("top of groups") << "select top 3 k,sum(x) from t group by k,j"
-                                   << "select k,(sum((x)::numeric))::float8 from t group by k,j order by k "
-                                      "nulls first,j nulls first limit 3";
+    QTest::newRow("top of groups")
+        << "select top 3 k,sum(x) from t group by k,j"
+        << "select k,(sum((x)::text::numeric))::float8 from t group by k,j order by k "
+           "nulls first,j nulls first limit 3";
     QTest::newRow("groups already ordered, or in a condition")
         << "select k from t where k in (select k from u group by k) group by k order by k desc"
         << "select k from t where k in (select k from u group by k) group by k order by k desc nulls last";
@@ -198,7 +236,7 @@ void ServerEngineTest::serverTranslation_data() {
     QTest::newRow("numbers joined by ||") << "select count(*)||max(x) from t"
                                           << "select count(*)||''||max(x) from t";
     QTest::newRow("exact sum") << "select sum(amt) as s from t"
-                               << "select (sum((amt)::numeric))::float8 as s from t";
+                               << "select (sum((amt)::text::numeric))::float8 as s from t";
     QTest::newRow("quotes kept") << "select * from t where name='it''s & top 1 #1#'"
                                  << "select * from t where name='it''s & top 1 #1#'";
     QTest::newRow("bracketed name") << "select [Name] from t"
@@ -236,17 +274,9 @@ void ServerEngineTest::protocolAndTypes() {
     QCOMPARE(q.asText("name"), QString());
 
     // A long result streams through more than one batch, every row in order.
-    {
-        DbTransaction t(*conn);
-        for (int i = 0; i < 2500; ++i)
-            conn->execute(QStringLiteral("insert into aa_unit(unitid,name) values(%1,'u%1')").arg(i));
-        t.commit();
-    }
-    q.open("select unitid from aa_unit order by unitid");
-    int expected = 0;
-    for (; !q.eof(); q.next())
-        QCOMPARE(q.asInteger("unitid"), expected++);
-    QCOMPARE(expected, 2500);
+    insertUnits(*conn, ListRows);
+    q.open("select unitid,name from aa_unit order by unitid");
+    QCOMPARE(readUnitsOn(q, 0), ListRows);
 }
 
 void ServerEngineTest::transactionsAndSavepoints() {
@@ -470,6 +500,23 @@ void ServerEngineTest::sameRowsAsOnTheFile_data() {
     QTest::newRow("quotes") << goods << "select goodsid from aa_goods where name='50%_off ''x'''";
     QTest::newRow("top") << goods << "select top 2 goodsid from aa_goods order by price desc";
     QTest::newRow("exact sum of doubles") << goods << "select sum(price) as s from aa_goods";
+    // Doubles of more than 15 digits, and the largest: summed as the file sums them, neither
+    // cut to 15 digits nor turned into a number beyond the largest double.
+    QTest::newRow("sum of doubles beyond 15 digits")
+        << QStringList{"insert into aa_goods(goodsid,tablecode,name,price) "
+                       "values(1,'a','a',1.0000000000000049)",
+                       "insert into aa_goods(goodsid,tablecode,name,price) "
+                       "values(2,'b','b',1.0000000000000049)",
+                       "insert into aa_goods(goodsid,tablecode,name,price) "
+                       "values(3,'c','c',1234567890123456.7)",
+                       "insert into aa_goods(goodsid,tablecode,name,price) "
+                       "values(4,'d','d',-1234567890123456.7)"}
+        << "select sum(price) as s,sum(price)*1e15 as t from aa_goods";
+    QTest::newRow("sum of the largest double")
+        << QStringList{"insert into aa_goods(goodsid,tablecode,name,price) "
+                       "values(1,'a','a',1.7976931348623157e308)",
+                       "insert into aa_goods(goodsid,tablecode,name,price) values(2,'b','b',1)"}
+        << "select sum(price) as s,sum(price)/1e300 as t from aa_goods";
     QTest::newRow("date literal and ISO text") << sales
                                                << "select saleid from ss_sale where billdate>=#2024-02-01# "
                                                   "and billdate<'2024-03-01' order by saleid";
@@ -530,6 +577,171 @@ void ServerEngineTest::sameRowsAsOnTheFile() {
     for (const QString &statement : setup)
         conn->execute(statement);
     QCOMPARE(TestAppDir::rows(*conn, query), onFile);
+}
+
+QString ServerEngineTest::idleInTransaction() const {
+    DbConnection admin;
+    admin.setConnectionString(TestServer::adminConnString());
+    admin.open();
+    return TestAppDir::rows(admin, "select count(*) from pg_stat_activity where datname='" +
+                                       m_server->databaseName() + "' and state='idle in transaction'");
+}
+
+void ServerEngineTest::laterRowsFailWhereTheyAreRead() {
+    // As on the file, a list shows its first rows while the later ones are still to be made,
+    // and a row that cannot be made fails when it is read, not before the first one shows.
+    TestAppDir app;
+    DbConnection &conn = ShareDM1->ShareConn;
+    insertUnits(conn, ListRows);
+    DbQuery q(conn);
+    q.open("select unitid,name,Mid(name,2000-unitid) as m from aa_unit order by unitid");
+    QCOMPARE(q.asText("m"), QString());
+    int read = 0;
+    try {
+        for (; !q.eof(); q.next())
+            QCOMPARE(q.asInteger("unitid"), read++);
+        QFAIL("the row that cannot be made was read");
+    } catch (const DbError &error) {
+        QCOMPARE(error.message(), QStringLiteral("无效的过程调用或参数。"));
+    }
+    QVERIFY2(read >= 100 && read <= 2000, qPrintable(QString::number(read)));
+    // The connection reads on as before.
+    q.open("select unitid,name from aa_unit order by unitid");
+    QCOMPARE(readUnitsOn(q, 0), ListRows);
+}
+
+void ServerEngineTest::listSeesTheRowsOfItsOpeningAndHoldsNoSave() {
+    REQUIRE_SERVER();
+    auto conn = serverConnection();
+    insertUnits(*conn, ListRows);
+    DbQuery q(*conn);
+    q.open("select unitid,name from aa_unit order by unitid");
+    QCOMPARE(q.asInteger("unitid"), 0);
+    // Changes of another seat and of this one, while the list is open: none waits for the
+    // list (a wait would end in the lock timeout), and the list shows the rows of its opening.
+    DbConnection other;
+    other.setConnectionString(m_server->connString());
+    other.open();
+    for (DbConnection *seat : {&other, conn.get()}) {
+        seat->executeNative("set lock_timeout = '3s'");
+        DbTransaction t(*seat);
+        seat->execute("update aa_unit set name='changed' where unitid=2000 or unitid=1");
+        seat->execute("delete from aa_unit where unitid=2400");
+        seat->execute(QStringLiteral("insert into aa_unit(unitid,name) values(%1,'new')")
+                          .arg(seat == &other ? 9998 : 9999));
+        seat->execute("lock table aa_unit in exclusive mode");
+        t.commit();
+    }
+    // This seat's own connection in use all the while, as a save between two reads is.
+    QCOMPARE(TestAppDir::rows(*conn, "select count(*) from aa_unit where name='changed'"), QString("2"));
+    QCOMPARE(readUnitsOn(q, 0), ListRows);
+    QCOMPARE(TestAppDir::rows(*conn, "select count(*) from aa_unit"), QString::number(ListRows + 1));
+    QTRY_COMPARE_WITH_TIMEOUT(idleInTransaction(), QString("0"), EndsAtOnceMs);
+}
+
+void ServerEngineTest::readingTransactionEnds_data() {
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("readsOn");
+    QTest::newRow("list read to its end") << "read" << false;
+    QTest::newRow("list closed") << "close" << false;
+    QTest::newRow("nothing read for a while") << "idle" << true;
+    QTest::newRow("a table altered by this seat") << "alter" << true;
+}
+
+void ServerEngineTest::readingTransactionEnds() {
+    REQUIRE_SERVER();
+    QFETCH(QString, end);
+    QFETCH(bool, readsOn);
+    auto conn = serverConnection();
+    insertUnits(*conn, ListRows);
+    conn->executeNative("set lock_timeout = '3s'");
+    DbQuery q(*conn);
+    // A short read before it, in the same command, as a window reads its settings first.
+    q.open("select unitid from aa_unit where unitid<3 order by unitid");
+    int shortRows = 0;
+    for (; !q.eof(); q.next())
+        ++shortRows;
+    QCOMPARE(shortRows, 3);
+    q.open("select unitid,name from aa_unit order by unitid");
+    QCOMPARE(q.asInteger("unitid"), 0);
+    // The list reads inside a transaction of this seat's reading connection, which is not
+    // another seat; it stays open while the list reads, back in the event loop too.
+    QTest::qWait(200);
+    QCOMPARE(idleInTransaction(), QString("1"));
+    QCOMPARE(OtherServerSeats(*conn).join(u","), QString());
+    if (end == "read") {
+        QCOMPARE(readUnitsOn(q, 0), ListRows);
+        QVERIFY(q.isOpen());
+    } else if (end == "close") {
+        q.next();
+        q.close();
+    } else if (end == "idle") {
+        QTRY_COMPARE_WITH_TIMEOUT(idleInTransaction(), QString("0"), 10000);
+        // Another seat may change the table's shape now (it waited for the transaction).
+        DbConnection other;
+        other.setConnectionString(m_server->connString());
+        other.open();
+        other.executeNative("set lock_timeout = '3s'");
+        other.execute("alter table aa_unit add column other integer");
+    } else if (end == "alter") {
+        conn->execute("alter table aa_unit add column mine integer");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(idleInTransaction(), QString("0"), EndsAtOnceMs);
+    if (readsOn) {
+        QCOMPARE(readUnitsOn(q, 0), ListRows);
+        QTRY_COMPARE_WITH_TIMEOUT(idleInTransaction(), QString("0"), EndsAtOnceMs);
+    }
+    // A list opened after it reads in a transaction of its own again.
+    q.open("select unitid,name from aa_unit order by unitid");
+    QCOMPARE(idleInTransaction(), QString("1"));
+    QCOMPARE(readUnitsOn(q, 0), ListRows);
+    QTRY_COMPARE_WITH_TIMEOUT(idleInTransaction(), QString("0"), EndsAtOnceMs);
+}
+
+void ServerEngineTest::readingConnectionEndedIsMadeAgain() {
+    REQUIRE_SERVER();
+    auto conn = serverConnection();
+    insertUnits(*conn, ListRows);
+    DbConnection admin;
+    admin.setConnectionString(TestServer::adminConnString());
+    admin.open();
+    const QString endReading =
+        "select pg_terminate_backend(pid, 10000) from pg_stat_activity where datname='" +
+        m_server->databaseName() + "' and application_name='quillo reader'";
+    DbQuery q(*conn);
+    for (const bool readOn : {true, false}) {
+        q.open("select unitid,name from aa_unit order by unitid");
+        admin.execute(endReading);
+        if (readOn) {
+            // The open list says that its connection is gone.
+            try {
+                readUnitsOn(q, 0);
+                QFAIL("a list read on over a connection that is gone");
+            } catch (const DbError &error) {
+                QCOMPARE(error.message(), PgEngine::connectionLostMessage());
+            }
+        }
+        // The next list reads over a new one; the seat's own connection was never lost.
+        q.open("select unitid,name from aa_unit order by unitid");
+        QCOMPARE(readUnitsOn(q, 0), ListRows);
+        QCOMPARE(TestAppDir::rows(*conn, "select count(*) from aa_unit"), QString::number(ListRows));
+    }
+}
+
+void ServerEngineTest::selectThatWritesRunsOnTheSeatsConnection() {
+    REQUIRE_SERVER();
+    auto conn = serverConnection();
+    insertUnits(*conn, ListRows);
+    conn->executeNative("create sequence quillo_test_numbers");
+    // The reading connection refuses a select that writes; it runs where it always ran, and
+    // what it wrote stays.
+    DbQuery q(*conn);
+    q.open("select unitid,nextval('quillo_test_numbers') as n from aa_unit order by unitid");
+    int rows = 0;
+    for (; !q.eof(); q.next())
+        QCOMPARE(q.asInteger("n"), ++rows);
+    QCOMPARE(rows, ListRows);
+    QCOMPARE(TestAppDir::rows(*conn, "select nextval('quillo_test_numbers')"), QString::number(ListRows + 1));
 }
 
 QTEST_GUILESS_MAIN(ServerEngineTest)
