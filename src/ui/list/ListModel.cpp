@@ -3,10 +3,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QPixmap>
-#include <QSet>
 #include <QThreadPool>
-
-#include <unordered_set>
 
 #include <algorithm>
 #include <charconv>
@@ -17,68 +14,119 @@
 #include <numeric>
 
 // The sort keys of one column, by item id: the text with a-z folded to upper case, or the
-// number (NaN for a cell that is not one). A text column also keeps the rank of each text
-// among the column's distinct texts, so that a sort orders integers, not strings; the ranks
-// are made at the first sort after the texts change. A numeric column has ranks only when
-// its numbers came in order from the source and no two of them are closer than 0.0001
+// number (NaN for a cell that is not one). A text column keeps each row's text as an index into
+// its distinct texts, so that a column of a few paying parties holds each name once and a sort
+// orders the distinct texts, not the rows; an entry may still repeat (a text set later, or one
+// read past the reading's limit of distinct texts), and equal entries share a rank. The ranks of
+// the rows are made at the first sort after the texts change. A numeric column has ranks only
+// when its numbers came in order from the source and no two of them are closer than 0.0001
 // without being equal: then ranking them is the same as comparing them.
 struct ListModel::SortKeys {
     bool numeric = false;
-    std::vector<QString> texts;
+    std::vector<quint32> textIds;             // by id: the entry of its text in distinct
+    std::vector<QString> distinct{QString()}; // entry 0: the empty text of a row not read
     std::vector<double> numbers;
     std::vector<quint32> ranks; // empty until made
     quint32 rankCount = 0;
 
-    size_t size() const { return numeric ? numbers.size() : texts.size(); }
+    size_t size() const { return numeric ? numbers.size() : textIds.size(); }
+    const QString &text(quint32 id) const { return distinct[textIds[id]]; }
+    quint32 addText(QString text) {
+        distinct.push_back(std::move(text));
+        return static_cast<quint32>(distinct.size() - 1);
+    }
     void resize(size_t n) {
         if (numeric)
             numbers.resize(n, std::numeric_limits<double>::quiet_NaN());
         else
-            texts.resize(n);
+            textIds.resize(n, 0);
+        ranks.clear();
+    }
+    // Forgets every key.
+    void reset() {
+        numbers.clear();
+        textIds.clear();
+        distinct.assign(1, QString());
         ranks.clear();
     }
     void makeRanks();
 };
 
-void ListModel::SortKeys::makeRanks() {
-    if (numeric || ranks.size() == texts.size())
-        return;
-    const size_t n = texts.size();
-    // Texts that repeat (a paying party, an operator) are grouped first, so that each distinct
-    // text is sorted once; a column of distinct texts (the receipt numbers) is sorted as it
-    // stands. The first rows tell which.
-    std::vector<quint32> group(n); // by id: the id of the first row with the same text
-    std::vector<quint32> firsts;   // those first ids
-    const size_t sample = std::min<size_t>(n, 2000);
-    const bool repeats = QSet<QString>(texts.begin(), texts.begin() + static_cast<qsizetype>(sample)).size() <
-                         static_cast<qsizetype>(sample * 3 / 4);
-    if (repeats) {
-        QHash<QString, quint32> distinct;
-        for (size_t id = 0; id < n; ++id) {
-            auto it = distinct.constFind(texts[id]);
-            if (it == distinct.constEnd()) {
-                it = distinct.insert(texts[id], static_cast<quint32>(id));
-                firsts.push_back(static_cast<quint32>(id));
-            }
-            group[id] = *it;
+namespace {
+
+// Three UTF-16 code units of a text from position at, each as one more than its value in 17
+// bits and 0 past the end: integers that order as the code units do, with a text before the
+// longer texts it begins.
+quint64 chunkOf(const QString &text, qsizetype at) {
+    const QChar *data = text.constData();
+    const qsizetype size = text.size();
+    quint64 chunk = 0;
+    for (qsizetype k = at; k < at + 3; ++k)
+        chunk = (chunk << 17) | (k < size ? quint64(data[k].unicode()) + 1 : 0);
+    return chunk;
+}
+
+// Puts the indexes in the order of their texts, compared as UTF-16 code units (the order of
+// QString's operator<), equal texts in any order. The texts are sorted as integers three code
+// units at a time, and only the texts that agree so far are compared further: a million
+// distinct texts sort in a fraction of the time their string comparisons would take.
+void sortByText(std::vector<quint32> &order, const std::vector<QString> &texts) {
+    struct Item {
+        quint64 chunk;
+        quint32 index;
+    };
+    std::vector<Item> items(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        items[i] = {chunkOf(texts[order[i]], 0), order[i]};
+    struct Range {
+        size_t begin, end;
+        qsizetype at;
+    };
+    std::vector<Range> todo{{0, items.size(), 0}};
+    while (!todo.empty()) {
+        const Range range = todo.back();
+        todo.pop_back();
+        const auto begin = items.begin() + static_cast<qsizetype>(range.begin);
+        const auto end = items.begin() + static_cast<qsizetype>(range.end);
+        if (range.at > 0)
+            for (auto it = begin; it != end; ++it)
+                it->chunk = chunkOf(texts[it->index], range.at);
+        std::sort(begin, end, [](const Item &a, const Item &b) { return a.chunk < b.chunk; });
+        for (size_t i = range.begin; i < range.end;) {
+            size_t j = i + 1;
+            while (j < range.end && items[j].chunk == items[i].chunk)
+                ++j;
+            // Texts that agree in all three code units may differ further on; a chunk that
+            // ends before its third unit ends its texts, which are then equal.
+            if (j - i > 1 && (items[i].chunk & 0x1FFFF) != 0)
+                todo.push_back({i, j, range.at + 3});
+            i = j;
         }
-    } else {
-        firsts.resize(n);
-        std::iota(firsts.begin(), firsts.end(), 0u);
-        std::iota(group.begin(), group.end(), 0u);
     }
-    // Compared as UTF-16 code units; equal texts share a rank.
-    std::sort(firsts.begin(), firsts.end(), [this](quint32 a, quint32 b) { return texts[a] < texts[b]; });
-    ranks.assign(n, 0);
+    for (size_t i = 0; i < items.size(); ++i)
+        order[i] = items[i].index;
+}
+
+} // namespace
+
+void ListModel::SortKeys::makeRanks() {
+    if (numeric || ranks.size() == textIds.size())
+        return;
+    std::vector<quint32> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0u);
+    sortByText(order, distinct);
+    // Equal texts share a rank.
+    std::vector<quint32> rankOf(distinct.size());
     quint32 rank = 0;
-    for (size_t k = 0; k < firsts.size(); ++k) {
-        if (k > 0 && texts[firsts[k]] != texts[firsts[k - 1]])
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && distinct[order[k]] != distinct[order[k - 1]])
             ++rank;
-        ranks[firsts[k]] = rank;
+        rankOf[order[k]] = rank;
     }
-    for (size_t id = 0; id < n; ++id)
-        ranks[id] = ranks[group[id]];
-    rankCount = firsts.empty() ? 0 : rank + 1;
+    ranks.resize(textIds.size());
+    for (size_t id = 0; id < textIds.size(); ++id)
+        ranks[id] = rankOf[textIds[id]];
+    rankCount = rank + 1;
 }
 
 namespace {
@@ -184,6 +232,43 @@ private:
 bool sameNumber(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
+
+// Gives the texts read for a column their entries among its distinct texts: equal texts share
+// one, as far as a hash of a bounded size finds them. Once the hash is full and the texts hardly
+// repeat (telephone numbers), each further text takes an entry of its own unlooked-for.
+class TextEntries {
+public:
+    explicit TextEntries(std::vector<QString> &distinct)
+        : m_distinct(distinct) {}
+
+    quint32 entryOf(QString text) {
+        if (text.isEmpty())
+            return 0;
+        if (m_lookup) {
+            ++m_seen;
+            const auto same = m_entries.constFind(text);
+            if (same != m_entries.cend()) {
+                ++m_found;
+                return *same;
+            }
+            if (m_entries.size() >= Limit && m_found * 4 < m_seen)
+                m_lookup = false;
+        }
+        m_distinct.push_back(std::move(text));
+        const auto entry = static_cast<quint32>(m_distinct.size() - 1);
+        if (m_lookup && m_entries.size() < Limit)
+            m_entries.insert(m_distinct.back(), entry);
+        return entry;
+    }
+
+private:
+    static constexpr qsizetype Limit = 1 << 17;
+    std::vector<QString> &m_distinct;
+    QHash<QString, quint32> m_entries;
+    bool m_lookup = true;
+    qint64 m_seen = 0;
+    qint64 m_found = 0;
+};
 
 } // namespace
 
@@ -339,7 +424,7 @@ void ListModel::insertInOrder(int column, int first) {
             std::swap(a, b);
         if (keys.numeric)
             return numberLess(keys.numbers[idAt(a)], keys.numbers[idAt(b)]);
-        return keys.texts[idAt(a)] < keys.texts[idAt(b)];
+        return keys.text(idAt(a)) < keys.text(idAt(b));
     };
     std::vector<int> order(m_order.size());
     std::iota(order.begin(), order.end(), 0);
@@ -724,26 +809,21 @@ const ListModel::SortKeys &ListModel::keysOf(int column, bool ranked) {
             }
             std::vector<qint64> ids(m_keys.begin() + static_cast<qsizetype>(known), m_keys.end());
             const std::vector<QString> texts = m_source->columnOf(column, ids);
-            // Equal texts share one string: a column of a few paying parties costs a pointer a row.
-            QHash<QString, QString> shared;
+            TextEntries entries(keys->distinct);
             for (size_t i = 0; i < texts.size() && known + i < m_nextId; ++i) {
-                if (keys->numeric) {
+                if (keys->numeric)
                     keys->numbers[known + i] = numberOf(texts[i]);
-                    continue;
-                }
-                QString folded = foldedText(texts[i]);
-                auto same = shared.constFind(folded);
-                if (same == shared.cend() && shared.size() < 100000)
-                    same = shared.insert(folded, folded);
-                keys->texts[known + i] = same == shared.cend() ? std::move(folded) : *same;
+                else
+                    keys->textIds[known + i] = entries.entryOf(foldedText(texts[i]));
             }
         } else {
+            TextEntries entries(keys->distinct);
             for (quint32 id = static_cast<quint32>(known); id < m_nextId; ++id) {
                 const QString text = m_rows[id].cells.value(column);
                 if (keys->numeric)
                     keys->numbers[id] = numberOf(text);
                 else
-                    keys->texts[id] = foldedText(text);
+                    keys->textIds[id] = entries.entryOf(foldedText(text));
             }
         }
     }
@@ -763,6 +843,7 @@ bool ListModel::readOrderedKeys(int column, SortKeys &keys) {
     bool first = true;
     quint32 rank = 0;
     QString lastText;
+    quint32 lastEntry = 0;
     double lastNumber = 0;
     const bool given = m_source->orderedColumnOf(column, [&](qint64 key, const QString &text) {
         if (keys.numeric) {
@@ -775,10 +856,11 @@ bool ListModel::readOrderedKeys(int column, SortKeys &keys) {
             }
             lastNumber = number;
         } else {
-            // Equal texts come together and share one string. A text without a-z is its own
+            // Equal texts come together and share one entry. A text without a-z is its own
             // folding: one equal to the last is not folded again.
             if (first) {
                 lastText = foldedText(text);
+                lastEntry = keys.addText(lastText);
             } else if (text != lastText) {
                 QString folded = foldedText(text);
                 if (folded != lastText) {
@@ -787,6 +869,7 @@ bool ListModel::readOrderedKeys(int column, SortKeys &keys) {
                     else
                         inOrder = false;
                     lastText = std::move(folded);
+                    lastEntry = keys.addText(lastText);
                 }
             }
         }
@@ -801,10 +884,10 @@ bool ListModel::readOrderedKeys(int column, SortKeys &keys) {
         if (keys.numeric)
             keys.numbers[id] = lastNumber;
         else
-            keys.texts[id] = lastText;
+            keys.textIds[id] = lastEntry;
     });
     if (!given) {
-        keys.resize(0);
+        keys.reset();
         keys.resize(m_nextId);
         return false;
     }
@@ -828,7 +911,7 @@ void ListModel::updateKeys(quint32 id, const ListRow &row) {
             keys->numbers[id] = numberOf(text);
             keys->ranks.clear();
         } else {
-            keys->texts[id] = foldedText(text);
+            keys->textIds[id] = keys->addText(foldedText(text));
             keys->ranks.clear();
         }
     }
@@ -858,13 +941,10 @@ qint64 ListModel::memoryBytes() const {
         if (!keys)
             continue;
         bytes += qint64(sizeof(double)) * keys->numbers.capacity() +
-                 qint64(sizeof(quint32)) * keys->ranks.capacity() +
-                 qint64(sizeof(QString)) * keys->texts.capacity();
-        // A text shared by several rows is counted once.
-        std::unordered_set<const void *> counted;
-        for (const QString &text : keys->texts)
-            if (counted.insert(text.constData()).second)
-                bytes += textBytes(text);
+                 qint64(sizeof(quint32)) * (keys->ranks.capacity() + keys->textIds.capacity()) +
+                 qint64(sizeof(QString)) * keys->distinct.capacity();
+        for (const QString &text : keys->distinct)
+            bytes += textBytes(text);
     }
     return bytes;
 }
