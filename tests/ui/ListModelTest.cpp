@@ -87,13 +87,11 @@ public:
                 ListRow{{text(key, 0), text(key, 1), text(key, 2)}, {QString::number(key)}, -1, false});
         return rows;
     }
-    std::vector<QString> columnOf(int column, const std::vector<qint64> &keys) override {
+    void columnOf(int column, const std::vector<qint64> &keys,
+                  const std::function<void(size_t, const QString &)> &texts) override {
         ++columnsRead;
-        std::vector<QString> texts;
-        texts.reserve(keys.size());
-        for (const qint64 key : keys)
-            texts.push_back(text(key, column));
-        return texts;
+        for (size_t i = 0; i < keys.size(); ++i)
+            texts(i, text(keys[i], column));
     }
     // With engineOrder set, every row in the order an index would give: texts with A-Z folded
     // to lower case, numbers by value, equal ones by key.
@@ -606,12 +604,12 @@ public:
             found.push_back(ListRow{rows.count(key) ? rows[key] : QStringList(), {}, -1, false});
         return found;
     }
-    std::vector<QString> columnOf(int column, const std::vector<qint64> &keys) override {
+    void columnOf(int column, const std::vector<qint64> &keys,
+                  const std::function<void(size_t, const QString &)> &text) override {
         ++columnsRead;
-        std::vector<QString> texts;
-        for (const qint64 key : keys)
-            texts.push_back(rows.count(key) ? rows[key].value(column) : QString());
-        return texts;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (rows.count(keys[i]))
+                text(i, rows[keys[i]].value(column));
     }
     bool orderedColumnOf(int column, const std::function<void(qint64, const QString &)> &row) override {
         if (!engineLess)

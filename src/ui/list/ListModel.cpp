@@ -66,18 +66,21 @@ quint64 chunkOf(const QString &text, qsizetype at) {
     return chunk;
 }
 
-// Puts the indexes in the order of their texts, compared as UTF-16 code units (the order of
-// QString's operator<), equal texts in any order. The texts are sorted as integers three code
-// units at a time, and only the texts that agree so far are compared further: a million
-// distinct texts sort in a fraction of the time their string comparisons would take.
-void sortByText(std::vector<quint32> &order, const std::vector<QString> &texts) {
+// The rank of each text among the distinct ones, compared as UTF-16 code units (the order of
+// QString's operator<); equal texts share a rank. rankCount gives the number of ranks. The
+// texts are sorted as integers three code units at a time, and only the texts that agree so
+// far are compared further: a million distinct texts sort in a fraction of the time their
+// string comparisons would take, and equal texts are found without comparing them again.
+std::vector<quint32> ranksOfTexts(const std::vector<QString> &texts, quint32 &rankCount) {
     struct Item {
         quint64 chunk;
         quint32 index;
     };
-    std::vector<Item> items(order.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        items[i] = {chunkOf(texts[order[i]], 0), order[i]};
+    std::vector<Item> items(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        items[i] = {chunkOf(texts[i], 0), static_cast<quint32>(i)};
+    // Where a run of equal texts begins, in the final order.
+    std::vector<char> starts(items.size(), 0);
     struct Range {
         size_t begin, end;
         qsizetype at;
@@ -100,11 +103,19 @@ void sortByText(std::vector<quint32> &order, const std::vector<QString> &texts) 
             // ends before its third unit ends its texts, which are then equal.
             if (j - i > 1 && (items[i].chunk & 0x1FFFF) != 0)
                 todo.push_back({i, j, range.at + 3});
+            else
+                starts[i] = 1;
             i = j;
         }
     }
-    for (size_t i = 0; i < items.size(); ++i)
-        order[i] = items[i].index;
+    std::vector<quint32> rankOf(items.size());
+    quint32 rank = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        rank += i > 0 && starts[i] ? 1 : 0;
+        rankOf[items[i].index] = rank;
+    }
+    rankCount = items.empty() ? 0 : rank + 1;
+    return rankOf;
 }
 
 } // namespace
@@ -112,21 +123,10 @@ void sortByText(std::vector<quint32> &order, const std::vector<QString> &texts) 
 void ListModel::SortKeys::makeRanks() {
     if (numeric || ranks.size() == textIds.size())
         return;
-    std::vector<quint32> order(distinct.size());
-    std::iota(order.begin(), order.end(), 0u);
-    sortByText(order, distinct);
-    // Equal texts share a rank.
-    std::vector<quint32> rankOf(distinct.size());
-    quint32 rank = 0;
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && distinct[order[k]] != distinct[order[k - 1]])
-            ++rank;
-        rankOf[order[k]] = rank;
-    }
+    const std::vector<quint32> rankOf = ranksOfTexts(distinct, rankCount);
     ranks.resize(textIds.size());
     for (size_t id = 0; id < textIds.size(); ++id)
         ranks[id] = rankOf[textIds[id]];
-    rankCount = rank + 1;
 }
 
 namespace {
@@ -808,14 +808,18 @@ const ListModel::SortKeys &ListModel::keysOf(int column, bool ranked) {
                 return *keys;
             }
             std::vector<qint64> ids(m_keys.begin() + static_cast<qsizetype>(known), m_keys.end());
-            const std::vector<QString> texts = m_source->columnOf(column, ids);
-            TextEntries entries(keys->distinct);
-            for (size_t i = 0; i < texts.size() && known + i < m_nextId; ++i) {
-                if (keys->numeric)
-                    keys->numbers[known + i] = numberOf(texts[i]);
+            // Each text is folded and given its entry as it comes: the column's texts are
+            // never held row by row.
+            SortKeys &read = *keys;
+            TextEntries entries(read.distinct);
+            m_source->columnOf(column, ids, [&](size_t place, const QString &text) {
+                if (place >= ids.size())
+                    return;
+                if (read.numeric)
+                    read.numbers[known + place] = numberOf(text);
                 else
-                    keys->textIds[known + i] = entries.entryOf(foldedText(texts[i]));
-            }
+                    read.textIds[known + place] = entries.entryOf(foldedText(text));
+            });
         } else {
             TextEntries entries(keys->distinct);
             for (quint32 id = static_cast<quint32>(known); id < m_nextId; ++id) {
