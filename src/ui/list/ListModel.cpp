@@ -19,8 +19,8 @@
 // orders the distinct texts, not the rows; an entry may still repeat (a text set later, or one
 // read past the reading's limit of distinct texts), and equal entries share a rank. The ranks of
 // the rows are made at the first sort after the texts change. A numeric column has ranks only
-// when its numbers came in order from the source and no two of them are closer than 0.0001
-// without being equal: then ranking them is the same as comparing them.
+// when no two of its numbers are closer than 0.0001 without being equal: then ranking them is
+// the same as comparing them.
 struct ListModel::SortKeys {
     bool numeric = false;
     std::vector<quint32> textIds;             // by id: the entry of its text in distinct
@@ -28,6 +28,7 @@ struct ListModel::SortKeys {
     std::vector<double> numbers;
     std::vector<quint32> ranks; // empty until made
     quint32 rankCount = 0;
+    bool unrankable = false; // numbers that only a comparing sort orders by the rule
 
     size_t size() const { return numeric ? numbers.size() : textIds.size(); }
     const QString &text(quint32 id) const { return distinct[textIds[id]]; }
@@ -40,14 +41,18 @@ struct ListModel::SortKeys {
             numbers.resize(n, std::numeric_limits<double>::quiet_NaN());
         else
             textIds.resize(n, 0);
+        clearRanks();
+    }
+    void clearRanks() {
         ranks.clear();
+        unrankable = false;
     }
     // Forgets every key.
     void reset() {
         numbers.clear();
         textIds.clear();
         distinct.assign(1, QString());
-        ranks.clear();
+        clearRanks();
     }
     void makeRanks();
 };
@@ -119,15 +124,6 @@ std::vector<quint32> ranksOfTexts(const std::vector<QString> &texts, quint32 &ra
 }
 
 } // namespace
-
-void ListModel::SortKeys::makeRanks() {
-    if (numeric || ranks.size() == textIds.size())
-        return;
-    const std::vector<quint32> rankOf = ranksOfTexts(distinct, rankCount);
-    ranks.resize(textIds.size());
-    for (size_t id = 0; id < textIds.size(); ++id)
-        ranks[id] = rankOf[textIds[id]];
-}
 
 namespace {
 
@@ -234,43 +230,114 @@ bool sameNumber(double a, double b) {
 }
 
 // Gives the texts read for a column their entries among its distinct texts: equal texts share
-// one, as far as a hash of a bounded size finds them. Once the hash is full and the texts hardly
-// repeat (telephone numbers), each further text takes an entry of its own unlooked-for.
+// one, as far as a table of a bounded size finds them. Once the table is full and the texts
+// hardly repeat (telephone numbers), each further text takes an entry of its own unlooked-for.
+// The table keeps each text's hash beside its entry, so that a lookup compares a text only
+// with an equal one: QHash compares the key of every slot it probes, a cache miss each.
 class TextEntries {
 public:
     explicit TextEntries(std::vector<QString> &distinct)
-        : m_distinct(distinct) {}
+        : m_distinct(distinct)
+        , m_slots(1024) {}
 
     quint32 entryOf(QString text) {
         if (text.isEmpty())
             return 0;
-        if (m_lookup) {
-            ++m_seen;
-            const auto same = m_entries.constFind(text);
-            if (same != m_entries.cend()) {
+        if (!m_lookup)
+            return add(std::move(text));
+        ++m_seen;
+        const size_t hash = qHash(text);
+        size_t at = hash & (m_slots.size() - 1);
+        for (; m_slots[at].entry != 0; at = (at + 1) & (m_slots.size() - 1)) {
+            if (m_slots[at].hash == hash && m_distinct[m_slots[at].entry] == text) {
                 ++m_found;
-                return *same;
+                return m_slots[at].entry;
             }
-            if (m_entries.size() >= Limit && m_found * 4 < m_seen)
-                m_lookup = false;
         }
-        m_distinct.push_back(std::move(text));
-        const auto entry = static_cast<quint32>(m_distinct.size() - 1);
-        if (m_lookup && m_entries.size() < Limit)
-            m_entries.insert(m_distinct.back(), entry);
+        const quint32 entry = add(std::move(text));
+        if (m_used >= Limit) {
+            if (m_found * 4 < m_seen)
+                m_lookup = false;
+            return entry;
+        }
+        m_slots[at] = {hash, entry};
+        if (++m_used * 2 > m_slots.size())
+            grow();
         return entry;
     }
 
 private:
-    static constexpr qsizetype Limit = 1 << 17;
+    static constexpr size_t Limit = 1 << 17;
+    struct Slot {
+        size_t hash = 0;
+        quint32 entry = 0; // 0: free (entry 0, the empty text, is never looked up)
+    };
+
+    quint32 add(QString text) {
+        m_distinct.push_back(std::move(text));
+        return static_cast<quint32>(m_distinct.size() - 1);
+    }
+    void grow() {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot &slot : old) {
+            if (slot.entry == 0)
+                continue;
+            size_t at = slot.hash & (m_slots.size() - 1);
+            while (m_slots[at].entry != 0)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = slot;
+        }
+    }
+
     std::vector<QString> &m_distinct;
-    QHash<QString, quint32> m_entries;
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
     bool m_lookup = true;
     qint64 m_seen = 0;
     qint64 m_found = 0;
 };
 
 } // namespace
+
+void ListModel::SortKeys::makeRanks() {
+    if (ranks.size() == size())
+        return;
+    if (!numeric) {
+        const std::vector<quint32> rankOf = ranksOfTexts(distinct, rankCount);
+        ranks.resize(textIds.size());
+        for (size_t id = 0; id < textIds.size(); ++id)
+            ranks[id] = rankOf[textIds[id]];
+        return;
+    }
+    if (unrankable)
+        return;
+    // Numbers in the order of their values, cells that are not numbers first. Where no two
+    // neighbours are closer than 0.0001 without being equal, the rule's "equal" is plain
+    // equality and ranking them is the same as comparing them; otherwise a sort must compare.
+    std::vector<std::pair<double, quint32>> byValue(numbers.size());
+    for (size_t id = 0; id < numbers.size(); ++id)
+        byValue[id] = {numbers[id], static_cast<quint32>(id)};
+    std::sort(byValue.begin(), byValue.end(), [](const auto &a, const auto &b) {
+        if (std::isnan(a.first))
+            return !std::isnan(b.first);
+        return !std::isnan(b.first) && a.first < b.first;
+    });
+    ranks.resize(numbers.size());
+    quint32 rank = 0;
+    for (size_t k = 0; k < byValue.size(); ++k) {
+        if (k > 0 && !sameNumber(byValue[k - 1].first, byValue[k].first)) {
+            if (!numberLess(byValue[k - 1].first, byValue[k].first)) {
+                ranks.clear();
+                unrankable = true;
+                return;
+            }
+            ++rank;
+        }
+        ranks[byValue[k].second] = rank;
+    }
+    rankCount = byValue.empty() ? 0 : rank + 1;
+}
 
 ListModel::ListModel(const ListColumns &columns, QObject *parent)
     : QAbstractTableModel(parent)
@@ -901,7 +968,7 @@ bool ListModel::readOrderedKeys(int column, SortKeys &keys) {
     if (inOrder)
         keys.rankCount = first ? 0 : rank + 1;
     else
-        keys.ranks.clear();
+        keys.clearRanks();
     return true;
 }
 
@@ -911,13 +978,11 @@ void ListModel::updateKeys(quint32 id, const ListRow &row) {
         if (!keys || id >= keys->size())
             continue;
         const QString text = row.cells.value(static_cast<int>(column));
-        if (keys->numeric) {
+        if (keys->numeric)
             keys->numbers[id] = numberOf(text);
-            keys->ranks.clear();
-        } else {
+        else
             keys->textIds[id] = keys->addText(foldedText(text));
-            keys->ranks.clear();
-        }
+        keys->clearRanks();
     }
 }
 
