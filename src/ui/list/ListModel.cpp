@@ -88,30 +88,45 @@ std::vector<quint32> ranksOfTexts(const std::vector<QString> &texts, quint32 &ra
     std::vector<char> starts(items.size(), 0);
     struct Range {
         size_t begin, end;
-        qsizetype at;
     };
-    std::vector<Range> todo{{0, items.size(), 0}};
-    while (!todo.empty()) {
-        const Range range = todo.back();
-        todo.pop_back();
-        const auto begin = items.begin() + static_cast<qsizetype>(range.begin);
-        const auto end = items.begin() + static_cast<qsizetype>(range.end);
-        if (range.at > 0)
-            for (auto it = begin; it != end; ++it)
-                it->chunk = chunkOf(texts[it->index], range.at);
-        std::sort(begin, end, [](const Item &a, const Item &b) { return a.chunk < b.chunk; });
-        for (size_t i = range.begin; i < range.end;) {
-            size_t j = i + 1;
-            while (j < range.end && items[j].chunk == items[i].chunk)
-                ++j;
-            // Texts that agree in all three code units may differ further on; a chunk that
-            // ends before its third unit ends its texts, which are then equal.
-            if (j - i > 1 && (items[i].chunk & 0x1FFFF) != 0)
-                todo.push_back({i, j, range.at + 3});
-            else
-                starts[i] = 1;
-            i = j;
+    // The texts are sorted a level of three code units at a time, all the runs still to order
+    // at one level before any of the next.
+    std::vector<Range> level{{0, items.size()}}, next;
+    std::vector<quint64> chunks; // every text's chunk at this level, by index
+    for (qsizetype at = 0; !level.empty(); at += 3) {
+        size_t count = 0;
+        for (const Range &range : level)
+            count += range.end - range.begin;
+        // Reading the next units of a text is a cache miss when the texts come in sorted
+        // order; where many texts go on, their chunks are made in one pass in stored order.
+        const bool inOnePass = at > 0 && count * 4 >= items.size();
+        if (inOnePass) {
+            chunks.resize(texts.size());
+            for (size_t i = 0; i < texts.size(); ++i)
+                chunks[i] = chunkOf(texts[i], at);
         }
+        next.clear();
+        for (const Range &range : level) {
+            const auto begin = items.begin() + static_cast<qsizetype>(range.begin);
+            const auto end = items.begin() + static_cast<qsizetype>(range.end);
+            if (at > 0)
+                for (auto it = begin; it != end; ++it)
+                    it->chunk = inOnePass ? chunks[it->index] : chunkOf(texts[it->index], at);
+            std::sort(begin, end, [](const Item &x, const Item &y) { return x.chunk < y.chunk; });
+            for (size_t i = range.begin; i < range.end;) {
+                size_t j = i + 1;
+                while (j < range.end && items[j].chunk == items[i].chunk)
+                    ++j;
+                // Texts that agree in all three code units may differ further on; a chunk that
+                // ends before its third unit ends its texts, which are then equal.
+                if (j - i > 1 && (items[i].chunk & 0x1FFFF) != 0)
+                    next.push_back({i, j});
+                else
+                    starts[i] = 1;
+                i = j;
+            }
+        }
+        level.swap(next);
     }
     std::vector<quint32> rankOf(items.size());
     quint32 rank = 0;
