@@ -928,9 +928,12 @@ bool ListModel::readOrderedKeys(int column, SortKeys &keys) {
     bool inOrder = true;
     bool first = true;
     quint32 rank = 0;
-    QString lastText;
     quint32 lastEntry = 0;
     double lastNumber = 0;
+    // Room for a text per row, so that a column of distinct texts (the receipt numbers) is
+    // not copied as it grows; pages never written are never taken from the system.
+    if (!keys.numeric)
+        keys.distinct.reserve(m_nextId + 1);
     const bool given = m_source->orderedColumnOf(column, [&](qint64 key, const QString &text) {
         if (keys.numeric) {
             const double number = numberOf(text);
@@ -945,17 +948,15 @@ bool ListModel::readOrderedKeys(int column, SortKeys &keys) {
             // Equal texts come together and share one entry. A text without a-z is its own
             // folding: one equal to the last is not folded again.
             if (first) {
-                lastText = foldedText(text);
-                lastEntry = keys.addText(lastText);
-            } else if (text != lastText) {
+                lastEntry = keys.addText(foldedText(text));
+            } else if (const QString &lastText = keys.distinct[lastEntry]; text != lastText) {
                 QString folded = foldedText(text);
                 if (folded != lastText) {
                     if (lastText < folded)
                         ++rank;
                     else
                         inOrder = false;
-                    lastText = std::move(folded);
-                    lastEntry = keys.addText(lastText);
+                    lastEntry = keys.addText(std::move(folded));
                 }
             }
         }
@@ -972,6 +973,8 @@ bool ListModel::readOrderedKeys(int column, SortKeys &keys) {
         else
             keys.textIds[id] = lastEntry;
     });
+    if (keys.distinct.capacity() > 2 * keys.distinct.size())
+        keys.distinct.shrink_to_fit();
     if (!given) {
         keys.reset();
         keys.resize(m_nextId);
