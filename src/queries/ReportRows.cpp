@@ -189,10 +189,10 @@ std::vector<ListRow> DetailPages::rowsOf(const std::vector<qint64> &keys) {
     return rows;
 }
 
-std::vector<QString> DetailPages::columnOf(int column, const std::vector<qint64> &keys) {
-    std::vector<QString> texts = TablePages::columnOf(column, keys);
-    for (size_t i = 0; i < keys.size() && i < texts.size(); ++i)
+void DetailPages::columnOf(int column, const std::vector<qint64> &keys,
+                           const std::function<void(size_t place, const QString &text)> &text) {
+    TablePages::columnOf(column, keys, text);
+    for (size_t i = 0; i < keys.size(); ++i)
         if (keys[i] == TotalsKey)
-            texts[i] = m_totals.cells.value(column);
-    return texts;
+            text(i, m_totals.cells.value(column));
 }

@@ -36,7 +36,8 @@ public:
     DetailPages(const QString &condition, ListRow totals);
 
     std::vector<ListRow> rowsOf(const std::vector<qint64> &keys) override;
-    std::vector<QString> columnOf(int column, const std::vector<qint64> &keys) override;
+    void columnOf(int column, const std::vector<qint64> &keys,
+                  const std::function<void(size_t place, const QString &text)> &text) override;
 
 private:
     ListRow m_totals;

@@ -74,10 +74,10 @@ std::vector<ListRow> TablePages::rowsOf(const std::vector<qint64> &keys) {
     return rows;
 }
 
-std::vector<QString> TablePages::columnOf(int column, const std::vector<qint64> &keys) {
-    std::vector<QString> texts(keys.size());
+void TablePages::columnOf(int column, const std::vector<qint64> &keys,
+                          const std::function<void(size_t place, const QString &text)> &text) {
     if (keys.empty() || column < 0 || column >= m_shape.fields.size())
-        return texts;
+        return;
     try {
         if (!m_cursor)
             m_cursor = std::make_unique<DbQuery>(ShareDM1->ShareConn);
@@ -93,7 +93,7 @@ std::vector<QString> TablePages::columnOf(int column, const std::vector<qint64> 
         // rows changed since the keys were read; then the rest are found by key.
         size_t next = 0;
         for (; next < keys.size() && !cursor.eof() && cursor.integerAt(0) == keys[next]; cursor.next())
-            texts[next++] = cursor.textAt(1);
+            text(next++, cursor.textAt(1));
         if (next < keys.size() && !cursor.eof()) {
             QHash<qint64, size_t> place;
             for (size_t i = next; i < keys.size(); ++i)
@@ -102,7 +102,7 @@ std::vector<QString> TablePages::columnOf(int column, const std::vector<qint64> 
                 const auto at = place.constFind(cursor.integerAt(0));
                 if (at == place.cend())
                     continue;
-                texts[*at] = cursor.textAt(1);
+                text(*at, cursor.textAt(1));
                 place.erase(at);
             }
             m_cursorColumn = -1; // no longer in step with the keys
@@ -112,7 +112,6 @@ std::vector<QString> TablePages::columnOf(int column, const std::vector<qint64> 
             m_cursor->close();
         m_cursorColumn = -1;
     }
-    return texts;
 }
 
 bool TablePages::orderedColumnOf(int column,

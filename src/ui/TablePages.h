@@ -77,7 +77,8 @@ public:
     std::vector<ListRow> rowsOf(const std::vector<qint64> &keys) override;
     // One pass over the condition's rows in list order; the next call for the keys that
     // follow goes on where this one stopped.
-    std::vector<QString> columnOf(int column, const std::vector<qint64> &keys) override;
+    void columnOf(int column, const std::vector<qint64> &keys,
+                  const std::function<void(size_t place, const QString &text)> &text) override;
     // The condition's rows in the order of an indexed column.
     bool orderedColumnOf(int column,
                          const std::function<void(qint64 key, const QString &text)> &row) override;

@@ -87,13 +87,11 @@ public:
                 ListRow{{text(key, 0), text(key, 1), text(key, 2)}, {QString::number(key)}, -1, false});
         return rows;
     }
-    std::vector<QString> columnOf(int column, const std::vector<qint64> &keys) override {
+    void columnOf(int column, const std::vector<qint64> &keys,
+                  const std::function<void(size_t, const QString &)> &texts) override {
         ++columnsRead;
-        std::vector<QString> texts;
-        texts.reserve(keys.size());
-        for (const qint64 key : keys)
-            texts.push_back(text(key, column));
-        return texts;
+        for (size_t i = 0; i < keys.size(); ++i)
+            texts(i, text(keys[i], column));
     }
     // With engineOrder set, every row in the order an index would give: texts with A-Z folded
     // to lower case, numbers by value, equal ones by key.
@@ -155,6 +153,7 @@ private slots:
     void firstClickAndFlip();
     void sortingFollowsChangedAndAppendedRows();
     void textSortFollowsChangedAndAppendedRows();
+    void textSortMatchesTheRuleOnManyTexts();
     void sortingKeepsPersistentIndexesAndTicks();
     void rowsArrivingAfterASortTakeTheirPlaces_data();
     void rowsArrivingAfterASortTakeTheirPlaces();
@@ -311,6 +310,13 @@ void ListModelTest::sorting_data() {
         << 0 << QStringList{"东方", "北京", "东"} << QStringList{"东", "东方", "北京"};
     QTest::newRow("only Latin letters fold") << 0 << QStringList{"é", "É", "e"} << QStringList{"e", "É", "é"};
     QTest::newRow("empty first") << 0 << QStringList{"a", "", "B"} << QStringList{"", "a", "B"};
+    // Texts are sorted a few code units at a time: they must agree to their ends.
+    QTest::newRow("texts agreeing beyond their first units")
+        << 0 << QStringList{"abcdef", "abc", "abcde", "abcdeF", "ABCD", "ab", "abcdef", "abcdefg"}
+        << QStringList{"ab", "abc", "ABCD", "abcde", "abcdef", "abcdeF", "abcdef", "abcdefg"};
+    QTest::newRow("the highest code units beyond the first ones")
+        << 0 << QStringList{QString("xyz") + QChar(0xFFFF), "xyz𠮷", "xyz", QString("xyz") + QChar(0xE000)}
+        << QStringList{"xyz", "xyz𠮷", QString("xyz") + QChar(0xE000), QString("xyz") + QChar(0xFFFF)};
     QTest::newRow("numbers, not text")
         << 1 << QStringList{"10", "9", "-2.5", "100"} << QStringList{"-2.5", "9", "10", "100"};
     QTest::newRow("closer than 0.0001 is equal")
@@ -412,6 +418,61 @@ void ListModelTest::sortingFollowsChangedAndAppendedRows() {
     model.setRows(amountsOf({"7", "6"})); // a new load: new keys
     model.sort(1);
     QCOMPARE(column(model, 1), QStringList({"6", "7"}));
+    // Numbers far apart are ranked; a rewritten row that comes within 0.0001 of another makes
+    // the two equal to the rule, and equal rows keep their order.
+    model.setRows(amountsOf({"2", "3", "1"}));
+    model.sort(1);
+    QCOMPARE(column(model, 1), QStringList({"1", "2", "3"}));
+    model.setRow(1, row("1", "1.00003", "1"));
+    model.sort(1, Qt::DescendingOrder);
+    QCOMPARE(column(model, 1), QStringList({"3", "1", "1.00003"}));
+}
+
+// Many texts over a few characters, agreeing in long prefixes and repeating, with and without
+// letters that fold: the sort orders them as a stable sort by the rule does, in both senses.
+void ListModelTest::textSortMatchesTheRuleOnManyTexts() {
+    const QStringList alphabets{QStringLiteral("0123456789"), QStringLiteral("aAb_中𠮷") + QChar(0xFFFF)};
+    for (const QString &alphabet : alphabets) {
+        QStringList texts;
+        quint32 seed = 12345;
+        const auto random = [&seed](quint32 n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % n;
+        };
+        for (int i = 0; i < 20000; ++i) {
+            QString text = i % 2 ? QStringLiteral("13") : QString(); // a shared prefix for half
+            const int length = int(random(12));
+            for (int k = 0; k < length; ++k)
+                text += alphabet[qsizetype(random(quint32(alphabet.size())))];
+            texts.append(text);
+        }
+        // The rule as a stable sort over the texts.
+        const auto ruleSorted = [](const QStringList &input) {
+            const auto fold = [](QString text) {
+                for (QChar &c : text)
+                    if (c >= u'a' && c <= u'z')
+                        c = QChar(c.unicode() - (u'a' - u'A'));
+                return text;
+            };
+            QStringList sorted = input;
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [&](const QString &a, const QString &b) { return fold(a) < fold(b); });
+            return sorted;
+        };
+        ListModel model(twoColumns);
+        model.setRows(rowsOf(texts));
+        model.sort(0);
+        QCOMPARE(column(model, 0), ruleSorted(texts));
+        // Descending keeps equal rows in their order: the ascending sort of the reversed rows,
+        // reversed.
+        QStringList reversed = texts;
+        std::reverse(reversed.begin(), reversed.end());
+        QStringList descending = ruleSorted(reversed);
+        std::reverse(descending.begin(), descending.end());
+        model.setRows(rowsOf(texts));
+        model.sort(0, Qt::DescendingOrder);
+        QCOMPARE(column(model, 0), descending);
+    }
 }
 
 // Text columns sort by the rank of each text among the column's texts: the ranks made by one
@@ -606,12 +667,12 @@ public:
             found.push_back(ListRow{rows.count(key) ? rows[key] : QStringList(), {}, -1, false});
         return found;
     }
-    std::vector<QString> columnOf(int column, const std::vector<qint64> &keys) override {
+    void columnOf(int column, const std::vector<qint64> &keys,
+                  const std::function<void(size_t, const QString &)> &text) override {
         ++columnsRead;
-        std::vector<QString> texts;
-        for (const qint64 key : keys)
-            texts.push_back(rows.count(key) ? rows[key].value(column) : QString());
-        return texts;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (rows.count(keys[i]))
+                text(i, rows[keys[i]].value(column));
     }
     bool orderedColumnOf(int column, const std::function<void(qint64, const QString &)> &row) override {
         if (!engineLess)

@@ -3,10 +3,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QPixmap>
-#include <QSet>
 #include <QThreadPool>
-
-#include <unordered_set>
 
 #include <algorithm>
 #include <charconv>
@@ -17,69 +14,131 @@
 #include <numeric>
 
 // The sort keys of one column, by item id: the text with a-z folded to upper case, or the
-// number (NaN for a cell that is not one). A text column also keeps the rank of each text
-// among the column's distinct texts, so that a sort orders integers, not strings; the ranks
-// are made at the first sort after the texts change. A numeric column has ranks only when
-// its numbers came in order from the source and no two of them are closer than 0.0001
-// without being equal: then ranking them is the same as comparing them.
+// number (NaN for a cell that is not one). A text column keeps each row's text as an index into
+// its distinct texts, so that a column of a few paying parties holds each name once and a sort
+// orders the distinct texts, not the rows; an entry may still repeat (a text set later, or one
+// read past the reading's limit of distinct texts), and equal entries share a rank. The ranks of
+// the rows are made at the first sort after the texts change. A numeric column has ranks only
+// when no two of its numbers are closer than 0.0001 without being equal: then ranking them is
+// the same as comparing them.
 struct ListModel::SortKeys {
     bool numeric = false;
-    std::vector<QString> texts;
+    std::vector<quint32> textIds;             // by id: the entry of its text in distinct
+    std::vector<QString> distinct{QString()}; // entry 0: the empty text of a row not read
     std::vector<double> numbers;
     std::vector<quint32> ranks; // empty until made
     quint32 rankCount = 0;
+    bool unrankable = false; // numbers that only a comparing sort orders by the rule
 
-    size_t size() const { return numeric ? numbers.size() : texts.size(); }
+    size_t size() const { return numeric ? numbers.size() : textIds.size(); }
+    const QString &text(quint32 id) const { return distinct[textIds[id]]; }
+    quint32 addText(QString text) {
+        distinct.push_back(std::move(text));
+        return static_cast<quint32>(distinct.size() - 1);
+    }
     void resize(size_t n) {
         if (numeric)
             numbers.resize(n, std::numeric_limits<double>::quiet_NaN());
         else
-            texts.resize(n);
+            textIds.resize(n, 0);
+        clearRanks();
+    }
+    void clearRanks() {
         ranks.clear();
+        unrankable = false;
+    }
+    // Forgets every key.
+    void reset() {
+        numbers.clear();
+        textIds.clear();
+        distinct.assign(1, QString());
+        clearRanks();
     }
     void makeRanks();
 };
 
-void ListModel::SortKeys::makeRanks() {
-    if (numeric || ranks.size() == texts.size())
-        return;
-    const size_t n = texts.size();
-    // Texts that repeat (a paying party, an operator) are grouped first, so that each distinct
-    // text is sorted once; a column of distinct texts (the receipt numbers) is sorted as it
-    // stands. The first rows tell which.
-    std::vector<quint32> group(n); // by id: the id of the first row with the same text
-    std::vector<quint32> firsts;   // those first ids
-    const size_t sample = std::min<size_t>(n, 2000);
-    const bool repeats = QSet<QString>(texts.begin(), texts.begin() + static_cast<qsizetype>(sample)).size() <
-                         static_cast<qsizetype>(sample * 3 / 4);
-    if (repeats) {
-        QHash<QString, quint32> distinct;
-        for (size_t id = 0; id < n; ++id) {
-            auto it = distinct.constFind(texts[id]);
-            if (it == distinct.constEnd()) {
-                it = distinct.insert(texts[id], static_cast<quint32>(id));
-                firsts.push_back(static_cast<quint32>(id));
-            }
-            group[id] = *it;
-        }
-    } else {
-        firsts.resize(n);
-        std::iota(firsts.begin(), firsts.end(), 0u);
-        std::iota(group.begin(), group.end(), 0u);
-    }
-    // Compared as UTF-16 code units; equal texts share a rank.
-    std::sort(firsts.begin(), firsts.end(), [this](quint32 a, quint32 b) { return texts[a] < texts[b]; });
-    ranks.assign(n, 0);
-    quint32 rank = 0;
-    for (size_t k = 0; k < firsts.size(); ++k) {
-        if (k > 0 && texts[firsts[k]] != texts[firsts[k - 1]])
-            ++rank;
-        ranks[firsts[k]] = rank;
-    }
-    for (size_t id = 0; id < n; ++id)
-        ranks[id] = ranks[group[id]];
-    rankCount = firsts.empty() ? 0 : rank + 1;
+namespace {
+
+// Three UTF-16 code units of a text from position at, each as one more than its value in 17
+// bits and 0 past the end: integers that order as the code units do, with a text before the
+// longer texts it begins.
+quint64 chunkOf(const QString &text, qsizetype at) {
+    const QChar *data = text.constData();
+    const qsizetype size = text.size();
+    quint64 chunk = 0;
+    for (qsizetype k = at; k < at + 3; ++k)
+        chunk = (chunk << 17) | (k < size ? quint64(data[k].unicode()) + 1 : 0);
+    return chunk;
 }
+
+// The rank of each text among the distinct ones, compared as UTF-16 code units (the order of
+// QString's operator<); equal texts share a rank. rankCount gives the number of ranks. The
+// texts are sorted as integers three code units at a time, and only the texts that agree so
+// far are compared further: a million distinct texts sort in a fraction of the time their
+// string comparisons would take, and equal texts are found without comparing them again.
+std::vector<quint32> ranksOfTexts(const std::vector<QString> &texts, quint32 &rankCount) {
+    struct Item {
+        quint64 chunk;
+        quint32 index;
+    };
+    std::vector<Item> items(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        items[i] = {chunkOf(texts[i], 0), static_cast<quint32>(i)};
+    // Where a run of equal texts begins, in the final order.
+    std::vector<char> starts(items.size(), 0);
+    struct Range {
+        size_t begin, end;
+    };
+    // The texts are sorted a level of three code units at a time, all the runs still to order
+    // at one level before any of the next.
+    std::vector<Range> level{{0, items.size()}}, next;
+    std::vector<quint64> chunks; // every text's chunk at this level, by index
+    for (qsizetype at = 0; !level.empty(); at += 3) {
+        size_t count = 0;
+        for (const Range &range : level)
+            count += range.end - range.begin;
+        // Reading the next units of a text is a cache miss when the texts come in sorted
+        // order; where many texts go on, their chunks are made in one pass in stored order.
+        const bool inOnePass = at > 0 && count * 4 >= items.size();
+        if (inOnePass) {
+            chunks.resize(texts.size());
+            for (size_t i = 0; i < texts.size(); ++i)
+                chunks[i] = chunkOf(texts[i], at);
+        }
+        next.clear();
+        for (const Range &range : level) {
+            const auto begin = items.begin() + static_cast<qsizetype>(range.begin);
+            const auto end = items.begin() + static_cast<qsizetype>(range.end);
+            if (at > 0)
+                for (auto it = begin; it != end; ++it)
+                    it->chunk = inOnePass ? chunks[it->index] : chunkOf(texts[it->index], at);
+            std::sort(begin, end, [](const Item &x, const Item &y) { return x.chunk < y.chunk; });
+            for (size_t i = range.begin; i < range.end;) {
+                size_t j = i + 1;
+                while (j < range.end && items[j].chunk == items[i].chunk)
+                    ++j;
+                // Texts that agree in all three code units may differ further on; a chunk that
+                // ends before its third unit ends its texts, which are then equal.
+                if (j - i > 1 && (items[i].chunk & 0x1FFFF) != 0)
+                    next.push_back({i, j});
+                else
+                    starts[i] = 1;
+                i = j;
+            }
+        }
+        level.swap(next);
+    }
+    std::vector<quint32> rankOf(items.size());
+    quint32 rank = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        rank += i > 0 && starts[i] ? 1 : 0;
+        rankOf[items[i].index] = rank;
+    }
+    rankCount = items.empty() ? 0 : rank + 1;
+    return rankOf;
+}
+
+} // namespace
 
 namespace {
 
@@ -185,7 +244,115 @@ bool sameNumber(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
+// Gives the texts read for a column their entries among its distinct texts: equal texts share
+// one, as far as a table of a bounded size finds them. Once the table is full and the texts
+// hardly repeat (telephone numbers), each further text takes an entry of its own unlooked-for.
+// The table keeps each text's hash beside its entry, so that a lookup compares a text only
+// with an equal one: QHash compares the key of every slot it probes, a cache miss each.
+class TextEntries {
+public:
+    explicit TextEntries(std::vector<QString> &distinct)
+        : m_distinct(distinct)
+        , m_slots(1024) {}
+
+    quint32 entryOf(QString text) {
+        if (text.isEmpty())
+            return 0;
+        if (!m_lookup)
+            return add(std::move(text));
+        ++m_seen;
+        const size_t hash = qHash(text);
+        size_t at = hash & (m_slots.size() - 1);
+        for (; m_slots[at].entry != 0; at = (at + 1) & (m_slots.size() - 1)) {
+            if (m_slots[at].hash == hash && m_distinct[m_slots[at].entry] == text) {
+                ++m_found;
+                return m_slots[at].entry;
+            }
+        }
+        const quint32 entry = add(std::move(text));
+        if (m_used >= Limit) {
+            if (m_found * 4 < m_seen)
+                m_lookup = false;
+            return entry;
+        }
+        m_slots[at] = {hash, entry};
+        if (++m_used * 2 > m_slots.size())
+            grow();
+        return entry;
+    }
+
+private:
+    static constexpr size_t Limit = 1 << 17;
+    struct Slot {
+        size_t hash = 0;
+        quint32 entry = 0; // 0: free (entry 0, the empty text, is never looked up)
+    };
+
+    quint32 add(QString text) {
+        m_distinct.push_back(std::move(text));
+        return static_cast<quint32>(m_distinct.size() - 1);
+    }
+    void grow() {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot &slot : old) {
+            if (slot.entry == 0)
+                continue;
+            size_t at = slot.hash & (m_slots.size() - 1);
+            while (m_slots[at].entry != 0)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = slot;
+        }
+    }
+
+    std::vector<QString> &m_distinct;
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+    bool m_lookup = true;
+    qint64 m_seen = 0;
+    qint64 m_found = 0;
+};
+
 } // namespace
+
+void ListModel::SortKeys::makeRanks() {
+    if (ranks.size() == size())
+        return;
+    if (!numeric) {
+        const std::vector<quint32> rankOf = ranksOfTexts(distinct, rankCount);
+        ranks.resize(textIds.size());
+        for (size_t id = 0; id < textIds.size(); ++id)
+            ranks[id] = rankOf[textIds[id]];
+        return;
+    }
+    if (unrankable)
+        return;
+    // Numbers in the order of their values, cells that are not numbers first. Where no two
+    // neighbours are closer than 0.0001 without being equal, the rule's "equal" is plain
+    // equality and ranking them is the same as comparing them; otherwise a sort must compare.
+    std::vector<std::pair<double, quint32>> byValue(numbers.size());
+    for (size_t id = 0; id < numbers.size(); ++id)
+        byValue[id] = {numbers[id], static_cast<quint32>(id)};
+    std::sort(byValue.begin(), byValue.end(), [](const auto &a, const auto &b) {
+        if (std::isnan(a.first))
+            return !std::isnan(b.first);
+        return !std::isnan(b.first) && a.first < b.first;
+    });
+    ranks.resize(numbers.size());
+    quint32 rank = 0;
+    for (size_t k = 0; k < byValue.size(); ++k) {
+        if (k > 0 && !sameNumber(byValue[k - 1].first, byValue[k].first)) {
+            if (!numberLess(byValue[k - 1].first, byValue[k].first)) {
+                ranks.clear();
+                unrankable = true;
+                return;
+            }
+            ++rank;
+        }
+        ranks[byValue[k].second] = rank;
+    }
+    rankCount = byValue.empty() ? 0 : rank + 1;
+}
 
 ListModel::ListModel(const ListColumns &columns, QObject *parent)
     : QAbstractTableModel(parent)
@@ -339,7 +506,7 @@ void ListModel::insertInOrder(int column, int first) {
             std::swap(a, b);
         if (keys.numeric)
             return numberLess(keys.numbers[idAt(a)], keys.numbers[idAt(b)]);
-        return keys.texts[idAt(a)] < keys.texts[idAt(b)];
+        return keys.text(idAt(a)) < keys.text(idAt(b));
     };
     std::vector<int> order(m_order.size());
     std::iota(order.begin(), order.end(), 0);
@@ -723,27 +890,26 @@ const ListModel::SortKeys &ListModel::keysOf(int column, bool ranked) {
                 return *keys;
             }
             std::vector<qint64> ids(m_keys.begin() + static_cast<qsizetype>(known), m_keys.end());
-            const std::vector<QString> texts = m_source->columnOf(column, ids);
-            // Equal texts share one string: a column of a few paying parties costs a pointer a row.
-            QHash<QString, QString> shared;
-            for (size_t i = 0; i < texts.size() && known + i < m_nextId; ++i) {
-                if (keys->numeric) {
-                    keys->numbers[known + i] = numberOf(texts[i]);
-                    continue;
-                }
-                QString folded = foldedText(texts[i]);
-                auto same = shared.constFind(folded);
-                if (same == shared.cend() && shared.size() < 100000)
-                    same = shared.insert(folded, folded);
-                keys->texts[known + i] = same == shared.cend() ? std::move(folded) : *same;
-            }
+            // Each text is folded and given its entry as it comes: the column's texts are
+            // never held row by row.
+            SortKeys &read = *keys;
+            TextEntries entries(read.distinct);
+            m_source->columnOf(column, ids, [&](size_t place, const QString &text) {
+                if (place >= ids.size())
+                    return;
+                if (read.numeric)
+                    read.numbers[known + place] = numberOf(text);
+                else
+                    read.textIds[known + place] = entries.entryOf(foldedText(text));
+            });
         } else {
+            TextEntries entries(keys->distinct);
             for (quint32 id = static_cast<quint32>(known); id < m_nextId; ++id) {
                 const QString text = m_rows[id].cells.value(column);
                 if (keys->numeric)
                     keys->numbers[id] = numberOf(text);
                 else
-                    keys->texts[id] = foldedText(text);
+                    keys->textIds[id] = entries.entryOf(foldedText(text));
             }
         }
     }
@@ -762,8 +928,12 @@ bool ListModel::readOrderedKeys(int column, SortKeys &keys) {
     bool inOrder = true;
     bool first = true;
     quint32 rank = 0;
-    QString lastText;
+    quint32 lastEntry = 0;
     double lastNumber = 0;
+    // Room for a text per row, so that a column of distinct texts (the receipt numbers) is
+    // not copied as it grows; pages never written are never taken from the system.
+    if (!keys.numeric)
+        keys.distinct.reserve(m_nextId + 1);
     const bool given = m_source->orderedColumnOf(column, [&](qint64 key, const QString &text) {
         if (keys.numeric) {
             const double number = numberOf(text);
@@ -775,18 +945,18 @@ bool ListModel::readOrderedKeys(int column, SortKeys &keys) {
             }
             lastNumber = number;
         } else {
-            // Equal texts come together and share one string. A text without a-z is its own
+            // Equal texts come together and share one entry. A text without a-z is its own
             // folding: one equal to the last is not folded again.
             if (first) {
-                lastText = foldedText(text);
-            } else if (text != lastText) {
+                lastEntry = keys.addText(foldedText(text));
+            } else if (const QString &lastText = keys.distinct[lastEntry]; text != lastText) {
                 QString folded = foldedText(text);
                 if (folded != lastText) {
                     if (lastText < folded)
                         ++rank;
                     else
                         inOrder = false;
-                    lastText = std::move(folded);
+                    lastEntry = keys.addText(std::move(folded));
                 }
             }
         }
@@ -801,10 +971,12 @@ bool ListModel::readOrderedKeys(int column, SortKeys &keys) {
         if (keys.numeric)
             keys.numbers[id] = lastNumber;
         else
-            keys.texts[id] = lastText;
+            keys.textIds[id] = lastEntry;
     });
+    if (keys.distinct.capacity() > 2 * keys.distinct.size())
+        keys.distinct.shrink_to_fit();
     if (!given) {
-        keys.resize(0);
+        keys.reset();
         keys.resize(m_nextId);
         return false;
     }
@@ -814,7 +986,7 @@ bool ListModel::readOrderedKeys(int column, SortKeys &keys) {
     if (inOrder)
         keys.rankCount = first ? 0 : rank + 1;
     else
-        keys.ranks.clear();
+        keys.clearRanks();
     return true;
 }
 
@@ -824,13 +996,11 @@ void ListModel::updateKeys(quint32 id, const ListRow &row) {
         if (!keys || id >= keys->size())
             continue;
         const QString text = row.cells.value(static_cast<int>(column));
-        if (keys->numeric) {
+        if (keys->numeric)
             keys->numbers[id] = numberOf(text);
-            keys->ranks.clear();
-        } else {
-            keys->texts[id] = foldedText(text);
-            keys->ranks.clear();
-        }
+        else
+            keys->textIds[id] = keys->addText(foldedText(text));
+        keys->clearRanks();
     }
 }
 
@@ -858,13 +1028,10 @@ qint64 ListModel::memoryBytes() const {
         if (!keys)
             continue;
         bytes += qint64(sizeof(double)) * keys->numbers.capacity() +
-                 qint64(sizeof(quint32)) * keys->ranks.capacity() +
-                 qint64(sizeof(QString)) * keys->texts.capacity();
-        // A text shared by several rows is counted once.
-        std::unordered_set<const void *> counted;
-        for (const QString &text : keys->texts)
-            if (counted.insert(text.constData()).second)
-                bytes += textBytes(text);
+                 qint64(sizeof(quint32)) * (keys->ranks.capacity() + keys->textIds.capacity()) +
+                 qint64(sizeof(QString)) * keys->distinct.capacity();
+        for (const QString &text : keys->distinct)
+            bytes += textBytes(text);
     }
     return bytes;
 }

@@ -26,10 +26,13 @@ public:
 
     // The rows of these keys, in this order; a key not found gives a row without cells.
     virtual std::vector<ListRow> rowsOf(const std::vector<qint64> &keys) = 0;
-    // The texts of a column for these keys, in this order: the sort keys of the column. The
-    // keys come in the order the list's rows were first given, so a source can read them in
-    // one pass of its statement.
-    virtual std::vector<QString> columnOf(int column, const std::vector<qint64> &keys) = 0;
+    // The texts of a column for these keys, the sort keys of the column, given one by one to
+    // text(place, text), place being the key's place in keys; a key not found is left out and
+    // keeps an empty text. The keys come in the order the list's rows were first given, so a
+    // source can read them in one pass of its statement, and a text need not outlive its call:
+    // a million of them are never held at once.
+    virtual void columnOf(int column, const std::vector<qint64> &keys,
+                          const std::function<void(size_t place, const QString &text)> &text) = 0;
     // The rows of the list's condition with the texts of a column, given one by one to
     // row(key, text) in the order the engine keeps that column (an index), where it keeps one:
     // a read of the index instead of the table, and rows already close to sorted. The engine's
