@@ -1,6 +1,7 @@
 #include "receipts/ReceiptSave.h"
 
 #include "data/BillNumbering.h"
+#include "data/BookSecret.h"
 #include "data/BookWriteLock.h"
 #include "data/DateText.h"
 #include "data/DbError.h"
@@ -15,6 +16,7 @@
 #include "receipts/core/AmountRules.h"
 #include "receipts/core/TextToNumber.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <algorithm>
@@ -81,6 +83,30 @@ private:
     QList<KeyBlock> m_blocks;
 };
 
+QString billCodeCountStatement(const QString &billCode, int exceptSaleId) {
+    return QStringLiteral("select count(saleid) as iCnt from ss_sale where billcode=") +
+           QuotedText(billCode) + QStringLiteral(" and saleid<>") + QString::number(exceptSaleId);
+}
+
+QString headerInsert(const ReceiptDraft &draft, const SavedReceipt &saved, const QString &fields,
+                     const QString &values) {
+    return QStringLiteral("insert into ss_sale(saleid,billdate,billcode,opname,") + fields +
+           QStringLiteral(")values(") + QString::number(saved.saleId) + u',' +
+           QuotedText(DateText(draft.billDate)) + u',' + QuotedText(saved.billCode) + u',' +
+           QuotedText(OperatorName) + u',' + values + u')';
+}
+
+SavedReceipt finishStepByStep(const ReceiptDraft &draft, const BillRule &rule, const QString &fields,
+                              const QString &values, SavedReceipt saved, DbTransaction &transaction) {
+    LockBookForWriting();
+    saved.billCode = draft.billCode.isEmpty() ? NextBillCode(rule) : draft.billCode;
+    CheckBillCodeFree(saved.billCode, 0);
+    WriteLog(LogNewReceipt, saved.billCode, saved.saleId, 1);
+    ExecuteStatement(headerInsert(draft, saved, fields, values));
+    transaction.commit();
+    return saved;
+}
+
 SavedReceipt writeNewReceipt(const ReceiptDraft &draft, const ReceiptKeys &keys) {
     DbTransaction transaction(ShareDM1->ShareConn);
     SavedReceipt saved;
@@ -121,16 +147,54 @@ SavedReceipt writeNewReceipt(const ReceiptDraft &draft, const ReceiptKeys &keys)
     const BillRule rule = draft.billCode.isEmpty() ? ReadBillRule(Numbering::Receipt) : BillRule();
 
     // The number last: from here to the commit the seats on a server take turns, so that each
-    // number follows the one committed before it; everything else is written already.
-    LockBookForWriting();
-    saved.billCode = draft.billCode.isEmpty() ? NextBillCode(rule) : draft.billCode;
-    CheckBillCodeFree(saved.billCode, 0);
-    WriteLog(LogNewReceipt, saved.billCode, saved.saleId, 1);
-    ExecuteStatement(QStringLiteral("insert into ss_sale(saleid,billdate,billcode,opname,") + fields +
-                     QStringLiteral(")values(") + QString::number(saved.saleId) + u',' +
-                     QuotedText(DateText(draft.billDate)) + u',' + QuotedText(saved.billCode) + u',' +
-                     QuotedText(OperatorName) + u',' + values + u')');
-    transaction.commit();
+    // number follows the one committed before it; everything else is written already. The turn
+    // is kept short: the lock and everything read under it go in one round trip, the number is
+    // checked, and the log row, the header and the commit go in one more.
+    DbConnection &connection = ShareDM1->ShareConn;
+    QList<DbConnection::BatchStatement> reads;
+    const bool locking = BookLockNeeded();
+    if (locking)
+        reads.append({BookLockStatement(), true});
+    BatchedLogRow log;
+    log.addReads(reads);
+    const qsizetype codeAt = reads.size();
+    const QString lookup = draft.billCode.isEmpty() ? FirstBillCodeLookup(rule) : QString();
+    reads.append({draft.billCode.isEmpty() ? lookup : billCodeCountStatement(draft.billCode, 0)});
+    QElapsedTimer waited;
+    waited.start();
+    QList<DbBatchRows> read;
+    try {
+        read = connection.runBatch(reads);
+    } catch (const DbError &) {
+        // Nothing of the batch stayed: the same step by step, where every odd case (a log
+        // without its chain column) is met as it always was.
+        return finishStepByStep(draft, rule, fields, values, saved, transaction);
+    }
+    if (locking)
+        BookLockTaken(waited.nsecsElapsed() / 1000);
+    const QString firstCell = read[codeAt].isEmpty() ? QString() : read[codeAt].first().value(0);
+    if (draft.billCode.isEmpty()) {
+        saved.billCode = NextBillCodeAfter(rule, lookup, firstCell);
+        CheckBillCodeFree(saved.billCode, 0);
+    } else {
+        saved.billCode = draft.billCode;
+        if (firstCell.toLongLong() != 0)
+            throw DuplicateBillCodeError();
+    }
+    const QString logRow =
+        log.insertStatement(read, OperatorName, LogNewReceipt, saved.billCode, saved.saleId, 1);
+    const QString header = headerInsert(draft, saved, fields, values);
+    int failedAt = -1;
+    try {
+        transaction.commitAfter({{logRow}, {header}}, &failedAt);
+        log.written();
+    } catch (const std::exception &error) {
+        // The log never interrupts the save it records: without its row, as WriteLog would.
+        if (failedAt != 0 || !connection.inTransaction())
+            throw;
+        log.failed(error);
+        transaction.commitAfter({{header}});
+    }
     return saved;
 }
 
@@ -222,12 +286,12 @@ void AddLineMasterData(const QList<ReceiptLine> &lines) {
 }
 
 void CheckBillCodeFree(const QString &billCode, int exceptSaleId) {
-    if (countOf(QStringLiteral("select count(saleid) as iCnt from ss_sale where billcode=") +
-                QuotedText(billCode) + QStringLiteral(" and saleid<>") + QString::number(exceptSaleId)) != 0)
+    if (countOf(billCodeCountStatement(billCode, exceptSaleId)) != 0)
         throw DuplicateBillCodeError();
 }
 
 SavedReceipt SaveNewReceipt(const ReceiptDraft &draft) {
+    BookSecret(); // read outside the save's transaction, it is kept for the connection
     const ReceiptKeys keys(draft.lines);
     try {
         return writeNewReceipt(draft, keys);
