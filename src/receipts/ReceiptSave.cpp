@@ -32,10 +32,13 @@ qint64 countOf(const QString &statement) {
 
 // Whether the row a count statement looks for is not stored yet. On a server another seat may
 // be adding the same row at this moment: one not found is counted again under the book's write
-// lock, which every seat adding master data holds until its commit.
-bool isNew(const QString &countStatement) {
+// lock, which every seat adding master data holds until its commit. The row's spell code is
+// made before that (the first one in a process loads the reading tables, a tenth of a second
+// that no other seat should wait for).
+bool isNew(const QString &countStatement, const QString &name, QString &spellCode) {
     if (countOf(countStatement) != 0)
         return false;
+    spellCode = GetSpellCode(name);
     if (!ShareDM1->ShareConn.isServer())
         return true;
     LockBookForWriting();
@@ -43,13 +46,15 @@ bool isNew(const QString &countStatement) {
 }
 
 void addNamedRowIfNew(const QString &table, const QString &keyColumn, const QString &name) {
+    QString spellCode;
     if (!isNew(QStringLiteral("select count(") + keyColumn + QStringLiteral(") as iCnt from ") + table +
-               QStringLiteral(" where name=") + QuotedText(name)))
+                   QStringLiteral(" where name=") + QuotedText(name),
+               name, spellCode))
         return;
     const int key = NextKey(table);
     ExecuteStatement(QStringLiteral("insert into ") + table + QStringLiteral("(name,namecode,") + keyColumn +
-                     QStringLiteral(")values(") + QuotedText(name) + u',' + QuotedText(GetSpellCode(name)) +
-                     u',' + QString::number(key) + u')');
+                     QStringLiteral(")values(") + QuotedText(name) + u',' + QuotedText(spellCode) + u',' +
+                     QString::number(key) + u')');
 }
 
 // The keys of one new receipt: its own and its lines'. On a server they are reserved before the
@@ -114,7 +119,6 @@ SavedReceipt writeNewReceipt(const ReceiptDraft &draft, const ReceiptKeys &keys)
 
     QString fields;
     QString values;
-    AddPayingPartyIfNew(draft.companyName, draft.linkman, draft.phone, draft.adr);
     fields += QStringLiteral("companyname,");
     values += QuotedText(draft.companyName) + u',';
     const struct {
@@ -129,7 +133,6 @@ SavedReceipt writeNewReceipt(const ReceiptDraft &draft, const ReceiptKeys &keys)
         values += QuotedText(pair.text) + u',';
     }
     if (!draft.skfsName.isEmpty()) {
-        AddPaymentMethodIfNew(draft.skfsName);
         fields += QStringLiteral("skfsname,");
         values += QuotedText(draft.skfsName) + u',';
     }
@@ -143,8 +146,13 @@ SavedReceipt writeNewReceipt(const ReceiptDraft &draft, const ReceiptKeys &keys)
     values += DigitValues(NumberOf(draft.total));
 
     InsertReceiptLines(saved.saleId, draft.lines, keys.firstLineKey());
-    AddLineMasterData(draft.lines);
     const BillRule rule = draft.billCode.isEmpty() ? ReadBillRule(Numbering::Receipt) : BillRule();
+    // Master data not known yet is added under the book's lock (on a server), which is then held
+    // to the commit: it comes after everything that needs no lock.
+    AddPayingPartyIfNew(draft.companyName, draft.linkman, draft.phone, draft.adr);
+    if (!draft.skfsName.isEmpty())
+        AddPaymentMethodIfNew(draft.skfsName);
+    AddLineMasterData(draft.lines);
 
     // The number last: from here to the commit the seats on a server take turns, so that each
     // number follows the one committed before it; everything else is written already. The turn
@@ -229,14 +237,16 @@ QString DigitValues(double amount) {
 
 void AddPayingPartyIfNew(const QString &name, const QString &linkman, const QString &phone,
                          const QString &adr) {
+    QString spellCode;
     if (!isNew(QStringLiteral("select count(companyid) as iCnt from aa_company where name=") +
-               QuotedText(name)))
+                   QuotedText(name),
+               name, spellCode))
         return;
     const int key = NextKey(QStringLiteral("aa_company"));
     const QString code = MakeBillCode(Numbering::Company);
     ExecuteStatement(
         QStringLiteral("insert into aa_company(tablecode,name,namecode,linkman,phone,adr,companyid)values(") +
-        QuotedText(code) + u',' + QuotedText(name) + u',' + QuotedText(GetSpellCode(name)) + u',' +
+        QuotedText(code) + u',' + QuotedText(name) + u',' + QuotedText(spellCode) + u',' +
         QuotedText(linkman) + u',' + QuotedText(phone) + u',' + QuotedText(adr) + u',' +
         QString::number(key) + u')');
 }
@@ -267,16 +277,18 @@ void AddLineMasterData(const QList<ReceiptLine> &lines) {
     for (const ReceiptLine &line : lines) {
         if (!line.isLine())
             continue;
+        QString spellCode;
         if (isNew(QStringLiteral("select count(goodsid) as iCnt from aa_goods where tablecode=") +
-                  QuotedText(line.code))) {
+                      QuotedText(line.code),
+                  line.name, spellCode)) {
             const int key = NextKey(QStringLiteral("aa_goods"));
             ExecuteStatement(
                 QStringLiteral(
                     "insert into "
                     "aa_goods(tablecode,name,namecode,goodsmodal,unit_name,price,goodsid)values(") +
-                QuotedText(line.code) + u',' + QuotedText(line.name) + u',' +
-                QuotedText(GetSpellCode(line.name)) + u',' + QuotedText(line.model) + u',' +
-                QuotedText(line.unit) + u',' + BareNumber(line.price) + u',' + QString::number(key) + u')');
+                QuotedText(line.code) + u',' + QuotedText(line.name) + u',' + QuotedText(spellCode) + u',' +
+                QuotedText(line.model) + u',' + QuotedText(line.unit) + u',' + BareNumber(line.price) + u',' +
+                QString::number(key) + u')');
         }
         if (!line.unit.isEmpty())
             addNamedRowIfNew(QStringLiteral("aa_unit"), QStringLiteral("unitid"), line.unit);
