@@ -17,6 +17,7 @@
 #include "receipts/core/TextToNumber.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -30,13 +31,56 @@ qint64 countOf(const QString &statement) {
     return count;
 }
 
+QString namedRowCount(const QString &table, const QString &keyColumn, const QString &name) {
+    return QStringLiteral("select count(") + keyColumn + QStringLiteral(") as iCnt from ") + table +
+           QStringLiteral(" where name=") + QuotedText(name);
+}
+
+QString companyCount(const QString &name) {
+    return namedRowCount(QStringLiteral("aa_company"), QStringLiteral("companyid"), name);
+}
+
+QString chargeTypeCount(const QString &name) {
+    return namedRowCount(QStringLiteral("aa_chargetype"), QStringLiteral("chargetypeid"), name);
+}
+
+QString goodsCount(const QString &code) {
+    return QStringLiteral("select count(goodsid) as iCnt from aa_goods where tablecode=") + QuotedText(code);
+}
+
+QString lineInsert(int saleId, const ReceiptLine &line, int key) {
+    static const QString columns =
+        QStringLiteral("saleid,saledetailid,tablecode,name,goodsmodal,unit_name,qty,price,amt,remark,"
+                       "f1,j1,y1,s1,b1,q1,w1,sw1,bw1,qw1");
+    const QString values =
+        QString::number(saleId) + u',' + QString::number(key) + u',' + QuotedText(line.code) + u',' +
+        QuotedText(line.name) + u',' + QuotedText(line.model) + u',' + QuotedText(line.unit) + u',' +
+        BareNumber(line.quantity) + u',' + BareNumber(line.price) + u',' + BareNumber(line.amount) + u',' +
+        QuotedText(line.remark) + u',' + DigitValues(NumberOf(line.amount));
+    return QStringLiteral("insert into ss_saledetail(") + columns + QStringLiteral(")values(") + values +
+           u')';
+}
+
+// The count statements of master data a save has found stored already, counted ahead in one
+// round trip (DbConnection::runBatch) inside the save's transaction: they are not counted again.
+// A save never deletes master data, so a row found stays found to the commit.
+const QSet<QString> *foundAhead = nullptr;
+
+class FoundAhead {
+public:
+    explicit FoundAhead(const QSet<QString> &found) { foundAhead = &found; }
+    ~FoundAhead() { foundAhead = nullptr; }
+    FoundAhead(const FoundAhead &) = delete;
+    FoundAhead &operator=(const FoundAhead &) = delete;
+};
+
 // Whether the row a count statement looks for is not stored yet. On a server another seat may
 // be adding the same row at this moment: one not found is counted again under the book's write
 // lock, which every seat adding master data holds until its commit. The row's spell code is
 // made before that (the first one in a process loads the reading tables, a tenth of a second
 // that no other seat should wait for).
 bool isNew(const QString &countStatement, const QString &name, QString &spellCode) {
-    if (countOf(countStatement) != 0)
+    if ((foundAhead && foundAhead->contains(countStatement)) || countOf(countStatement) != 0)
         return false;
     spellCode = GetSpellCode(name);
     if (!ShareDM1->ShareConn.isServer())
@@ -47,9 +91,7 @@ bool isNew(const QString &countStatement, const QString &name, QString &spellCod
 
 void addNamedRowIfNew(const QString &table, const QString &keyColumn, const QString &name) {
     QString spellCode;
-    if (!isNew(QStringLiteral("select count(") + keyColumn + QStringLiteral(") as iCnt from ") + table +
-                   QStringLiteral(" where name=") + QuotedText(name),
-               name, spellCode))
+    if (!isNew(namedRowCount(table, keyColumn, name), name, spellCode))
         return;
     const int key = NextKey(table);
     ExecuteStatement(QStringLiteral("insert into ") + table + QStringLiteral("(name,namecode,") + keyColumn +
@@ -145,7 +187,41 @@ SavedReceipt writeNewReceipt(const ReceiptDraft &draft, const ReceiptKeys &keys)
     fields += QStringLiteral("f1,j1,y1,s1,b1,q1,w1,sw1,bw1,qw1");
     values += DigitValues(NumberOf(draft.total));
 
-    InsertReceiptLines(saved.saleId, draft.lines, keys.firstLineKey());
+    // The lines (their keys reserved on a server) and the counts of the master data they name go
+    // in one round trip; on the file each line takes its key as it is written.
+    QList<DbConnection::BatchStatement> ahead;
+    if (int key = keys.firstLineKey(); key > 0) {
+        for (const ReceiptLine &line : draft.lines)
+            if (line.isLine())
+                ahead.append({lineInsert(saved.saleId, line, key++)});
+    } else {
+        InsertReceiptLines(saved.saleId, draft.lines);
+    }
+    const qsizetype countsFrom = ahead.size();
+    QStringList counts = {companyCount(draft.companyName)};
+    if (!draft.skfsName.isEmpty())
+        counts.append(chargeTypeCount(draft.skfsName));
+    for (const ReceiptLine &line : draft.lines) {
+        if (!line.isLine())
+            continue;
+        counts.append(goodsCount(line.code));
+        if (!line.unit.isEmpty())
+            counts.append(namedRowCount(QStringLiteral("aa_unit"), QStringLiteral("unitid"), line.unit));
+        if (!line.remark.isEmpty())
+            counts.append(
+                namedRowCount(QStringLiteral("aa_remark"), QStringLiteral("remarkid"), line.remark));
+    }
+    counts.removeDuplicates();
+    for (const QString &count : std::as_const(counts))
+        ahead.append({count});
+    const QList<DbBatchRows> counted = ShareDM1->ShareConn.runBatch(ahead);
+    QSet<QString> found;
+    for (qsizetype i = 0; i < counts.size(); ++i) {
+        const DbBatchRows &rows = counted.value(countsFrom + i);
+        if (!rows.isEmpty() && rows.first().value(0).toLongLong() != 0)
+            found.insert(counts[i]);
+    }
+    const FoundAhead foundScope(found);
     const BillRule rule = draft.billCode.isEmpty() ? ReadBillRule(Numbering::Receipt) : BillRule();
     // Master data not known yet is added under the book's lock (on a server), which is then held
     // to the commit: it comes after everything that needs no lock.
@@ -238,9 +314,7 @@ QString DigitValues(double amount) {
 void AddPayingPartyIfNew(const QString &name, const QString &linkman, const QString &phone,
                          const QString &adr) {
     QString spellCode;
-    if (!isNew(QStringLiteral("select count(companyid) as iCnt from aa_company where name=") +
-                   QuotedText(name),
-               name, spellCode))
+    if (!isNew(companyCount(name), name, spellCode))
         return;
     const int key = NextKey(QStringLiteral("aa_company"));
     const QString code = MakeBillCode(Numbering::Company);
@@ -256,20 +330,11 @@ void AddPaymentMethodIfNew(const QString &name) {
 }
 
 void InsertReceiptLines(int saleId, const QList<ReceiptLine> &lines, int firstKey) {
-    static const QString columns =
-        QStringLiteral("saleid,saledetailid,tablecode,name,goodsmodal,unit_name,qty,price,amt,remark,"
-                       "f1,j1,y1,s1,b1,q1,w1,sw1,bw1,qw1");
     for (const ReceiptLine &line : lines) {
         if (!line.isLine())
             continue;
         const int key = firstKey > 0 ? firstKey++ : NextKey(QStringLiteral("ss_saledetail"));
-        const QString values =
-            QString::number(saleId) + u',' + QString::number(key) + u',' + QuotedText(line.code) + u',' +
-            QuotedText(line.name) + u',' + QuotedText(line.model) + u',' + QuotedText(line.unit) + u',' +
-            BareNumber(line.quantity) + u',' + BareNumber(line.price) + u',' + BareNumber(line.amount) +
-            u',' + QuotedText(line.remark) + u',' + DigitValues(NumberOf(line.amount));
-        ExecuteStatement(QStringLiteral("insert into ss_saledetail(") + columns + QStringLiteral(")values(") +
-                         values + u')');
+        ExecuteStatement(lineInsert(saleId, line, key));
     }
 }
 
@@ -278,9 +343,7 @@ void AddLineMasterData(const QList<ReceiptLine> &lines) {
         if (!line.isLine())
             continue;
         QString spellCode;
-        if (isNew(QStringLiteral("select count(goodsid) as iCnt from aa_goods where tablecode=") +
-                      QuotedText(line.code),
-                  line.name, spellCode)) {
+        if (isNew(goodsCount(line.code), line.name, spellCode)) {
             const int key = NextKey(QStringLiteral("aa_goods"));
             ExecuteStatement(
                 QStringLiteral(

@@ -32,6 +32,16 @@ QStringList column(const QString &statement) {
     return all.isEmpty() ? QStringList() : all.split(u';');
 }
 
+// The first count numbers of the receipt rule today.
+QStringList firstNumbers(int count) {
+    const BillRule rule = ReadBillRule(Numbering::Receipt);
+    const QString prefix = BillCodePrefix(rule, Clock::today());
+    QStringList numbers;
+    for (int serial = 1; serial <= count; ++serial)
+        numbers.append(prefix + PadSerial(serial, static_cast<int>(rule.startNo.size())));
+    return numbers;
+}
+
 } // namespace
 
 class SeatsTest : public QObject {
@@ -90,12 +100,7 @@ void SeatsTest::concurrentSavesOnServer() {
           longestHold / 1000.0);
 
     // The numbers: exactly the rule's first ones, each once.
-    const BillRule rule = ReadBillRule(Numbering::Receipt);
-    const QString prefix = BillCodePrefix(rule, Clock::today());
-    QStringList expected;
-    for (int serial = 1; serial <= total; ++serial)
-        expected.append(prefix + PadSerial(serial, static_cast<int>(rule.startNo.size())));
-    QCOMPARE(column("select billcode from ss_sale order by billcode"), expected);
+    QCOMPARE(column("select billcode from ss_sale order by billcode"), firstNumbers(total));
 
     // The keys: distinct; every receipt with its four lines.
     QCOMPARE(TestAppDir::value("select count(*) from (select distinct saleid from ss_sale) as k"),
@@ -175,12 +180,7 @@ void SeatsTest::killedSeatLeavesNothingHalfSaved() {
     QCOMPARE(TestAppDir::value("select count(*) from ss_sale where opname<>'座席K'"), QString("80"));
 
     const int total = TestAppDir::value("select count(*) from ss_sale").toInt();
-    const BillRule rule = ReadBillRule(Numbering::Receipt);
-    const QString prefix = BillCodePrefix(rule, Clock::today());
-    QStringList expected;
-    for (int serial = 1; serial <= total; ++serial)
-        expected.append(prefix + PadSerial(serial, static_cast<int>(rule.startNo.size())));
-    QCOMPARE(column("select billcode from ss_sale order by billcode"), expected);
+    QCOMPARE(column("select billcode from ss_sale order by billcode"), firstNumbers(total));
     QCOMPARE(TestAppDir::value("select count(*) from ss_saledetail"), QString::number(total * 4));
     QCOMPARE(TestAppDir::value(
                  "select count(*) from ss_saledetail where saleid not in (select saleid from ss_sale)"),
