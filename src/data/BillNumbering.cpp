@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -48,17 +50,32 @@ public:
         : m_column(column)
         , m_table(table) {}
 
+    // The statement of highest().
+    QString highestStatement(const QString &lower, const QString &upper, bool inclusive = false) const {
+        return QStringLiteral("select top 1 ") + m_column + QStringLiteral(" as code from ") + m_table +
+               range(lower, upper, inclusive) + QStringLiteral(" order by ") + m_column +
+               QStringLiteral(" desc");
+    }
+
     // The highest stored code c with lower <= c < upper (or <= upper when inclusive);
     // empty when there is none.
     QString highest(const QString &lower, const QString &upper, bool inclusive = false) const {
+        const QString statement = highestStatement(lower, upper, inclusive);
+        if (m_answered && statement == m_answered->first) {
+            const QString code = m_answered->second;
+            m_answered.reset(); // once: a later look-up of the same range reads afresh
+            return code;
+        }
         DbQuery &query = ShareDM1->ShareQuery1;
-        query.open(QStringLiteral("select top 1 ") + m_column + QStringLiteral(" as code from ") + m_table +
-                   range(lower, upper, inclusive) + QStringLiteral(" order by ") + m_column +
-                   QStringLiteral(" desc"));
+        query.open(statement);
         const QString code = query.asText("code");
         query.close();
         return code;
     }
+
+    // A look-up already answered (read by the caller under the same lock): the statement and
+    // the code it found.
+    void answer(const QString &statement, const QString &code) { m_answered.emplace(statement, code); }
 
     // Every stored code c with lower <= c < upper, in the order of the index.
     QStringList between(const QString &lower, const QString &upper) const {
@@ -81,6 +98,7 @@ private:
 
     QString m_column;
     QString m_table;
+    mutable std::optional<std::pair<QString, QString>> m_answered;
 };
 
 // The highest serial stored under one prefix, or 0 when there is none. Codes that are not the
@@ -255,18 +273,47 @@ QString BillCodePrefix(const BillRule &rule, const QDate &today) {
     return prefixOf(rule, today).text;
 }
 
-QString NextBillCode(const BillRule &rule) {
+namespace {
+
+CodeIndex codeIndexOf(const BillRule &rule) {
+    return CodeIndex(rule.tableName.left(3) == u"aa_" ? QStringLiteral("tablecode")
+                                                      : QStringLiteral("billcode"),
+                     rule.tableName);
+}
+
+bool countsUnderOnePrefix(const BillRule &rule, const Prefix &prefix) {
+    return rule.noType || !prefix.hasDate();
+}
+
+QString nextBillCode(const BillRule &rule, const Prefix &prefix, const CodeIndex &index) {
     // Inside a save's transaction on a server, the number is read under the book's write lock and
     // stays the highest until the save commits.
     LockBookForWriting();
-    const Prefix prefix = prefixOf(rule, Clock::today());
     const int width = static_cast<int>(rule.startNo.size());
-    const QString column =
-        rule.tableName.left(3) == u"aa_" ? QStringLiteral("tablecode") : QStringLiteral("billcode");
-    const CodeIndex index(column, rule.tableName);
-    const qint64 found = rule.noType || !prefix.hasDate() ? highestSerial(index, prefix.text, width)
-                                                          : highestSerialOfAnyDate(index, prefix, width);
+    const qint64 found = countsUnderOnePrefix(rule, prefix) ? highestSerial(index, prefix.text, width)
+                                                            : highestSerialOfAnyDate(index, prefix, width);
     return prefix.text + PadSerial(found + 1, width);
+}
+
+} // namespace
+
+QString NextBillCode(const BillRule &rule) {
+    return nextBillCode(rule, prefixOf(rule, Clock::today()), codeIndexOf(rule));
+}
+
+QString FirstBillCodeLookup(const BillRule &rule) {
+    const Prefix prefix = prefixOf(rule, Clock::today());
+    // Where highestSerial and highestSerialOfAnyDate begin: the top of the range of the
+    // prefix's codes, or of the codes of any date after the letters before it.
+    const QString lead =
+        countsUnderOnePrefix(rule, prefix) ? prefix.text : prefix.text.left(prefix.dateDigit.indexOf(true));
+    return codeIndexOf(rule).highestStatement(lead + u'0', lead + u':');
+}
+
+QString NextBillCodeAfter(const BillRule &rule, const QString &lookup, const QString &answer) {
+    CodeIndex index = codeIndexOf(rule);
+    index.answer(lookup, answer);
+    return nextBillCode(rule, prefixOf(rule, Clock::today()), index);
 }
 
 QString MakeBillCode(Numbering::Rule rule) {

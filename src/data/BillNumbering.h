@@ -34,6 +34,14 @@ QString BillCodePrefix(const BillRule &rule, const QDate &today);
 // its table holds now. MakeBillCode(n) is NextBillCode(ReadBillRule(n)).
 QString NextBillCode(const BillRule &rule);
 
+// The first look-up NextBillCode makes for the rule today (a Jet statement giving one column
+// "code"), so that a caller can read it together with other statements (DbConnection::runBatch,
+// under the book's lock); NextBillCodeAfter then goes on from the code that look-up found
+// (empty when none), and reads only what else it needs. It gives what NextBillCode gives; when
+// the day has changed in between, the look-up is not the first one and is made again.
+QString FirstBillCodeLookup(const BillRule &rule);
+QString NextBillCodeAfter(const BillRule &rule, const QString &lookup, const QString &answer);
+
 // The next number of a rule: its prefix (letters, separator, today's date parts from Clock)
 // followed by the serial one higher than the highest stored under that prefix (notype yes) or
 // under the prefix of any date (notype no), zero-padded to the width of startno. Only codes the

@@ -13,6 +13,17 @@
 // inside the save's transaction), nor in a transaction that holds the lock already.
 void LockBookForWriting();
 
+// The same lock taken in a batch of statements (DbConnection::runBatch) with the reads that
+// follow it: BookLockNeeded says whether the open transaction must still take it, the
+// statement (the server's own) goes first in the batch, and BookLockTaken notes it afterwards,
+// with how long the batch waited.
+bool BookLockNeeded();
+QString BookLockStatement();
+void BookLockTaken(qint64 waitedMicroseconds);
+// When this process last took the book's lock (steady clock, in nanoseconds), so that a
+// benchmark can tell how long a save held it.
+qint64 LastBookLockTakenAt();
+
 // How long this process has waited in all for the book's write lock and for counter rows
 // (ReserveKeys), in microseconds.
 qint64 TotalBookLockWait();

@@ -169,9 +169,96 @@ void DbConnection::checkTransaction(const QString &statement) const {
         throw engine(statement).transactionLostError(statement);
 }
 
+namespace {
+quint64 nextOpenSerial() {
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+const QString BatchSavepoint = QStringLiteral("quillo_batch");
+} // namespace
+
+QList<DbBatchRows> DbEngine::runBatch(const QStringList &statements, const QStringList &jetStatements,
+                                      bool commit, int &failedAt) {
+    const bool guard = inTransaction();
+    if (guard)
+        run(QStringLiteral("savepoint ") + BatchSavepoint, QStringLiteral("savepoint"));
+    QList<DbBatchRows> results;
+    try {
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            failedAt = static_cast<int>(i);
+            const std::unique_ptr<DbCursor> cursor = prepare(statements[i], jetStatements.value(i));
+            DbBatchRows rows;
+            while (cursor->step()) {
+                QStringList row;
+                for (int c = 0; c < cursor->columnCount(); ++c)
+                    row.append(cursor->type(c) == DbValueType::Null ? QString() : cursor->text(c));
+                rows.append(row);
+            }
+            results.append(rows);
+        }
+    } catch (...) {
+        if (guard && inTransaction()) {
+            try {
+                run(QStringLiteral("rollback to ") + BatchSavepoint + QStringLiteral(";release ") +
+                        BatchSavepoint,
+                    QStringLiteral("rollback"));
+            } catch (const DbError &) {
+                // The transaction is rolled back as a whole by the caller.
+            }
+        }
+        throw;
+    }
+    if (guard)
+        run(QStringLiteral("release ") + BatchSavepoint, QStringLiteral("release"));
+    if (commit) {
+        failedAt = static_cast<int>(statements.size());
+        this->commit();
+    }
+    failedAt = -1;
+    return results;
+}
+
+QList<DbBatchRows> DbConnection::runBatch(const QList<BatchStatement> &statements, bool commit,
+                                          int *failedAt) {
+    int failed = -1;
+    if (failedAt)
+        *failedAt = -1;
+    try {
+        DbEngine &e = engine(statements.isEmpty() ? QString() : statements.first().text);
+        QStringList translated;
+        QStringList jet;
+        for (const BatchStatement &statement : statements) {
+            checkTransaction(statement.text);
+            translated.append(statement.native ? statement.text : e.translate(statement.text));
+            jet.append(statement.text);
+        }
+        if (commit) {
+            checkTransaction(QStringLiteral("commit"));
+            if (!inTransaction())
+                throw DbError(QStringLiteral("没有可提交的事务。"));
+            closeTransactionQueries();
+            renewWorkSerial();
+        }
+        QList<DbBatchRows> rows = e.runBatch(translated, jet, commit, failed);
+        if (commit)
+            m_transactionOpen = false;
+        return rows;
+    } catch (...) {
+        if (failedAt)
+            *failedAt = failed;
+        // A failed statement undoes the batch alone; a failed commit ends the transaction.
+        if (commit && (failed < 0 || failed >= statements.size() || !inTransaction()))
+            rollbackTrans();
+        else
+            renewWorkSerial(); // what was noted inside the batch's savepoint is gone with it
+        throw;
+    }
+}
+
 void DbConnection::openFile(const QString &path, const QString &password, bool create, bool readOnly) {
     close();
     m_engine = std::make_unique<SqliteEngine>(path, password, create, readOnly);
+    m_openSerial = nextOpenSerial();
     m_fileName = path;
 }
 
@@ -180,6 +267,7 @@ void DbConnection::openServer(const ConnectionParams &params) {
     if (params.dataSource.isEmpty())
         throw DbError(QStringLiteral("连接字符串中没有数据库名称（Initial Catalog）。"));
     m_engine = std::make_unique<PgEngine>(params);
+    m_openSerial = nextOpenSerial();
     m_fileName.clear();
 }
 
@@ -230,6 +318,7 @@ void DbConnection::close() {
     for (DbQuery *query : std::as_const(m_queries))
         query->close();
     m_engine.reset();
+    m_openSerial = nextOpenSerial();
     m_lock.reset();
     m_transactionOpen = false;
     m_fileName.clear();

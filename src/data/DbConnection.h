@@ -84,6 +84,23 @@ public:
     // Runs the engine's own statements as they are, without translation (schema creation,
     // pragmas).
     void executeNative(const QString &sqliteStatements);
+    // One statement of a batch: Jet (translated first) or, with native, the engine's own.
+    struct BatchStatement {
+        QString text;
+        bool native = false;
+    };
+    // Runs statements one after another and returns each one's rows as texts (runBatch of
+    // DbEngine): on a server in one round trip. With commit the open transaction commits after
+    // them, in the same round trip. A failing statement undoes every statement of the batch,
+    // nothing is committed and the transaction stays open; a failing commit rolls the
+    // transaction back (as commitTrans). Raises DbError; failedAt, when given, is set to the
+    // failing statement's index (statements.size() for the commit).
+    QList<DbBatchRows> runBatch(const QList<BatchStatement> &statements, bool commit = false,
+                                int *failedAt = nullptr);
+    // A number that changes whenever the connection is opened or closed: what a caller read
+    // from one database is never taken for another's.
+    quint64 openSerial() const { return m_openSerial; }
+
     // Writes many rows into a server table at once (COPY), inside the open transaction: the
     // columns' names and, per row, one value per column as the server's text for its type.
     // Raises DbError on the file, where a statement per row costs no round trip.
@@ -116,6 +133,7 @@ private:
     std::unique_ptr<DbEngine> m_engine;
     bool m_transactionOpen = false; // beginTrans ran, commitTrans or rollbackTrans not yet
     quint64 m_workSerial = 0;
+    quint64 m_openSerial = 0;
     void renewWorkSerial();
     QString m_connString;
     QString m_fileName;

@@ -6,14 +6,17 @@
 #include <optional>
 
 #include <QList>
-
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 class JetSchema;
 
 // One row of values for a bulk write: a value's text, or nullopt for null.
 using DbBulkRow = QList<std::optional<QString>>;
+
+// The rows one statement of a batch gave: per row, its columns' values as text (null as empty).
+using DbBatchRows = QList<QStringList>;
 
 // What a column value of the current row is, as the engine holds it.
 enum class DbValueType { Null, Integer, Float, Text };
@@ -60,6 +63,15 @@ public:
     // The error of a transaction the engine rolled back by itself.
     virtual DbError transactionLostError(const QString &statement) const = 0;
     virtual QString lastMessage() const = 0;
+
+    // Runs translated statements one after another (jetStatements name them in errors) and,
+    // with commit, then commits the open transaction; returns each statement's rows. All or
+    // nothing: inside a transaction a failure undoes every statement of the batch (the
+    // transaction stays open) and raises, with failedAt set to the failing statement's index
+    // (statements.size() for the commit). The file runs them one by one; a server sends them
+    // in one round trip.
+    virtual QList<DbBatchRows> runBatch(const QStringList &statements, const QStringList &jetStatements,
+                                        bool commit, int &failedAt);
 
     // The file engine's handle, for what only the file can do (backup, swap, checks); null
     // on a server.

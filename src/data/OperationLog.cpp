@@ -110,41 +110,105 @@ void AppendLogRow(const QString &content, const QString &billCode, int billId, i
     AppendLogRowAs(OperatorName, content, billCode, billId, logFlag);
 }
 
-void AppendLogRowAs(const QString &opName, const QString &content, const QString &billCode, int billId,
-                    int logFlag) {
-    const int key = NextKey(QStringLiteral("xt_log"));
-    LogRowContent row{key, opName, DateTimeText(Clock::now()), content, billCode, billId, logFlag};
+namespace {
+
+// The insert of a log row, with its chain hash after previous when the secret and the previous
+// hash are known; hash is left empty otherwise.
+QString logInsert(const LogRowContent &row, const QByteArray &secret, const std::optional<QString> &previous,
+                  QString &hash) {
     // The operator name and the receipt number are user text: quoted, so that a quote in them
     // cannot lose the log row.
     QString statement =
         QStringLiteral("insert into xt_log(opname,opdate,opcontent,billcode,billid,logflag,logid");
     QString values = QStringLiteral(")values('") + QuoteSql(row.opName) + QStringLiteral("','") + row.opDate +
-                     QStringLiteral("','") + QuoteSql(content) + QStringLiteral("','") + QuoteSql(billCode) +
-                     QStringLiteral("',") + QString::number(billId) + u',' + QString::number(logFlag) + u',' +
-                     QString::number(key);
+                     QStringLiteral("','") + QuoteSql(row.opContent) + QStringLiteral("','") +
+                     QuoteSql(row.billCode) + QStringLiteral("',") + QString::number(row.billId) + u',' +
+                     QString::number(row.logFlag) + u',' + QString::number(row.logId);
+    hash.clear();
+    if (!secret.isEmpty() && previous) {
+        hash = LogRowHash(secret, *previous, row);
+        statement += QStringLiteral(",chainhash");
+        values += QStringLiteral(",'") + hash + u'\'';
+    }
+    return statement + values + u')';
+}
+
+} // namespace
+
+void AppendLogRowAs(const QString &opName, const QString &content, const QString &billCode, int billId,
+                    int logFlag) {
+    const int key = NextKey(QStringLiteral("xt_log"));
+    const LogRowContent row{key, opName, DateTimeText(Clock::now()), content, billCode, billId, logFlag};
     DbConnection &connection = ShareDM1->ShareConn;
     ChainHead &head = chainHead();
     const bool noted =
         head.workSerial != 0 && connection.inTransaction() && head.workSerial == connection.workSerial();
     const QByteArray secret = noted ? head.secret : BookSecret();
+    std::optional<QString> previous;
+    if (!secret.isEmpty())
+        previous = noted && head.key + 1 == key ? std::optional<QString>(head.hash) : previousHash(key);
     QString hash;
-    if (!secret.isEmpty()) {
-        const std::optional<QString> previous =
-            noted && head.key + 1 == key ? std::optional<QString>(head.hash) : previousHash(key);
-        if (previous) {
-            hash = LogRowHash(secret, *previous, row);
-            statement += QStringLiteral(",chainhash");
-            values += QStringLiteral(",'") + hash + u'\'';
-        }
-    }
+    const QString statement = logInsert(row, secret, previous, hash);
     head.workSerial = 0;
-    ShareDM1->ShareUpdate1.execSql(statement + values + u')');
+    ShareDM1->ShareUpdate1.execSql(statement);
     if (!hash.isEmpty() && connection.inTransaction())
         head = {connection.workSerial(), key, hash, secret};
 }
 
 namespace {
+const QString LogKeyCounter = QStringLiteral(" from xt_tablekey where tablename='xt_log'");
+} // namespace
+
+void BatchedLogRow::addReads(QList<DbConnection::BatchStatement> &batch) {
+    m_secret = BookSecret();
+    // The counter first stepped on, then read (its row stays locked to this transaction), as
+    // NextKey does on a server.
+    batch.append({QStringLiteral("update xt_tablekey set maxkey=maxkey+1 where tablename='xt_log'")});
+    m_keyAt = static_cast<int>(batch.size());
+    batch.append({QStringLiteral("select maxkey") + LogKeyCounter});
+    m_headAt = -1;
+    if (!m_secret.isEmpty()) {
+        m_headAt = static_cast<int>(batch.size());
+        batch.append({QStringLiteral("select top 1 chainhash from xt_log where logid<(select maxkey") +
+                      LogKeyCounter + QStringLiteral(") order by logid desc")});
+    }
+}
+
+QString BatchedLogRow::insertStatement(const QList<DbBatchRows> &results, const QString &opName,
+                                       const QString &content, const QString &billCode, int billId,
+                                       int logFlag) {
+    const DbBatchRows &counter = results.value(m_keyAt);
+    int key = 0;
+    std::optional<QString> previous;
+    if (counter.isEmpty()) {
+        // The log's first key: its counter is made as NextKey makes it.
+        key = NextKey(QStringLiteral("xt_log"));
+        if (!m_secret.isEmpty())
+            previous = previousHash(key);
+    } else {
+        key = counter.first().value(0).toInt();
+        if (m_headAt >= 0) {
+            const DbBatchRows &head = results.value(m_headAt);
+            previous = head.isEmpty() ? QString() : head.first().value(0);
+        }
+    }
+    const LogRowContent row{key, opName, DateTimeText(Clock::now()), content, billCode, billId, logFlag};
+    QString hash;
+    chainHead().workSerial = 0;
+    return logInsert(row, m_secret, previous, hash);
+}
+
+namespace {
 QString lastLogFailure;
+}
+
+void BatchedLogRow::written() {
+    lastLogFailure.clear();
+}
+
+void BatchedLogRow::failed(const std::exception &error) {
+    lastLogFailure = FailureReason(error);
+    qWarning("operation log row not written: %s", qUtf8Printable(lastLogFailure));
 }
 
 void WriteLog(const QString &content, const QString &billCode, int billId, int logFlag) {

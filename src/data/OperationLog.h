@@ -1,6 +1,11 @@
 #pragma once
 
+#include "data/DbConnection.h"
+
+#include <QByteArray>
 #include <QString>
+
+#include <exception>
 
 #include <functional>
 
@@ -34,6 +39,28 @@ void AppendLogRow(const QString &content, const QString &billCode, int billId, i
 void AppendLogRowAs(const QString &opName, const QString &content, const QString &billCode, int billId,
                     int logFlag);
 inline const QString LogSystemName = QStringLiteral("系统");
+
+// A log row written at the end of a transaction with few round trips: its reads go in one
+// batch with the caller's (DbConnection::runBatch, after the book's lock), its insert in the
+// caller's next batch. The row is the one AppendLogRowAs would write.
+class BatchedLogRow {
+public:
+    // Appends the reads: the log's key counter stepped on and read, and the chain's head before
+    // the new key.
+    void addReads(QList<DbConnection::BatchStatement> &batch);
+    // After that batch ran: the row's insert (its key taken, its hash made). A log without a
+    // key counter yet gets one here, as NextKey makes it.
+    QString insertStatement(const QList<DbBatchRows> &results, const QString &opName, const QString &content,
+                            const QString &billCode, int billId, int logFlag);
+    // After the insert: it ran, or it failed (why, as LastLogFailure tells it).
+    void written();
+    void failed(const std::exception &error);
+
+private:
+    QByteArray m_secret;
+    int m_keyAt = -1;
+    int m_headAt = -1;
+};
 
 // The chain hash of a row (64 hex digits) after the previous row's hash.
 struct LogRowContent {

@@ -525,7 +525,8 @@ QByteArray PgEngine::keptStatement(const QString &text, bool &fresh) {
 }
 
 PgEngine::Result PgEngine::sendPipeline(const QStringList &commands, const QString &jetStatement, bool guard,
-                                        int wanted, int cached, bool &stalePlan) {
+                                        int wanted, int cached, bool &stalePlan, std::vector<Result> *results,
+                                        const QStringList &after, int *failedIndex) {
     stalePlan = false;
     // What goes before the commands: kept statements and cursors done with, then the
     // statement's savepoint.
@@ -542,6 +543,9 @@ PgEngine::Result PgEngine::sendPipeline(const QStringList &commands, const QStri
         all.append(withoutTrailingSemicolons(command));
     if (wrap)
         all.append(QStringLiteral("release savepoint ") + QLatin1StringView(StatementSavepoint));
+    all.append(after);
+    if (results)
+        results->resize(commands.size() + after.size());
 
     if (!PQenterPipelineMode(m_conn))
         throw errorOf(nullptr, jetStatement);
@@ -590,6 +594,10 @@ PgEngine::Result PgEngine::sendPipeline(const QStringList &commands, const QStri
                 prepared = true;
             } else if (query == start + wanted) {
                 wantedResult = std::move(result);
+            } else if (results && query >= start && query < start + commands.size()) {
+                (*results)[query - start] = std::move(result);
+            } else if (results && query >= all.size() - after.size()) {
+                (*results)[commands.size() + query - (all.size() - after.size())] = std::move(result);
             }
         }
         if (connectionLost())
@@ -610,6 +618,9 @@ PgEngine::Result PgEngine::sendPipeline(const QStringList &commands, const QStri
     if (!failure.res && !sendFailed && !connectionLost())
         return wantedResult;
     const DbError error = errorOf(failure.res, jetStatement);
+    if (failedIndex)
+        *failedIndex =
+            failedAt < start ? 0 : static_cast<int>(std::min<qsizetype>(failedAt - start, commands.size()));
     if (wrap && !connectionLost() && PQtransactionStatus(m_conn) == PQTRANS_INERROR)
         PQclear(PQexec(m_conn, "rollback to savepoint quillo_statement; release savepoint quillo_statement"));
     if (!kept.isEmpty() && !fresh && failedAt == start + cached &&
@@ -939,4 +950,60 @@ void PgEngine::copyRows(const QString &table, const QStringList &columns, const 
     if (guard)
         send({QStringLiteral("release savepoint ") + QLatin1StringView(StatementSavepoint)}, command, false,
              -1);
+}
+
+QList<DbBatchRows> PgEngine::runBatch(const QStringList &statements, const QStringList &jetStatements,
+                                      bool commit, int &failedAt) {
+    failedAt = -1;
+    if (statements.isEmpty() || !std::all_of(statements.begin(), statements.end(), isSingleStatement))
+        return DbEngine::runBatch(statements, jetStatements, commit, failedAt);
+    if (connectionLost())
+        throw errorOf(nullptr, jetStatements.value(0));
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        if (statements[i].contains(QChar(0))) {
+            failedAt = static_cast<int>(i);
+            throw nulRefused(jetStatements.value(i));
+        }
+    }
+    // One savepoint around the whole batch (so that a failure undoes all of it), then the
+    // commit: everything in one round trip.
+    std::vector<Result> results;
+    bool stalePlan = false;
+    try {
+        sendPipeline(statements, jetStatements.join(u'\n'), true, -1, -1, stalePlan, &results,
+                     commit ? QStringList{QStringLiteral("commit")} : QStringList(), &failedAt);
+    } catch (const DbError &error) {
+        if (commit)
+            forgetTransactionCursors();
+        throw DbError(error.message(),
+                      failedAt < jetStatements.size() ? jetStatements.value(failedAt)
+                                                      : QStringLiteral("commit"),
+                      error.engineCode(), error.sqlState(), error.engineText());
+    }
+    if (commit) {
+        forgetTransactionCursors();
+        const Result &done = results.back();
+        // A transaction the server had aborted "commits" as a rollback.
+        if (done.res && qstrcmp(PQcmdStatus(done.res), "ROLLBACK") == 0) {
+            failedAt = static_cast<int>(statements.size());
+            throw transactionLostError(QStringLiteral("commit"));
+        }
+    }
+    QList<DbBatchRows> rows;
+    rows.reserve(statements.size());
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        DbBatchRows one;
+        if (const PGresult *r = results[i].res) {
+            const int columns = PQnfields(r);
+            for (int row = 0; row < PQntuples(r); ++row) {
+                QStringList values;
+                for (int c = 0; c < columns; ++c)
+                    values.append(QString::fromUtf8(PQgetvalue(r, row, c), PQgetlength(r, row, c)));
+                one.append(values);
+            }
+        }
+        rows.append(one);
+    }
+    failedAt = -1;
+    return rows;
 }

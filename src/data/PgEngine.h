@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <vector>
+
 struct pg_conn;
 struct ConnectionParams;
 
@@ -78,6 +80,8 @@ public:
     DbError lastError(const QString &statement) const override;
     DbError transactionLostError(const QString &statement) const override;
     QString lastMessage() const override;
+    QList<DbBatchRows> runBatch(const QStringList &statements, const QStringList &jetStatements, bool commit,
+                                int &failedAt) override;
 
     // The server's version as PQserverVersion gives it (150004 for 15.4).
     int serverVersion() const;
@@ -117,8 +121,12 @@ private:
     Result send(const QStringList &commands, const QString &jetStatement, bool guard, int wanted,
                 int cached = -1);
     Result sendSimple(const QString &text, const QString &jetStatement, bool guard, int wanted);
+    // With results, every command's result goes there, and the commands of after (transaction
+    // control) follow the release of the savepoint; failedAt is then the index of the failing
+    // command (commands.size() for one of after).
     Result sendPipeline(const QStringList &commands, const QString &jetStatement, bool guard, int wanted,
-                        int cached, bool &stalePlan);
+                        int cached, bool &stalePlan, std::vector<Result> *results = nullptr,
+                        const QStringList &after = {}, int *failedAt = nullptr);
     // The name of the kept statement for text, and whether it must be prepared first; empty
     // when the text is not kept (seen for the first time).
     QByteArray keptStatement(const QString &text, bool &fresh);

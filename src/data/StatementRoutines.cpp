@@ -106,44 +106,95 @@ void incrementCounter(const KeyBlock &block) {
     ShareDM1->ShareUpdate1.execSql(QStringLiteral("update xt_tablekey set maxkey=maxkey+") +
                                    QString::number(block.count) + KeyCounterCondition + block.table + u'\'');
 }
+
+// Counters read, stepped on and read again, statement by statement; a table without a counter
+// gets one, with the book's lock.
+void reserveStepByStep(QList<KeyBlock> &blocks) {
+    DbTransaction transaction(ShareDM1->ShareConn);
+    // The counters that exist are incremented, and their rows stay locked (other seats'
+    // reservations wait) only until the commit a moment later.
+    const QHash<QString, qint64> existing = readCounters(blocks);
+    for (const KeyBlock &block : std::as_const(blocks))
+        if (existing.contains(block.table.toLower()))
+            incrementCounter(block);
+    const QHash<QString, qint64> incremented = readCounters(blocks);
+    for (KeyBlock &block : blocks) {
+        const QString name = block.table.toLower();
+        qint64 last = 0;
+        if (existing.contains(name) && incremented.contains(name)) {
+            last = incremented.value(name);
+        } else {
+            // A table's first keys: seats starting at once take turns creating its counter.
+            LockBookForWriting();
+            incrementCounter(block);
+            const QHash<QString, qint64> now = readCounters({block});
+            if (now.contains(name)) {
+                last = now.value(name);
+            } else {
+                ShareDM1->ShareUpdate1.execSql(
+                    QStringLiteral("insert into xt_tablekey(tablename,maxkey)values('") + block.table +
+                    QStringLiteral("',") + QString::number(block.count) + u')');
+                last = block.count;
+                block.created = true;
+            }
+        }
+        block.first = static_cast<int>(last) - block.count + 1;
+    }
+    transaction.commit();
+}
+
+// The blocks whose counters exist, in one round trip: the counters stepped on, read and
+// committed together, so that their rows are locked (other seats' reservations wait) only for
+// that moment. Returns the blocks left, whose tables have no counter yet.
+QList<KeyBlock *> reserveFromCounters(QList<KeyBlock> &blocks) {
+    QList<DbConnection::BatchStatement> batch;
+    QStringList names;
+    for (const KeyBlock &block : std::as_const(blocks)) {
+        batch.append({QStringLiteral("update xt_tablekey set maxkey=maxkey+") + QString::number(block.count) +
+                      KeyCounterCondition + block.table + u'\''});
+        names.append(u'\'' + block.table + u'\'');
+    }
+    batch.append({QStringLiteral("select tablename,maxkey from xt_tablekey where tablename in (") +
+                  names.join(u',') + u')'});
+    DbTransaction transaction(ShareDM1->ShareConn);
+    const QList<DbBatchRows> results = transaction.commitAfter(batch);
+    QHash<QString, qint64> counters;
+    for (const QStringList &row : results.last())
+        counters.insert(row.value(0).toLower(), row.value(1).toLongLong());
+    QList<KeyBlock *> left;
+    for (KeyBlock &block : blocks) {
+        const auto found = counters.constFind(block.table.toLower());
+        if (found == counters.cend())
+            left.append(&block);
+        else
+            block.first = static_cast<int>(*found) - block.count + 1;
+    }
+    return left;
+}
 } // namespace
 
 void ReserveKeys(QList<KeyBlock> &blocks) {
     QElapsedTimer held;
     held.start();
     const qint64 waitedBefore = TotalBookLockWait(); // the book's lock, counted by itself
-    {
-        DbTransaction transaction(ShareDM1->ShareConn);
-        // The counters that exist are incremented, and their rows stay locked (other seats'
-        // reservations wait) only until the commit a moment later.
-        const QHash<QString, qint64> existing = readCounters(blocks);
-        for (const KeyBlock &block : std::as_const(blocks))
-            if (existing.contains(block.table.toLower()))
-                incrementCounter(block);
-        const QHash<QString, qint64> incremented = readCounters(blocks);
-        for (KeyBlock &block : blocks) {
-            const QString name = block.table.toLower();
-            qint64 last = 0;
-            if (existing.contains(name) && incremented.contains(name)) {
-                last = incremented.value(name);
-            } else {
-                // A table's first keys: seats starting at once take turns creating its counter.
-                LockBookForWriting();
-                incrementCounter(block);
-                const QHash<QString, qint64> now = readCounters({block});
-                if (now.contains(name)) {
-                    last = now.value(name);
-                } else {
-                    ShareDM1->ShareUpdate1.execSql(
-                        QStringLiteral("insert into xt_tablekey(tablename,maxkey)values('") + block.table +
-                        QStringLiteral("',") + QString::number(block.count) + u')');
-                    last = block.count;
-                    block.created = true;
-                }
+    if (ShareDM1->ShareConn.isServer()) {
+        const QList<KeyBlock *> left = reserveFromCounters(blocks);
+        if (!left.isEmpty()) {
+            // A table's first keys: its counter is made with the book's lock.
+            QList<KeyBlock> first;
+            for (const KeyBlock *block : left)
+                first.append(*block);
+            try {
+                reserveStepByStep(first);
+            } catch (...) {
+                ReturnKeys(blocks); // those taken already; the others hold no key
+                throw;
             }
-            block.first = static_cast<int>(last) - block.count + 1;
+            for (qsizetype i = 0; i < left.size(); ++i)
+                *left[i] = first[i];
         }
-        transaction.commit();
+    } else {
+        reserveStepByStep(blocks);
     }
     NoteLockWait(held.nsecsElapsed() / 1000 - (TotalBookLockWait() - waitedBefore));
 }

@@ -1,6 +1,7 @@
 #include "receipts/ReceiptSave.h"
 
 #include "data/BillNumbering.h"
+#include "data/BookSecret.h"
 #include "data/BookWriteLock.h"
 #include "data/DateText.h"
 #include "data/DbError.h"
@@ -15,6 +16,8 @@
 #include "receipts/core/AmountRules.h"
 #include "receipts/core/TextToNumber.h"
 
+#include <QElapsedTimer>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -28,12 +31,58 @@ qint64 countOf(const QString &statement) {
     return count;
 }
 
+QString namedRowCount(const QString &table, const QString &keyColumn, const QString &name) {
+    return QStringLiteral("select count(") + keyColumn + QStringLiteral(") as iCnt from ") + table +
+           QStringLiteral(" where name=") + QuotedText(name);
+}
+
+QString companyCount(const QString &name) {
+    return namedRowCount(QStringLiteral("aa_company"), QStringLiteral("companyid"), name);
+}
+
+QString chargeTypeCount(const QString &name) {
+    return namedRowCount(QStringLiteral("aa_chargetype"), QStringLiteral("chargetypeid"), name);
+}
+
+QString goodsCount(const QString &code) {
+    return QStringLiteral("select count(goodsid) as iCnt from aa_goods where tablecode=") + QuotedText(code);
+}
+
+QString lineInsert(int saleId, const ReceiptLine &line, int key) {
+    static const QString columns =
+        QStringLiteral("saleid,saledetailid,tablecode,name,goodsmodal,unit_name,qty,price,amt,remark,"
+                       "f1,j1,y1,s1,b1,q1,w1,sw1,bw1,qw1");
+    const QString values =
+        QString::number(saleId) + u',' + QString::number(key) + u',' + QuotedText(line.code) + u',' +
+        QuotedText(line.name) + u',' + QuotedText(line.model) + u',' + QuotedText(line.unit) + u',' +
+        BareNumber(line.quantity) + u',' + BareNumber(line.price) + u',' + BareNumber(line.amount) + u',' +
+        QuotedText(line.remark) + u',' + DigitValues(NumberOf(line.amount));
+    return QStringLiteral("insert into ss_saledetail(") + columns + QStringLiteral(")values(") + values +
+           u')';
+}
+
+// The count statements of master data a save has found stored already, counted ahead in one
+// round trip (DbConnection::runBatch) inside the save's transaction: they are not counted again.
+// A save never deletes master data, so a row found stays found to the commit.
+const QSet<QString> *foundAhead = nullptr;
+
+class FoundAhead {
+public:
+    explicit FoundAhead(const QSet<QString> &found) { foundAhead = &found; }
+    ~FoundAhead() { foundAhead = nullptr; }
+    FoundAhead(const FoundAhead &) = delete;
+    FoundAhead &operator=(const FoundAhead &) = delete;
+};
+
 // Whether the row a count statement looks for is not stored yet. On a server another seat may
 // be adding the same row at this moment: one not found is counted again under the book's write
-// lock, which every seat adding master data holds until its commit.
-bool isNew(const QString &countStatement) {
-    if (countOf(countStatement) != 0)
+// lock, which every seat adding master data holds until its commit. The row's spell code is
+// made before that (the first one in a process loads the reading tables, a tenth of a second
+// that no other seat should wait for).
+bool isNew(const QString &countStatement, const QString &name, QString &spellCode) {
+    if ((foundAhead && foundAhead->contains(countStatement)) || countOf(countStatement) != 0)
         return false;
+    spellCode = GetSpellCode(name);
     if (!ShareDM1->ShareConn.isServer())
         return true;
     LockBookForWriting();
@@ -41,13 +90,13 @@ bool isNew(const QString &countStatement) {
 }
 
 void addNamedRowIfNew(const QString &table, const QString &keyColumn, const QString &name) {
-    if (!isNew(QStringLiteral("select count(") + keyColumn + QStringLiteral(") as iCnt from ") + table +
-               QStringLiteral(" where name=") + QuotedText(name)))
+    QString spellCode;
+    if (!isNew(namedRowCount(table, keyColumn, name), name, spellCode))
         return;
     const int key = NextKey(table);
     ExecuteStatement(QStringLiteral("insert into ") + table + QStringLiteral("(name,namecode,") + keyColumn +
-                     QStringLiteral(")values(") + QuotedText(name) + u',' + QuotedText(GetSpellCode(name)) +
-                     u',' + QString::number(key) + u')');
+                     QStringLiteral(")values(") + QuotedText(name) + u',' + QuotedText(spellCode) + u',' +
+                     QString::number(key) + u')');
 }
 
 // The keys of one new receipt: its own and its lines'. On a server they are reserved before the
@@ -81,6 +130,30 @@ private:
     QList<KeyBlock> m_blocks;
 };
 
+QString billCodeCountStatement(const QString &billCode, int exceptSaleId) {
+    return QStringLiteral("select count(saleid) as iCnt from ss_sale where billcode=") +
+           QuotedText(billCode) + QStringLiteral(" and saleid<>") + QString::number(exceptSaleId);
+}
+
+QString headerInsert(const ReceiptDraft &draft, const SavedReceipt &saved, const QString &fields,
+                     const QString &values) {
+    return QStringLiteral("insert into ss_sale(saleid,billdate,billcode,opname,") + fields +
+           QStringLiteral(")values(") + QString::number(saved.saleId) + u',' +
+           QuotedText(DateText(draft.billDate)) + u',' + QuotedText(saved.billCode) + u',' +
+           QuotedText(OperatorName) + u',' + values + u')';
+}
+
+SavedReceipt finishStepByStep(const ReceiptDraft &draft, const BillRule &rule, const QString &fields,
+                              const QString &values, SavedReceipt saved, DbTransaction &transaction) {
+    LockBookForWriting();
+    saved.billCode = draft.billCode.isEmpty() ? NextBillCode(rule) : draft.billCode;
+    CheckBillCodeFree(saved.billCode, 0);
+    WriteLog(LogNewReceipt, saved.billCode, saved.saleId, 1);
+    ExecuteStatement(headerInsert(draft, saved, fields, values));
+    transaction.commit();
+    return saved;
+}
+
 SavedReceipt writeNewReceipt(const ReceiptDraft &draft, const ReceiptKeys &keys) {
     DbTransaction transaction(ShareDM1->ShareConn);
     SavedReceipt saved;
@@ -88,7 +161,6 @@ SavedReceipt writeNewReceipt(const ReceiptDraft &draft, const ReceiptKeys &keys)
 
     QString fields;
     QString values;
-    AddPayingPartyIfNew(draft.companyName, draft.linkman, draft.phone, draft.adr);
     fields += QStringLiteral("companyname,");
     values += QuotedText(draft.companyName) + u',';
     const struct {
@@ -103,7 +175,6 @@ SavedReceipt writeNewReceipt(const ReceiptDraft &draft, const ReceiptKeys &keys)
         values += QuotedText(pair.text) + u',';
     }
     if (!draft.skfsName.isEmpty()) {
-        AddPaymentMethodIfNew(draft.skfsName);
         fields += QStringLiteral("skfsname,");
         values += QuotedText(draft.skfsName) + u',';
     }
@@ -116,21 +187,98 @@ SavedReceipt writeNewReceipt(const ReceiptDraft &draft, const ReceiptKeys &keys)
     fields += QStringLiteral("f1,j1,y1,s1,b1,q1,w1,sw1,bw1,qw1");
     values += DigitValues(NumberOf(draft.total));
 
-    InsertReceiptLines(saved.saleId, draft.lines, keys.firstLineKey());
-    AddLineMasterData(draft.lines);
+    // The lines (their keys reserved on a server) and the counts of the master data they name go
+    // in one round trip; on the file each line takes its key as it is written.
+    QList<DbConnection::BatchStatement> ahead;
+    if (int key = keys.firstLineKey(); key > 0) {
+        for (const ReceiptLine &line : draft.lines)
+            if (line.isLine())
+                ahead.append({lineInsert(saved.saleId, line, key++)});
+    } else {
+        InsertReceiptLines(saved.saleId, draft.lines);
+    }
+    const qsizetype countsFrom = ahead.size();
+    QStringList counts = {companyCount(draft.companyName)};
+    if (!draft.skfsName.isEmpty())
+        counts.append(chargeTypeCount(draft.skfsName));
+    for (const ReceiptLine &line : draft.lines) {
+        if (!line.isLine())
+            continue;
+        counts.append(goodsCount(line.code));
+        if (!line.unit.isEmpty())
+            counts.append(namedRowCount(QStringLiteral("aa_unit"), QStringLiteral("unitid"), line.unit));
+        if (!line.remark.isEmpty())
+            counts.append(
+                namedRowCount(QStringLiteral("aa_remark"), QStringLiteral("remarkid"), line.remark));
+    }
+    counts.removeDuplicates();
+    for (const QString &count : std::as_const(counts))
+        ahead.append({count});
+    const QList<DbBatchRows> counted = ShareDM1->ShareConn.runBatch(ahead);
+    QSet<QString> found;
+    for (qsizetype i = 0; i < counts.size(); ++i) {
+        const DbBatchRows &rows = counted.value(countsFrom + i);
+        if (!rows.isEmpty() && rows.first().value(0).toLongLong() != 0)
+            found.insert(counts[i]);
+    }
+    const FoundAhead foundScope(found);
     const BillRule rule = draft.billCode.isEmpty() ? ReadBillRule(Numbering::Receipt) : BillRule();
+    // Master data not known yet is added under the book's lock (on a server), which is then held
+    // to the commit: it comes after everything that needs no lock.
+    AddPayingPartyIfNew(draft.companyName, draft.linkman, draft.phone, draft.adr);
+    if (!draft.skfsName.isEmpty())
+        AddPaymentMethodIfNew(draft.skfsName);
+    AddLineMasterData(draft.lines);
 
     // The number last: from here to the commit the seats on a server take turns, so that each
-    // number follows the one committed before it; everything else is written already.
-    LockBookForWriting();
-    saved.billCode = draft.billCode.isEmpty() ? NextBillCode(rule) : draft.billCode;
-    CheckBillCodeFree(saved.billCode, 0);
-    WriteLog(LogNewReceipt, saved.billCode, saved.saleId, 1);
-    ExecuteStatement(QStringLiteral("insert into ss_sale(saleid,billdate,billcode,opname,") + fields +
-                     QStringLiteral(")values(") + QString::number(saved.saleId) + u',' +
-                     QuotedText(DateText(draft.billDate)) + u',' + QuotedText(saved.billCode) + u',' +
-                     QuotedText(OperatorName) + u',' + values + u')');
-    transaction.commit();
+    // number follows the one committed before it; everything else is written already. The turn
+    // is kept short: the lock and everything read under it go in one round trip, the number is
+    // checked, and the log row, the header and the commit go in one more.
+    DbConnection &connection = ShareDM1->ShareConn;
+    QList<DbConnection::BatchStatement> reads;
+    const bool locking = BookLockNeeded();
+    if (locking)
+        reads.append({BookLockStatement(), true});
+    BatchedLogRow log;
+    log.addReads(reads);
+    const qsizetype codeAt = reads.size();
+    const QString lookup = draft.billCode.isEmpty() ? FirstBillCodeLookup(rule) : QString();
+    reads.append({draft.billCode.isEmpty() ? lookup : billCodeCountStatement(draft.billCode, 0)});
+    QElapsedTimer waited;
+    waited.start();
+    QList<DbBatchRows> read;
+    try {
+        read = connection.runBatch(reads);
+    } catch (const DbError &) {
+        // Nothing of the batch stayed: the same step by step, where every odd case (a log
+        // without its chain column) is met as it always was.
+        return finishStepByStep(draft, rule, fields, values, saved, transaction);
+    }
+    if (locking)
+        BookLockTaken(waited.nsecsElapsed() / 1000);
+    const QString firstCell = read[codeAt].isEmpty() ? QString() : read[codeAt].first().value(0);
+    if (draft.billCode.isEmpty()) {
+        saved.billCode = NextBillCodeAfter(rule, lookup, firstCell);
+        CheckBillCodeFree(saved.billCode, 0);
+    } else {
+        saved.billCode = draft.billCode;
+        if (firstCell.toLongLong() != 0)
+            throw DuplicateBillCodeError();
+    }
+    const QString logRow =
+        log.insertStatement(read, OperatorName, LogNewReceipt, saved.billCode, saved.saleId, 1);
+    const QString header = headerInsert(draft, saved, fields, values);
+    int failedAt = -1;
+    try {
+        transaction.commitAfter({{logRow}, {header}}, &failedAt);
+        log.written();
+    } catch (const std::exception &error) {
+        // The log never interrupts the save it records: without its row, as WriteLog would.
+        if (failedAt != 0 || !connection.inTransaction())
+            throw;
+        log.failed(error);
+        transaction.commitAfter({{header}});
+    }
     return saved;
 }
 
@@ -165,14 +313,14 @@ QString DigitValues(double amount) {
 
 void AddPayingPartyIfNew(const QString &name, const QString &linkman, const QString &phone,
                          const QString &adr) {
-    if (!isNew(QStringLiteral("select count(companyid) as iCnt from aa_company where name=") +
-               QuotedText(name)))
+    QString spellCode;
+    if (!isNew(companyCount(name), name, spellCode))
         return;
     const int key = NextKey(QStringLiteral("aa_company"));
     const QString code = MakeBillCode(Numbering::Company);
     ExecuteStatement(
         QStringLiteral("insert into aa_company(tablecode,name,namecode,linkman,phone,adr,companyid)values(") +
-        QuotedText(code) + u',' + QuotedText(name) + u',' + QuotedText(GetSpellCode(name)) + u',' +
+        QuotedText(code) + u',' + QuotedText(name) + u',' + QuotedText(spellCode) + u',' +
         QuotedText(linkman) + u',' + QuotedText(phone) + u',' + QuotedText(adr) + u',' +
         QString::number(key) + u')');
 }
@@ -182,20 +330,11 @@ void AddPaymentMethodIfNew(const QString &name) {
 }
 
 void InsertReceiptLines(int saleId, const QList<ReceiptLine> &lines, int firstKey) {
-    static const QString columns =
-        QStringLiteral("saleid,saledetailid,tablecode,name,goodsmodal,unit_name,qty,price,amt,remark,"
-                       "f1,j1,y1,s1,b1,q1,w1,sw1,bw1,qw1");
     for (const ReceiptLine &line : lines) {
         if (!line.isLine())
             continue;
         const int key = firstKey > 0 ? firstKey++ : NextKey(QStringLiteral("ss_saledetail"));
-        const QString values =
-            QString::number(saleId) + u',' + QString::number(key) + u',' + QuotedText(line.code) + u',' +
-            QuotedText(line.name) + u',' + QuotedText(line.model) + u',' + QuotedText(line.unit) + u',' +
-            BareNumber(line.quantity) + u',' + BareNumber(line.price) + u',' + BareNumber(line.amount) +
-            u',' + QuotedText(line.remark) + u',' + DigitValues(NumberOf(line.amount));
-        ExecuteStatement(QStringLiteral("insert into ss_saledetail(") + columns + QStringLiteral(")values(") +
-                         values + u')');
+        ExecuteStatement(lineInsert(saleId, line, key));
     }
 }
 
@@ -203,16 +342,16 @@ void AddLineMasterData(const QList<ReceiptLine> &lines) {
     for (const ReceiptLine &line : lines) {
         if (!line.isLine())
             continue;
-        if (isNew(QStringLiteral("select count(goodsid) as iCnt from aa_goods where tablecode=") +
-                  QuotedText(line.code))) {
+        QString spellCode;
+        if (isNew(goodsCount(line.code), line.name, spellCode)) {
             const int key = NextKey(QStringLiteral("aa_goods"));
             ExecuteStatement(
                 QStringLiteral(
                     "insert into "
                     "aa_goods(tablecode,name,namecode,goodsmodal,unit_name,price,goodsid)values(") +
-                QuotedText(line.code) + u',' + QuotedText(line.name) + u',' +
-                QuotedText(GetSpellCode(line.name)) + u',' + QuotedText(line.model) + u',' +
-                QuotedText(line.unit) + u',' + BareNumber(line.price) + u',' + QString::number(key) + u')');
+                QuotedText(line.code) + u',' + QuotedText(line.name) + u',' + QuotedText(spellCode) + u',' +
+                QuotedText(line.model) + u',' + QuotedText(line.unit) + u',' + BareNumber(line.price) + u',' +
+                QString::number(key) + u')');
         }
         if (!line.unit.isEmpty())
             addNamedRowIfNew(QStringLiteral("aa_unit"), QStringLiteral("unitid"), line.unit);
@@ -222,12 +361,12 @@ void AddLineMasterData(const QList<ReceiptLine> &lines) {
 }
 
 void CheckBillCodeFree(const QString &billCode, int exceptSaleId) {
-    if (countOf(QStringLiteral("select count(saleid) as iCnt from ss_sale where billcode=") +
-                QuotedText(billCode) + QStringLiteral(" and saleid<>") + QString::number(exceptSaleId)) != 0)
+    if (countOf(billCodeCountStatement(billCode, exceptSaleId)) != 0)
         throw DuplicateBillCodeError();
 }
 
 SavedReceipt SaveNewReceipt(const ReceiptDraft &draft) {
+    BookSecret(); // read outside the save's transaction, it is kept for the connection
     const ReceiptKeys keys(draft.lines);
     try {
         return writeNewReceipt(draft, keys);

@@ -48,6 +48,10 @@ private slots:
     void failureReasons();
     void unwritableFileIsRefusedAtConnect();
     void transactionTheEngineUndidStaysUndone();
+    void batchGivesEachStatementsRows();
+    void batchFailureUndoesTheWholeBatch_data();
+    void batchFailureUndoesTheWholeBatch();
+    void batchCommitsInTheSameGo();
 };
 
 void DataAccessTest::cleanup() {
@@ -599,6 +603,79 @@ void DataAccessTest::queryOutlivesItsConnection() {
     QVERIFY_THROWS_EXCEPTION(DbError, query.open(QStringLiteral("select count(*) as n from aa_staff")));
     query.setText(QStringLiteral("delete from aa_staff"));
     QVERIFY_THROWS_EXCEPTION(DbError, query.execSql());
+}
+
+// A batch of statements (on a server one round trip): each statement sees the ones before
+// it, and gives its own rows.
+void DataAccessTest::batchGivesEachStatementsRows() {
+    TestAppDir app;
+    DbConnection &conn = ShareDM1->ShareConn;
+    conn.execute("insert into aa_unit(name,namecode,unitid)values('个','G',1)");
+    DbTransaction t(conn);
+    const QList<DbBatchRows> rows =
+        conn.runBatch({{"insert into aa_unit(name,namecode,unitid)values('箱','X',2)"},
+                       {"select name,unitid from aa_unit order by unitid"},
+                       {"select top 1 name from aa_unit where unitid<(select max(unitid) from aa_unit) "
+                        "order by unitid desc"},
+                       {"select name from aa_unit where unitid=99"}});
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0], DbBatchRows());
+    QCOMPARE(rows[1], (DbBatchRows{{"个", "1"}, {"箱", "2"}}));
+    QCOMPARE(rows[2], (DbBatchRows{{"个"}}));
+    QCOMPARE(rows[3], DbBatchRows());
+    QVERIFY(conn.inTransaction());
+    t.commit();
+    QCOMPARE(TestAppDir::value("select count(*) from aa_unit"), QString("2"));
+}
+
+// A failing statement undoes every statement of its batch, and only them: the transaction
+// goes on, with what came before the batch; failedAt names the statement.
+void DataAccessTest::batchFailureUndoesTheWholeBatch_data() {
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("without the commit") << false;
+    QTest::newRow("with the commit") << true;
+}
+
+void DataAccessTest::batchFailureUndoesTheWholeBatch() {
+    QFETCH(bool, commit);
+    TestAppDir app;
+    DbConnection &conn = ShareDM1->ShareConn;
+    DbTransaction t(conn);
+    conn.execute("insert into aa_unit(name,namecode,unitid)values('个','G',1)");
+    int failedAt = -2;
+    try {
+        conn.runBatch({{"insert into aa_unit(name,namecode,unitid)values('箱','X',2)"},
+                       {"insert into nosuchtable(a)values(1)"},
+                       {"insert into aa_unit(name,namecode,unitid)values('盒','H',3)"}},
+                      commit, &failedAt);
+        QFAIL("the failing statement did not raise");
+    } catch (const DbError &error) {
+        QVERIFY2(error.statement().contains("nosuchtable"), qPrintable(error.statement()));
+    }
+    QCOMPARE(failedAt, 1);
+    QVERIFY(conn.inTransaction());
+    conn.execute("insert into aa_unit(name,namecode,unitid)values('袋','D',4)");
+    t.commit();
+    QCOMPARE(TestAppDir::rows("select unitid from aa_unit order by unitid"), QString("1;4"));
+}
+
+void DataAccessTest::batchCommitsInTheSameGo() {
+    TestAppDir app;
+    DbConnection &conn = ShareDM1->ShareConn;
+    {
+        DbTransaction t(conn);
+        conn.execute("insert into aa_unit(name,namecode,unitid)values('个','G',1)");
+        const quint64 serial = conn.workSerial();
+        const QList<DbBatchRows> rows =
+            t.commitAfter({{"insert into aa_unit(name,namecode,unitid)values('箱','X',2)"},
+                           {"select count(*) from aa_unit"}});
+        QCOMPARE(rows.value(1), (DbBatchRows{{"2"}}));
+        QVERIFY(!conn.inTransaction());
+        QVERIFY(conn.workSerial() != serial);
+    } // the guard's rollback finds nothing to undo
+    QCOMPARE(TestAppDir::value("select count(*) from aa_unit"), QString("2"));
+    // Outside a transaction there is nothing to commit.
+    QVERIFY_THROWS_EXCEPTION(DbError, conn.runBatch({{"select count(*) from aa_unit"}}, true));
 }
 
 QTEST_GUILESS_MAIN(DataAccessTest)

@@ -45,6 +45,7 @@ private slots:
     void progressIsReported();
     void fiftyThousandRows();
     void partUndoneInsideOneTransaction();
+    void secretIsReadOncePerOpening();
 
 private:
     std::unique_ptr<TestAppDir> m_app;
@@ -257,4 +258,17 @@ void LogChainTest::partUndoneInsideOneTransaction() {
 }
 
 QTEST_GUILESS_MAIN(LogChainTest)
+// The secret is read once per opening of the connection (it is made once and never changed);
+// a restore or another book comes with a new opening, which reads it again.
+void LogChainTest::secretIsReadOncePerOpening() {
+    const QByteArray first = BookSecret();
+    QCOMPARE(first.size(), BookSecretBytes);
+    const QString other = NewBookSecretHex();
+    TestAppDir::exec("update xt_booksecret set secret='" + other + "' where secretid=1");
+    QCOMPARE(BookSecret(), first);
+    ShareDM1->ShareConn.close();
+    ShareDM1->ShareConn.open();
+    QCOMPARE(BookSecret(), QByteArray::fromHex(other.toLatin1()));
+}
+
 #include "LogChainTest.moc"

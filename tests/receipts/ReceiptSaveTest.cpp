@@ -7,6 +7,7 @@
 
 #include "data/Clock.h"
 #include "data/Globals.h"
+#include "data/OperationLog.h"
 #include "data/SchemaUpgrade.h"
 #include "data/Sharedm2.h"
 #include "receipts/ReceiptCheck.h"
@@ -48,6 +49,8 @@ private slots:
     void knownPartyAndMethodAreReused();
     void failedSaveLeavesNothing_data();
     void failedSaveLeavesNothing();
+    void refusedLogRowDoesNotStopTheSave_data();
+    void refusedLogRowDoesNotStopTheSave();
 
 private:
     ReceiptDraft receipt() const;
@@ -298,6 +301,11 @@ void ReceiptSaveTest::failedSaveLeavesNothing_data() {
                                         << "";
     QTest::newRow("remark upkeep fails") << "aa_remark"
                                          << "";
+    // The header goes last, with the commit.
+    QTest::newRow("header insert fails") << "ss_sale"
+                                         << "";
+    QTest::newRow("key counter fails") << "xt_tablekey"
+                                       << "";
     // Numbers go into the statement bare: anything else in a number cell must stop the save
     // before it reaches a statement.
     QTest::newRow("statement text in a quantity") << ""
@@ -319,7 +327,8 @@ void ReceiptSaveTest::failedSaveLeavesNothing() {
     d.lines = {line, row("X2|1|1|1")};
     d.total = "7";
     if (!trigger.isEmpty())
-        ForcedFailure::refuse(ShareDM1->ShareConn, "refuse", trigger, "insert");
+        ForcedFailure::refuse(ShareDM1->ShareConn, "refuse", trigger,
+                              trigger == u"xt_tablekey" ? "update" : "insert");
     else if (!badCell.isEmpty())
         d.lines[1].quantity = badCell;
     else
@@ -328,6 +337,34 @@ void ReceiptSaveTest::failedSaveLeavesNothing() {
     QVERIFY_THROWS_EXCEPTION(std::exception, SaveNewReceipt(d));
     QVERIFY(!ShareDM1->ShareConn.inTransaction());
     QCOMPARE(StoredReceiptData(), before);
+}
+
+// The log never interrupts the save it records: a log row the database refuses leaves the
+// receipt saved without it, and says why.
+void ReceiptSaveTest::refusedLogRowDoesNotStopTheSave_data() {
+    QTest::addColumn<bool>("dropLog");
+    QTest::newRow("the row refused") << false;
+    QTest::newRow("the log table missing") << true;
+}
+
+void ReceiptSaveTest::refusedLogRowDoesNotStopTheSave() {
+    QFETCH(bool, dropLog);
+    if (dropLog)
+        ShareDM1->ShareConn.executeNative("drop table xt_log");
+    else
+        ForcedFailure::refuse(ShareDM1->ShareConn, "refuse", "xt_log", "insert");
+    ReceiptDraft d = receipt();
+    d.billCode.clear();
+    d.total = "6";
+    d.lines = {row("X1|2|3|6")};
+    const SavedReceipt saved = SaveNewReceipt(d);
+    QCOMPARE(saved.billCode, QString("0000001"));
+    QCOMPARE(TestAppDir::rows("select saleid,billcode from ss_sale"), QString("1|0000001"));
+    QCOMPARE(TestAppDir::value("select count(*) from ss_saledetail"), QString("1"));
+    QVERIFY(!LastLogFailure().isEmpty());
+    if (!dropLog)
+        QCOMPARE(TestAppDir::value("select count(*) from xt_log where billcode='0000001'"), QString("0"));
+    QVERIFY(!ShareDM1->ShareConn.inTransaction());
 }
 
 QTEST_GUILESS_MAIN(ReceiptSaveTest)

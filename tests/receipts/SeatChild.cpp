@@ -1,8 +1,9 @@
 // One seat of the concurrency tests: connects to the book a connection string names, as the
 // operator given, and saves four-line receipts one after another through the program's own
-// save. Prints "DONE saved errors slowest-ms total-ms lock-wait-ms waits-over-200-ms" at the end
-// (the longest time one save waited for locks, and how many saves waited longer than 200 ms);
-// each failure on stderr.
+// save. Prints "DONE saved errors slowest-ms total-ms lock-wait-ms waits-over-200-ms
+// median-hold-us longest-hold-us" at the end (the longest time one save waited for locks, how
+// many saves waited longer than 200 ms, and how long a save held the book's lock, from taking
+// it to the end of the save); each failure on stderr.
 #include "data/BookWriteLock.h"
 #include "data/Globals.h"
 #include "data/Sharedm2.h"
@@ -13,9 +14,11 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <vector>
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
@@ -48,12 +51,14 @@ int main(int argc, char *argv[]) {
     qint64 slowest = 0;
     qint64 longestWait = 0;
     int longWaits = 0;
+    std::vector<qint64> holds;
     QElapsedTimer total;
     total.start();
     for (int i = 0; i < count; ++i) {
         QElapsedTimer one;
         one.start();
         const qint64 waitedBefore = TotalBookLockWait();
+        const qint64 lockedBefore = LastBookLockTakenAt();
         try {
             SaveNewReceipt(draft);
             ++saved;
@@ -61,13 +66,23 @@ int main(int argc, char *argv[]) {
             ++errors;
             std::fprintf(stderr, "save %d: %s\n", i + 1, error.what());
         }
+        if (LastBookLockTakenAt() != lockedBefore) {
+            const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+            holds.push_back((now - LastBookLockTakenAt()) / 1000);
+        }
         slowest = std::max(slowest, one.elapsed());
         const qint64 waited = (TotalBookLockWait() - waitedBefore) / 1000;
         longestWait = std::max(longestWait, waited);
         longWaits += waited > 200 ? 1 : 0;
     }
-    std::printf("DONE %d %d %lld %lld %lld %d\n", saved, errors, static_cast<long long>(slowest),
-                static_cast<long long>(total.elapsed()), static_cast<long long>(longestWait), longWaits);
+    std::sort(holds.begin(), holds.end());
+    const qint64 medianHold = holds.empty() ? 0 : holds[holds.size() / 2];
+    const qint64 longestHold = holds.empty() ? 0 : holds.back();
+    std::printf("DONE %d %d %lld %lld %lld %d %lld %lld\n", saved, errors, static_cast<long long>(slowest),
+                static_cast<long long>(total.elapsed()), static_cast<long long>(longestWait), longWaits,
+                static_cast<long long>(medianHold), static_cast<long long>(longestHold));
     DisconnectDatabase();
     return errors == 0 ? 0 : 1;
 }

@@ -6,14 +6,17 @@
 #include "data/BillNumbering.h"
 #include "data/Clock.h"
 #include "data/Globals.h"
+#include "data/OperationLog.h"
 #include "data/SchemaUpgrade.h"
 #include "data/Sharedm2.h"
 
 #include <QHash>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -29,6 +32,16 @@ QStringList column(const QString &statement) {
     return all.isEmpty() ? QStringList() : all.split(u';');
 }
 
+// The first count numbers of the receipt rule today.
+QStringList firstNumbers(int count) {
+    const BillRule rule = ReadBillRule(Numbering::Receipt);
+    const QString prefix = BillCodePrefix(rule, Clock::today());
+    QStringList numbers;
+    for (int serial = 1; serial <= count; ++serial)
+        numbers.append(prefix + PadSerial(serial, static_cast<int>(rule.startNo.size())));
+    return numbers;
+}
+
 } // namespace
 
 class SeatsTest : public QObject {
@@ -36,6 +49,7 @@ class SeatsTest : public QObject {
 
 private slots:
     void concurrentSavesOnServer();
+    void killedSeatLeavesNothingHalfSaved();
 };
 
 void SeatsTest::concurrentSavesOnServer() {
@@ -59,32 +73,34 @@ void SeatsTest::concurrentSavesOnServer() {
     qint64 longest = 0;
     qint64 lockWait = 0;
     int longWaits = 0;
+    QList<qint64> medianHolds;
+    qint64 longestHold = 0;
     for (auto &child : children) {
         QVERIFY(child->waitForFinished(600000));
         const QString out = QString::fromLocal8Bit(child->readAllStandardOutput()).trimmed();
         const QString err = QString::fromLocal8Bit(child->readAllStandardError());
         QVERIFY2(child->exitCode() == 0, qPrintable(out + u'\n' + err));
         const QStringList done = out.split(u' ');
-        QCOMPARE(done.size(), 7);
+        QCOMPARE(done.size(), 9);
         QCOMPARE(done[1].toInt(), perSeat);
         QCOMPARE(done[2].toInt(), 0);
         slowest = std::max(slowest, done[3].toLongLong());
         longest = std::max(longest, done[4].toLongLong());
         lockWait = std::max(lockWait, done[5].toLongLong());
         longWaits += done[6].toInt();
+        medianHolds.append(done[7].toLongLong());
+        longestHold = std::max(longestHold, done[8].toLongLong());
     }
+    std::sort(medianHolds.begin(), medianHolds.end());
     qInfo("%d seats x %d receipts: %lld ms in all, slowest save %lld ms, longest lock wait %lld ms, "
-          "%d saves waited over 200 ms",
+          "%d saves waited over 200 ms; book lock held %.1f ms per save (median of the seats' medians), "
+          "longest %.1f ms",
           seats, perSeat, static_cast<long long>(longest), static_cast<long long>(slowest),
-          static_cast<long long>(lockWait), longWaits);
+          static_cast<long long>(lockWait), longWaits, medianHolds.value(medianHolds.size() / 2) / 1000.0,
+          longestHold / 1000.0);
 
     // The numbers: exactly the rule's first ones, each once.
-    const BillRule rule = ReadBillRule(Numbering::Receipt);
-    const QString prefix = BillCodePrefix(rule, Clock::today());
-    QStringList expected;
-    for (int serial = 1; serial <= total; ++serial)
-        expected.append(prefix + PadSerial(serial, static_cast<int>(rule.startNo.size())));
-    QCOMPARE(column("select billcode from ss_sale order by billcode"), expected);
+    QCOMPARE(column("select billcode from ss_sale order by billcode"), firstNumbers(total));
 
     // The keys: distinct; every receipt with its four lines.
     QCOMPARE(TestAppDir::value("select count(*) from (select distinct saleid from ss_sale) as k"),
@@ -128,6 +144,53 @@ void SeatsTest::concurrentSavesOnServer() {
     // The seats saved at the same time: their rows interleave rather than follow one another.
     if (seats > 1)
         QVERIFY2(seatChanges > seats - 1, qPrintable(QString::number(seatChanges)));
+    // Each row follows the one committed before it in the log's chain, whichever seat wrote it.
+    const LogChainState chain = VerifyLogChain();
+    QVERIFY(chain.chained);
+    QVERIFY2(chain.intact, qPrintable(QString::number(chain.firstBrokenLogId)));
+    QVERIFY(chain.rows >= total);
+}
+
+// A seat killed while it saves (most likely inside a save: it does nothing else) leaves no part
+// of a receipt, no number taken and no log row; the others go on saving.
+void SeatsTest::killedSeatLeavesNothingHalfSaved() {
+    if (!TestServer::isAvailable())
+        QSKIP("QUILLO_TEST_SERVER names no test server: several seats need one");
+    TestAppDir app;
+    UpgradeSchema();
+    const auto startSeat = [](const QString &name, int receipts) {
+        auto child = std::make_unique<QProcess>();
+        child->start(QStringLiteral(SEAT_CHILD), QStringList{ConnString, name, QString::number(receipts)});
+        return child;
+    };
+    const auto victim = startSeat(QStringLiteral("座席K"), 100000);
+    QVERIFY(victim->waitForStarted());
+    const auto one = startSeat(QStringLiteral("座席1"), 40);
+    const auto two = startSeat(QStringLiteral("座席2"), 40);
+    // Once the victim has saved a few, at a moment of its saving nobody chose.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        TestAppDir::value("select count(*) from ss_sale where opname='座席K'").toInt() >= 5, 60000);
+    QTest::qWait(QRandomGenerator::global()->bounded(50));
+    victim->kill();
+    QVERIFY(victim->waitForFinished(10000));
+    for (QProcess *seat : {one.get(), two.get()}) {
+        QVERIFY(seat->waitForFinished(600000));
+        QVERIFY2(seat->exitCode() == 0, qPrintable(QString::fromLocal8Bit(seat->readAllStandardError())));
+    }
+    QCOMPARE(TestAppDir::value("select count(*) from ss_sale where opname<>'座席K'"), QString("80"));
+
+    const int total = TestAppDir::value("select count(*) from ss_sale").toInt();
+    QCOMPARE(column("select billcode from ss_sale order by billcode"), firstNumbers(total));
+    QCOMPARE(TestAppDir::value("select count(*) from ss_saledetail"), QString::number(total * 4));
+    QCOMPARE(TestAppDir::value(
+                 "select count(*) from ss_saledetail where saleid not in (select saleid from ss_sale)"),
+             QString("0"));
+    QCOMPARE(TestAppDir::value("select count(*) from xt_log where logflag=1"), QString::number(total));
+    QCOMPARE(TestAppDir::value("select count(*) from xt_log where logflag=1 and billid not in "
+                               "(select saleid from ss_sale)"),
+             QString("0"));
+    const LogChainState chain = VerifyLogChain();
+    QVERIFY2(chain.intact, qPrintable(QString::number(chain.firstBrokenLogId)));
 }
 
 QTEST_GUILESS_MAIN(SeatsTest)
