@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 DbConnection::~DbConnection() {
     close();
@@ -232,6 +233,7 @@ void DbConnection::close() {
     m_engine.reset();
     m_lock.reset();
     m_transactionOpen = false;
+    m_beforeCommit = {};
     m_fileName.clear();
 }
 
@@ -250,6 +252,7 @@ void DbConnection::beginTrans() {
         throw DbError(QStringLiteral("数据库未连接。"));
     if (m_transactionOpen || inTransaction())
         throw DbError(QStringLiteral("事务已经开始，不能再开始新的事务。"));
+    m_beforeCommit = {};
     m_engine->begin();
     m_transactionOpen = true;
 }
@@ -265,6 +268,8 @@ void DbConnection::commitTrans() {
         checkTransaction(QStringLiteral("commit"));
         if (!inTransaction())
             throw DbError(QStringLiteral("没有可提交的事务。"));
+        if (m_beforeCommit)
+            std::exchange(m_beforeCommit, {})();
         closeTransactionQueries();
         renewWorkSerial();
         m_engine->commit();
@@ -277,6 +282,7 @@ void DbConnection::commitTrans() {
 
 void DbConnection::rollbackTrans() {
     renewWorkSerial();
+    m_beforeCommit = {};
     if (m_transactionOpen)
         closeTransactionQueries();
     m_transactionOpen = false;
@@ -293,8 +299,11 @@ void DbConnection::execute(const QString &jetStatement) {
 void DbConnection::executeNative(const QString &sqliteStatements) {
     DbEngine &e = engine(sqliteStatements);
     checkTransaction(sqliteStatements);
-    if (sqliteStatements.trimmed().startsWith(QLatin1StringView("rollback"), Qt::CaseInsensitive))
+    const QString text = sqliteStatements.trimmed();
+    if (text.startsWith(QLatin1StringView("rollback"), Qt::CaseInsensitive))
         renewWorkSerial();
+    else if (m_beforeCommit && text.startsWith(QLatin1StringView("savepoint"), Qt::CaseInsensitive))
+        m_beforeCommit();
     e.run(sqliteStatements, sqliteStatements);
 }
 

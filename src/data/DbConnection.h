@@ -3,6 +3,7 @@
 #include "data/DatabaseLock.h"
 #include "data/DbEngine.h"
 
+#include <functional>
 #include <memory>
 
 #include <QList>
@@ -78,6 +79,11 @@ public:
     // ever share a number, so that what a caller noted about one transaction is never taken
     // for another's.
     quint64 workSerial() const { return m_workSerial; }
+    // Work that a routine holds in memory for the open transaction and writes only once (the
+    // key counters of NextKey on a server): run before the commit, and before a savepoint so
+    // that a rollback to it finds that work written. For the open transaction only; a failure
+    // of it fails the commit, which then rolls the whole transaction back.
+    void writeBeforeCommit(std::function<void()> write) { m_beforeCommit = std::move(write); }
 
     // Runs one Jet statement that returns no rows.
     void execute(const QString &jetStatement);
@@ -116,6 +122,7 @@ private:
     std::unique_ptr<DbEngine> m_engine;
     bool m_transactionOpen = false; // beginTrans ran, commitTrans or rollbackTrans not yet
     quint64 m_workSerial = 0;
+    std::function<void()> m_beforeCommit;
     void renewWorkSerial();
     QString m_connString;
     QString m_fileName;
