@@ -6,7 +6,6 @@
 
 #include "data/DbSavepoint.h"
 #include "data/DbTransaction.h"
-#include "data/Globals.h"
 #include "data/Sharedm2.h"
 #include "data/StatementRoutines.h"
 
@@ -36,10 +35,9 @@ QString remarkRows() {
     return TestAppDir::rows("select count(remarkid),min(remarkid),max(remarkid) from aa_remark");
 }
 
-// Runs work in a child process on a connection of its own and returns how it ended (waitpid's
-// status). The test's own connection is closed meanwhile and opened again afterwards.
-int inChild(const std::function<void()> &work) {
-    DisconnectDatabase();
+// Starts work in a child process on a connection of its own; the test's connection is closed
+// meanwhile. The child ends with 0 when the work went through.
+pid_t startSeat(const std::function<void()> &work) {
     const pid_t child = fork();
     if (child == 0) {
         try {
@@ -51,11 +49,7 @@ int inChild(const std::function<void()> &work) {
         }
         _exit(0);
     }
-    int status = 0;
-    if (child > 0)
-        waitpid(child, &status, 0);
-    ConnectDatabase();
-    return status;
+    return child;
 }
 
 } // namespace
@@ -207,19 +201,8 @@ void KeyCounterTest::seatsTakingKeysAtOnce() {
             }
         }};
     for (const auto &seat : work) {
-        const pid_t child = fork();
-        if (child == 0) {
-            try {
-                ConnectDatabase();
-                seat();
-                DisconnectDatabase();
-            } catch (...) {
-                _exit(1);
-            }
-            _exit(0);
-        }
-        QVERIFY(child > 0);
-        seats.push_back(child);
+        seats.push_back(startSeat(seat));
+        QVERIFY(seats.back() > 0);
     }
     for (const pid_t child : seats) {
         int status = 0;
@@ -239,12 +222,17 @@ void KeyCounterTest::killedSeatLeavesNothing_data() {
 
 void KeyCounterTest::killedSeatLeavesNothing() {
     QFETCH(int, keys);
-    const int status = inChild([keys] {
+    DisconnectDatabase();
+    const pid_t seat = startSeat([keys] {
         ShareDM1->ShareConn.beginTrans();
         for (int i = 0; i < keys; ++i)
             remarkRow();
         raise(SIGKILL);
     });
+    QVERIFY(seat > 0);
+    int status = 0;
+    QCOMPARE(waitpid(seat, &status, 0), seat);
+    ConnectDatabase();
     QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
              "the seat was not killed in its transaction");
     QCOMPARE(remarkRows(), QString("0||"));
