@@ -81,8 +81,9 @@ public:
     quint64 workSerial() const { return m_workSerial; }
     // Work that a routine holds in memory for the open transaction and writes only once (the
     // key counters of NextKey on a server): run before the commit, and before a savepoint so
-    // that a rollback to it finds that work written. For the open transaction only; a failure
-    // of it fails the commit, which then rolls the whole transaction back.
+    // that a rollback to it finds that work written. For the open transaction only (one piece
+    // of work: setting another replaces it); a failure of it fails the commit, which then rolls
+    // the whole transaction back.
     void writeBeforeCommit(std::function<void()> write) { m_beforeCommit = std::move(write); }
 
     // Runs one Jet statement that returns no rows.
