@@ -27,7 +27,7 @@ SERVER_TESTS := test_server_engine test_statement_routines test_statement_cache 
 	test_catalogues test_goods_catalogue test_edit_pattern test_bill_numbering test_log_chain \
 	test_schema_upgrade test_data_access test_settings_forms test_book_copy test_connection_dialog \
 	test_seats test_edit_conflict test_record_conflict test_server_housekeeping test_server_commands \
-	test_connection_loss \
+	test_connection_loss test_key_counter \
 	test_jet_dialect
 test: build
 	@bash scripts/check-source.sh

@@ -319,3 +319,42 @@ bool UseCopyOfBenchDatabase(const QString &dir, const QString &copyDir) {
     ConnString = BuildConnString(AppDir);
     return true;
 }
+
+namespace {
+void runAsAdministrator(const QString &adminConnString, const QString &statement) {
+    DbConnection admin;
+    admin.setConnectionString(adminConnString);
+    admin.open();
+    admin.executeNative(statement);
+}
+} // namespace
+
+QString CreateServerBenchBook(const QString &adminConnString, const QString &database) {
+    runAsAdministrator(adminConnString, QStringLiteral("drop database if exists ") + database +
+                                            QStringLiteral(" with (force)"));
+    runAsAdministrator(adminConnString,
+                       QStringLiteral("create database ") + database + QStringLiteral(" template template0"));
+    QStringList parts;
+    for (const QString &part : adminConnString.split(u';', Qt::SkipEmptyParts)) {
+        const QString key = part.section(u'=', 0, 0).trimmed();
+        if (key.compare(u"Initial Catalog", Qt::CaseInsensitive) != 0 &&
+            key.compare(u"Database", Qt::CaseInsensitive) != 0)
+            parts << part;
+    }
+    parts << QStringLiteral("Initial Catalog=") + database;
+    const QString connString = parts.join(u';');
+    DbConnection creation;
+    creation.setConnectionString(connString);
+    creation.open();
+    CreateServerDatabase(creation);
+    return connString;
+}
+
+void DropServerBenchBook(const QString &adminConnString, const QString &database) {
+    try {
+        runAsAdministrator(adminConnString, QStringLiteral("drop database if exists ") + database +
+                                                QStringLiteral(" with (force)"));
+    } catch (const std::exception &) {
+        // A database left behind holds nothing but benchmark rows.
+    }
+}

@@ -24,3 +24,10 @@ void GenerateBenchDatabase(const QString &dir, const BenchSizes &sizes,
 // generated database) and points AppDir and ConnString at the copy. False, with a message on
 // stderr, when the file cannot be copied.
 bool UseCopyOfBenchDatabase(const QString &dir, const QString &copyDir);
+
+// A fresh, empty book in the database named database beside the one adminConnString names on a
+// server (replacing one of that name), with the tables, indexes and rows of a new book. Returns
+// its connection string; raises DbError on failure.
+QString CreateServerBenchBook(const QString &adminConnString, const QString &database);
+// Drops that database again (connections to it are ended); never raises.
+void DropServerBenchBook(const QString &adminConnString, const QString &database);

@@ -1,6 +1,10 @@
 // Import benchmark: 10,000 goods rows read from an .xls and from an .xlsx workbook and
 // imported into a fresh database in the steps the wizard runs (100 ms each), with the wall
 // time, this thread's CPU time, the longest step and the load average of the machine.
+//   quillo-bench-import [--server "Provider=PostgreSQL;…"]
+// With --server the fresh book is the database quillo_bench_import beside the one named
+// (dropped again at the end), and the file's time limit does not apply.
+#include "BenchDatabase.h"
 #include "CpuTiming.h"
 #include "data/DatabaseFile.h"
 #include "data/Globals.h"
@@ -16,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <ctime>
+#include <exception>
 
 namespace {
 QTextStream out(stdout);
@@ -26,20 +31,27 @@ double threadCpuMs() {
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
-// A fresh application directory with a database brought up to date.
-void freshDatabase(const QString &dir) {
+const QString ServerBook = QStringLiteral("quillo_bench_import");
+
+// A fresh application directory with a database brought up to date; on the server named by
+// adminConn when that is not empty.
+void freshDatabase(const QString &dir, const QString &adminConn) {
     AppDir = dir;
-    ConnString = BuildConnString(AppDir);
-    const QString path = QDir(dir).filePath(DatabaseFileName);
-    QFile::remove(path);
-    CreateDatabase(path, DbConnection::parseConnectionString(ConnString).password);
+    if (adminConn.isEmpty()) {
+        ConnString = BuildConnString(AppDir);
+        const QString path = QDir(dir).filePath(DatabaseFileName);
+        QFile::remove(path);
+        CreateDatabase(path, DbConnection::parseConnectionString(ConnString).password);
+    } else {
+        ConnString = CreateServerBenchBook(adminConn, ServerBook);
+    }
     ConnectDatabase();
     UpgradeSchema();
 }
 
-bool run(const QString &workbook, double limitMs) {
+bool run(const QString &workbook, double limitMs, const QString &adminConn) {
     QTemporaryDir dir;
-    freshDatabase(dir.path());
+    freshDatabase(dir.path(), adminConn);
     const QString load = LoadAverage();
     QElapsedTimer wall;
     wall.start();
@@ -61,22 +73,43 @@ bool run(const QString &workbook, double limitMs) {
     const double totalMs = wall.nsecsElapsed() / 1e6;
     const double totalCpu = threadCpuMs() - cpu0;
     DisconnectDatabase();
-    const bool ok =
-        import.successLines().size() == 10000 && import.errorLines().isEmpty() && totalMs < limitMs;
+    if (!adminConn.isEmpty())
+        DropServerBenchBook(adminConn, ServerBook);
+    const bool ok = import.successLines().size() == 10000 && import.errorLines().isEmpty() &&
+                    (limitMs <= 0 || totalMs < limitMs);
     out << QFileInfo(workbook).fileName() << ": " << import.successLines().size() << " rows imported, "
         << import.errorLines().size() << " failed; total " << QString::number(totalMs, 'f', 0) << " ms wall, "
         << QString::number(totalCpu, 'f', 0) << " ms thread CPU (reading " << QString::number(readMs, 'f', 0)
         << " ms wall, " << QString::number(readCpu, 'f', 0) << " ms CPU); " << steps << " steps, longest "
-        << QString::number(longestStep, 'f', 0) << " ms; load average " << load << "; limit "
-        << QString::number(limitMs, 'f', 0) << " ms: " << (ok ? "ok" : "FAILED") << Qt::endl;
+        << QString::number(longestStep, 'f', 0) << " ms; load average " << load;
+    if (limitMs > 0)
+        out << "; limit " << QString::number(limitMs, 'f', 0) << " ms";
+    out << (adminConn.isEmpty() ? "" : " (server)") << ": " << (ok ? "ok" : "FAILED") << Qt::endl;
     return ok;
 }
 } // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QString adminConn;
+    if (args.size() == 2 && args[0] == QStringLiteral("--server") &&
+        DbConnection::parseConnectionString(args[1]).server) {
+        adminConn = args[1];
+    } else if (!args.isEmpty()) {
+        out << "usage: quillo-bench-import [--server \"Provider=PostgreSQL;…\"]" << Qt::endl;
+        return 2;
+    }
     bool ok = true;
-    for (const char *name : {"goods10000.xls", "goods10000.xlsx"})
-        ok = run(QStringLiteral(IMPORT_BENCH_DATA "/") + QString::fromLatin1(name), 2000) && ok;
+    for (const char *name : {"goods10000.xls", "goods10000.xlsx"}) {
+        try {
+            ok = run(QStringLiteral(IMPORT_BENCH_DATA "/") + QString::fromLatin1(name),
+                     adminConn.isEmpty() ? 2000 : 0, adminConn) &&
+                 ok;
+        } catch (const std::exception &error) {
+            out << name << ": failed: " << error.what() << Qt::endl;
+            ok = false;
+        }
+    }
     return ok ? 0 : 1;
 }

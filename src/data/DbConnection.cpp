@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 DbConnection::~DbConnection() {
     close();
@@ -232,6 +233,14 @@ QList<DbBatchRows> DbConnection::runBatch(const QList<BatchStatement> &statement
             translated.append(statement.native ? statement.text : e.translate(statement.text));
             jet.append(statement.text);
         }
+        // Keys counted so far are written to their rows first: the commit must find them there,
+        // and a failing batch is rolled back to a savepoint of its own.
+        if (m_beforeCommit && inTransaction()) {
+            if (commit)
+                std::exchange(m_beforeCommit, {})();
+            else
+                m_beforeCommit();
+        }
         if (commit) {
             checkTransaction(QStringLiteral("commit"));
             if (!inTransaction())
@@ -321,6 +330,7 @@ void DbConnection::close() {
     m_openSerial = nextOpenSerial();
     m_lock.reset();
     m_transactionOpen = false;
+    m_beforeCommit = {};
     m_fileName.clear();
 }
 
@@ -339,6 +349,7 @@ void DbConnection::beginTrans() {
         throw DbError(QStringLiteral("数据库未连接。"));
     if (m_transactionOpen || inTransaction())
         throw DbError(QStringLiteral("事务已经开始，不能再开始新的事务。"));
+    m_beforeCommit = {};
     m_engine->begin();
     m_transactionOpen = true;
 }
@@ -354,6 +365,8 @@ void DbConnection::commitTrans() {
         checkTransaction(QStringLiteral("commit"));
         if (!inTransaction())
             throw DbError(QStringLiteral("没有可提交的事务。"));
+        if (m_beforeCommit)
+            std::exchange(m_beforeCommit, {})();
         closeTransactionQueries();
         renewWorkSerial();
         m_engine->commit();
@@ -366,6 +379,7 @@ void DbConnection::commitTrans() {
 
 void DbConnection::rollbackTrans() {
     renewWorkSerial();
+    m_beforeCommit = {};
     if (m_transactionOpen)
         closeTransactionQueries();
     m_transactionOpen = false;
@@ -382,8 +396,11 @@ void DbConnection::execute(const QString &jetStatement) {
 void DbConnection::executeNative(const QString &sqliteStatements) {
     DbEngine &e = engine(sqliteStatements);
     checkTransaction(sqliteStatements);
-    if (sqliteStatements.trimmed().startsWith(QLatin1StringView("rollback"), Qt::CaseInsensitive))
+    const QString text = sqliteStatements.trimmed();
+    if (text.startsWith(QLatin1StringView("rollback"), Qt::CaseInsensitive))
         renewWorkSerial();
+    else if (m_beforeCommit && text.startsWith(QLatin1StringView("savepoint"), Qt::CaseInsensitive))
+        m_beforeCommit();
     e.run(sqliteStatements, sqliteStatements);
 }
 

@@ -3,6 +3,7 @@
 #include "data/DatabaseLock.h"
 #include "data/DbEngine.h"
 
+#include <functional>
 #include <memory>
 
 #include <QList>
@@ -78,6 +79,12 @@ public:
     // ever share a number, so that what a caller noted about one transaction is never taken
     // for another's.
     quint64 workSerial() const { return m_workSerial; }
+    // Work that a routine holds in memory for the open transaction and writes only once (the
+    // key counters of NextKey on a server): run before the commit, and before a savepoint so
+    // that a rollback to it finds that work written. For the open transaction only (one piece
+    // of work: setting another replaces it); a failure of it fails the commit, which then rolls
+    // the whole transaction back.
+    void writeBeforeCommit(std::function<void()> write) { m_beforeCommit = std::move(write); }
 
     // Runs one Jet statement that returns no rows.
     void execute(const QString &jetStatement);
@@ -134,6 +141,7 @@ private:
     bool m_transactionOpen = false; // beginTrans ran, commitTrans or rollbackTrans not yet
     quint64 m_workSerial = 0;
     quint64 m_openSerial = 0;
+    std::function<void()> m_beforeCommit;
     void renewWorkSerial();
     QString m_connString;
     QString m_fileName;

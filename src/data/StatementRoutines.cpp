@@ -73,17 +73,68 @@ int takeKey(const QString &table) {
 }
 } // namespace
 
+namespace {
+// On a server every update of a row leaves a new version of it, and until the commit the
+// transaction's later reads of the row walk all of them: a counter row written once per key
+// would make a transaction that takes thousands of keys cost quadratic time. So a transaction
+// takes the first key of a table from its counter row as above (the update locks the row for
+// the rest of the transaction: no other seat takes keys of that table until the commit), counts
+// the later keys here, and writes the row once more before the commit. A savepoint writes the
+// counters first, so that a rollback to it leaves the row at the keys taken before it; the
+// counting then starts again from the row. A rollback drops the counting with the rest.
+struct CountedKeys {
+    quint64 work = 0; // DbConnection::workSerial() of the transaction counted for
+    struct Counter {
+        QString table;
+        int written = 0; // what the counter row holds
+        int last = 0;    // the last key handed out
+    };
+    QHash<QString, Counter> counters; // by table name in lower case
+};
+CountedKeys counted;
+
+void writeCountedKeys() {
+    if (counted.work != ShareDM1->ShareConn.workSerial())
+        return;
+    for (CountedKeys::Counter &counter : counted.counters) {
+        if (counter.last == counter.written)
+            continue;
+        ShareDM1->ShareUpdate1.execSql(QStringLiteral("update xt_tablekey set maxkey=") +
+                                       QString::number(counter.last) + KeyCounterCondition + counter.table +
+                                       u'\'');
+        counter.written = counter.last;
+    }
+}
+
+int countedKey(DbConnection &connection, const QString &table) {
+    const QString name = table.toLower();
+    if (counted.work == connection.workSerial()) {
+        const auto counter = counted.counters.find(name);
+        if (counter != counted.counters.end())
+            return ++counter->last;
+    } else {
+        counted.counters.clear();
+        counted.work = connection.workSerial();
+        connection.writeBeforeCommit(writeCountedKeys);
+    }
+    const int key = takeKey(table);
+    counted.counters.insert(name, {table, key, key});
+    return key;
+}
+} // namespace
+
 int NextKey(const QString &table) {
     DbConnection &connection = ShareDM1->ShareConn;
-    if (connection.isServer() && !connection.inTransaction()) {
-        // On a server the read and the write of the counter must not be split by another
-        // seat's: a transaction of their own that holds the book's write lock.
-        DbTransaction transaction(connection);
-        const int key = takeKey(table);
-        transaction.commit();
-        return key;
-    }
-    return takeKey(table);
+    if (!connection.isServer())
+        return takeKey(table);
+    if (connection.inTransaction())
+        return countedKey(connection, table);
+    // On a server the read and the write of the counter must not be split by another seat's:
+    // a transaction of their own that holds the book's write lock.
+    DbTransaction transaction(connection);
+    const int key = takeKey(table);
+    transaction.commit();
+    return key;
 }
 
 namespace {

@@ -12,6 +12,10 @@ QString QuoteSql(const QString &text);
 // Hands out the next key of a table from xt_tablekey, inside the caller's transaction (on a
 // server, outside one, in a transaction of its own), holding the book's write lock there.
 // Raises DbError on failure. Reads on ShareQuery1 and closes it.
+// On a server a transaction writes a table's counter row at its first key of that table (which
+// locks the row until the commit) and then once more before the commit or a savepoint, not
+// per key: in between, the transaction's own reads of the row show it as at that first key,
+// and the transaction may write the row itself only after its last key of that table.
 int NextKey(const QString &table);
 
 // A run of keys of one table taken at once: first, first + 1, … first + count - 1.

@@ -202,19 +202,18 @@ void LogChainTest::progressIsReported() {
 }
 
 void LogChainTest::fiftyThousandRows() {
-    // Written as operations write them: a thousand rows to a transaction. (On the server a
-    // transaction that takes thousands of keys leaves a version of the key counter's row per
-    // key, and every later read of the counter walks all of them.)
+    // Written in one transaction: 50,000 keys of one counter in one transaction cost no more
+    // per key than a few (on a server too).
     const int count = 50000;
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < count;) {
+    {
         DbTransaction transaction(ShareDM1->ShareConn);
-        for (const int end = i + 1000; i < end; ++i)
+        for (int i = 0; i < count; ++i)
             WriteLog(LogPrintedReceipt, QString::number(i), i, 1);
         transaction.commit();
     }
-    qInfo("WriteLog of %d rows, a thousand to a transaction: %lld ms", count, timer.elapsed());
+    qInfo("WriteLog of %d rows in one transaction: %lld ms", count, timer.elapsed());
     timer.restart();
     const LogChainState state = VerifyLogChain();
     const qint64 ms = timer.elapsed();

@@ -115,15 +115,25 @@ void StatementRoutinesTest::nulInAStatementIsRefused() {
 }
 
 void StatementRoutinesTest::nextKeyStartsAtOneAndCounts() {
-    DbTransaction t(ShareDM1->ShareConn);
-    QCOMPARE(NextKey("xt_log"), 1);
-    QCOMPARE(TestAppDir::rows("select tablename,maxkey from xt_tablekey where tablename='xt_log'"),
-             QString("xt_log|1"));
-    QCOMPARE(NextKey("xt_log"), 2);
-    QCOMPARE(TestAppDir::value("select maxkey from xt_tablekey where tablename='xt_log'"), QString("2"));
-    // Counters are per table.
-    QCOMPARE(NextKey("aa_staff"), 2);
-    t.commit();
+    {
+        DbTransaction t(ShareDM1->ShareConn);
+        QCOMPARE(NextKey("xt_log"), 1);
+        QCOMPARE(TestAppDir::rows("select tablename,maxkey from xt_tablekey where tablename='xt_log'"),
+                 QString("xt_log|1"));
+        QCOMPARE(NextKey("xt_log"), 2);
+        // The file writes the counter per key; a server, after the first key, once before the
+        // commit (the row locked meanwhile).
+        if (!ShareDM1->ShareConn.isServer())
+            QCOMPARE(TestAppDir::value("select maxkey from xt_tablekey where tablename='xt_log'"),
+                     QString("2"));
+        // Counters are per table.
+        QCOMPARE(NextKey("aa_staff"), 2);
+        t.commit();
+    }
+    QCOMPARE(
+        TestAppDir::rows("select tablename,maxkey from xt_tablekey where tablename in ('aa_staff','xt_log') "
+                         "order by tablename"),
+        QString("aa_staff|2;xt_log|2"));
 }
 
 void StatementRoutinesTest::nextKeyRollsBackWithItsTransaction() {
