@@ -174,7 +174,10 @@ void SeatsTest::killedSeatLeavesNothingHalfSaved() {
     victim->kill();
     QVERIFY(victim->waitForFinished(10000));
     for (QProcess *seat : {one.get(), two.get()}) {
-        QVERIFY(seat->waitForFinished(600000));
+        // A seat may have finished while the test waited for the victim: then there is no
+        // finishing left to wait for.
+        QVERIFY(seat->state() == QProcess::NotRunning || seat->waitForFinished(600000));
+        QCOMPARE(seat->exitStatus(), QProcess::NormalExit);
         QVERIFY2(seat->exitCode() == 0, qPrintable(QString::fromLocal8Bit(seat->readAllStandardError())));
     }
     QCOMPARE(TestAppDir::value("select count(*) from ss_sale where opname<>'座席K'"), QString("80"));
