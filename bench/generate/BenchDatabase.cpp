@@ -333,7 +333,8 @@ QString CreateServerBenchBook(const QString &adminConnString, const QString &dat
     runAsAdministrator(adminConnString, QStringLiteral("drop database if exists ") + database +
                                             QStringLiteral(" with (force)"));
     runAsAdministrator(adminConnString,
-                       QStringLiteral("create database ") + database + QStringLiteral(" template template0"));
+                       QStringLiteral("create database ") + database +
+                           QStringLiteral(" template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C'"));
     QStringList parts;
     for (const QString &part : adminConnString.split(u';', Qt::SkipEmptyParts)) {
         const QString key = part.section(u'=', 0, 0).trimmed();

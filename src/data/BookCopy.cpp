@@ -1,5 +1,6 @@
 #include "data/BookCopy.h"
 
+#include "data/DatabaseFile.h"
 #include "data/DbConnection.h"
 #include "data/DbError.h"
 #include "data/DbQuery.h"
@@ -166,6 +167,7 @@ BookCopyResult CopyBookToServer(DbConnection &file, DbConnection &server,
                                 const std::function<void(qint64, qint64)> &progress) {
     if (!server.isServer() || file.isServer())
         throw DbError(QStringLiteral("只能把本机数据文件复制到数据库服务器。"));
+    CheckServerLetterCase(server);
     DbQuery probe(server);
     probe.open(QStringLiteral("select count(*) as n from information_schema.tables where "
                               "table_schema=current_schema()"));

@@ -182,7 +182,26 @@ void CreateDatabase(const QString &path, const QString &password) {
     }
 }
 
+void CheckServerLetterCase(DbConnection &connection) {
+    DbQuery probe(connection);
+    probe.open(QStringLiteral("select lower('ÄΩＡ') as folded, current_setting('lc_ctype') as ctype, "
+                              "current_database() as name"));
+    const QString folded = probe.asText("folded");
+    const QString ctype = probe.asText("ctype");
+    const QString name = probe.asText("name");
+    probe.close();
+    if (folded != QStringLiteral("ÄΩＡ"))
+        throw DbError(
+            QStringLiteral(
+                "服务器上的数据库 %1 的字符分类（LC_CTYPE）为 %2，字母大小写的比较与本机数据文件不同。"
+                "请在服务器上用 LC_CTYPE 'C' 新建一个空数据库，例如："
+                "create database %1 template template0 encoding 'UTF8' "
+                "lc_collate 'C' lc_ctype 'C'")
+                .arg(name, ctype));
+}
+
 void CreateServerDatabase(DbConnection &connection) {
+    CheckServerLetterCase(connection);
     // Tables already there belong to another program (or to an earlier creation): the
     // creation never mixes its tables with theirs.
     DbQuery probe(connection);

@@ -19,6 +19,11 @@ class DbConnection;
 // connected to, with the functions the translator's statements call there, in one
 // transaction. Raises DbError when the database holds tables already (another program's).
 void CreateServerDatabase(DbConnection &connection);
+// A server database takes this system's books only if it folds letter case as the file does:
+// the Latin letters a–z alone. PostgreSQL folds by the database's character classification
+// (LC_CTYPE), and a UTF-8 one would also take Ä for ä or Ａ for ａ. Raises DbError saying how
+// to make a database that fits.
+void CheckServerLetterCase(DbConnection &connection);
 
 // Raises DbError, with the message for a file that is not a database of this program, when
 // the open connection lacks one of the tables every database holds from its creation on (an

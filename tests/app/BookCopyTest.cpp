@@ -130,6 +130,7 @@ private slots:
     void cleanup() { m_app.reset(); }
     void copiesEveryTableWhole();
     void refusesADatabaseThatIsNotEmpty();
+    void refusesADatabaseFoldingOtherLetters();
     void killedCopyLeavesTheServerEmpty();
     void awkwardValuesArriveAsTheyAre();
 
@@ -211,6 +212,24 @@ void BookCopyTest::refusesADatabaseThatIsNotEmpty() {
                      .arg(target.databaseName()));
     }
     QCOMPARE(serverTableCount(server), 1);
+}
+
+void BookCopyTest::refusesADatabaseFoldingOtherLetters() {
+    // Its text columns would take Ä for ä: the copy would join master data the file keeps apart.
+    TestServer target(QStringLiteral("C.UTF-8"));
+    DbConnection server;
+    server.setConnectionString(target.connString());
+    server.open();
+    try {
+        CopyBookToServer(ShareDM1->ShareConn, server);
+        QFAIL("a database folding Ä and ä was taken");
+    } catch (const DbError &error) {
+        QVERIFY2(error.message().startsWith(
+                     QStringLiteral("服务器上的数据库 %1 的字符分类（LC_CTYPE）为 C.UTF-8，")
+                         .arg(target.databaseName())),
+                 qPrintable(error.message()));
+    }
+    QCOMPARE(serverTableCount(server), 0);
 }
 
 void BookCopyTest::killedCopyLeavesTheServerEmpty() {

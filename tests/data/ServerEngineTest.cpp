@@ -41,6 +41,7 @@ private slots:
     void connectFailuresInOperatorWords_data();
     void connectFailuresInOperatorWords();
     void refusesAnotherProgramsDatabase();
+    void refusesADatabaseFoldingOtherLetters();
     void lostConnectionLeavesNothingHalfWritten();
     void killedClientLeavesNothingHalfWritten();
     void sameRowsAsOnTheFile_data();
@@ -376,6 +377,31 @@ void ServerEngineTest::connectFailuresInOperatorWords() {
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
     }
     QVERIFY(!conn.isOpen());
+}
+
+void ServerEngineTest::refusesADatabaseFoldingOtherLetters() {
+    REQUIRE_SERVER();
+    // In a database classifying characters as UTF-8 the text columns would take Ä for ä and
+    // Ａ for ａ, where the file tells them apart: such a database gets no tables.
+    TestServer server(QStringLiteral("C.UTF-8"));
+    DbConnection conn;
+    conn.setConnectionString(server.connString());
+    conn.open();
+    try {
+        CreateServerDatabase(conn);
+        QFAIL("a database folding Ä and ä was taken");
+    } catch (const DbError &error) {
+        QCOMPARE(
+            error.message(),
+            QStringLiteral(
+                "服务器上的数据库 %1 的字符分类（LC_CTYPE）为 C.UTF-8，字母大小写的比较与本机数据文件不同。"
+                "请在服务器上用 LC_CTYPE 'C' 新建一个空数据库，例如："
+                "create database %1 template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C'")
+                .arg(server.databaseName()));
+    }
+    DbQuery probe(conn);
+    probe.open("select count(*) as n from information_schema.tables where table_schema=current_schema()");
+    QCOMPARE(probe.asInteger("n"), 0);
 }
 
 void ServerEngineTest::refusesAnotherProgramsDatabase() {

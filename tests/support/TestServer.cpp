@@ -34,7 +34,7 @@ QString TestServer::withValue(const QString &connString, const QString &key, con
     return parts.join(u';');
 }
 
-TestServer::TestServer() {
+TestServer::TestServer(const QString &ctype) {
     if (!isAvailable())
         return;
     m_database = QStringLiteral("quillo_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
@@ -42,8 +42,9 @@ TestServer::TestServer() {
     admin.setConnectionString(adminConnString());
     admin.open();
     admin.executeNative(QStringLiteral("drop database if exists ") + m_database);
-    admin.executeNative(QStringLiteral("create database ") + m_database +
-                        QStringLiteral(" template template0"));
+    admin.executeNative(
+        QStringLiteral("create database ") + m_database +
+        QStringLiteral(" template template0 encoding 'UTF8' lc_collate 'C' lc_ctype '%1'").arg(ctype));
     m_connString = withValue(adminConnString(), QStringLiteral("Initial Catalog"), m_database);
 }
 

@@ -9,7 +9,8 @@ class DbConnection;
 // isAvailable() is false and the server tests skip.
 class TestServer {
 public:
-    TestServer();
+    // ctype: the new database's character classification; "C" folds letter case as the file.
+    explicit TestServer(const QString &ctype = QStringLiteral("C"));
     ~TestServer();
     TestServer(const TestServer &) = delete;
     TestServer &operator=(const TestServer &) = delete;
