@@ -1,5 +1,6 @@
 // The goods import without its window: field matching, the row rules checked before a row is
 // written, the batches, and the result files.
+#include "ForcedFailure.h"
 #include "ImportFixtures.h"
 #include "TestAppDir.h"
 
@@ -213,9 +214,8 @@ private slots:
     // A row that fails at the database halfway (its goods row written, its new unit refused)
     // is undone alone: no goods row, no key used, the rows around it kept.
     void undoesAFailedRowToItsSavepoint() {
-        ShareDM1->ShareConn.executeNative(
-            QStringLiteral("create trigger refuse_unit before insert on aa_unit when new.name='坏' begin "
-                           "select raise(abort,'refused'); end"));
+        ForcedFailure::refuse(ShareDM1->ShareConn, QStringLiteral("refuse_unit"), QStringLiteral("aa_unit"),
+                              QStringLiteral("insert"), QStringLiteral("new.name='坏'"));
         const SheetTable sheet =
             sheetOf(QStringLiteral("编号|名称|单位"),
                     {QStringLiteral("X1|一|个"), QStringLiteral("X2|二|坏"), QStringLiteral("X3|三|个")});
@@ -274,6 +274,8 @@ private slots:
     // exactly which rows the database holds.
     void fullDiskGivesTheReasonAndTrueLists() {
         DbConnection &conn = ShareDM1->ShareConn;
+        if (conn.isServer())
+            QSKIP("the full disk is made with the file's page limit");
         conn.executeNative(QStringLiteral("create table filler(x)"));
         // The file cannot grow past its current pages: as on a full disk, the engine answers
         // "database or disk is full" once the free pages are used.

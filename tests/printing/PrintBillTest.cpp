@@ -1,5 +1,6 @@
 // The print pipeline on a test database: what it reads, counts and logs, what reaches the
 // report, and what happens when the style, its file or the database fails.
+#include "ForcedFailure.h"
 #include "PdfPrintOutput.h"
 #include "ReceiptSamples.h"
 #include "ScriptedUiServices.h"
@@ -410,8 +411,8 @@ void PrintBillTest::unknownDataSetIsRefused() {
 }
 
 void PrintBillTest::failedCountIsRolledBackSilently() {
-    ShareDM1->ShareConn.executeNative("create trigger no_count before update of printqty on ss_sale "
-                                      "begin select raise(abort, 'disk full'); end");
+    ForcedFailure::refuse(ShareDM1->ShareConn, "no_count", "ss_sale", "update of printqty", QString(),
+                          "disk full");
     PrintBill(BillOutput::Print, 5, Number, 1);
     QCOMPARE(m_output->calls().size(), 1); // the receipt still prints
     QCOMPARE(printCount(5), QString("0"));
