@@ -13,7 +13,7 @@ trap 'rm -rf "$book"' EXIT
 pg_virtualenv -t -o fsync=off bash -c '
     set -euo pipefail
     build=$0 receipts=$1 book=$2
-    createdb quillo_bench
+    createdb --template=template0 --encoding=UTF8 --lc-collate=C --lc-ctype=C quillo_bench
     conn="Provider=PostgreSQL;Data Source=$PGHOST;Port=$PGPORT;Initial Catalog=quillo_bench;User ID=$PGUSER;Password=$PGPASSWORD"
     "$build/bench/generate/quillo-bench" generate "$book" "$receipts"
     "$build/bench/generate/quillo-bench" generate --server "$conn" "$receipts"
