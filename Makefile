@@ -29,7 +29,7 @@ SERVER_TESTS := test_server_engine test_statement_routines test_statement_cache 
 	test_seats test_edit_conflict test_record_conflict test_server_housekeeping test_server_commands \
 	test_connection_loss test_key_counter \
 	test_jet_dialect test_print_bill test_goods_import test_import_wizard test_main_window test_login \
-	test_verify_dialog test_category_dialogs test_list_export
+	test_verify_dialog test_category_dialogs test_list_export test_print_config
 test: build
 	@bash scripts/check-source.sh
 	@echo "== The tests on the database file =="

@@ -2,6 +2,7 @@
 // directory: the list's order, numbering new styles, the name rule, restoring, importing,
 // exporting, deleting, and the calibration page.
 #include "EditDialogPage.h"
+#include "ForcedFailure.h"
 #include "GuiFixture.h"
 #include "PdfPrintOutput.h"
 #include "PrintConfigPage.h"
@@ -406,8 +407,7 @@ void PrintConfigTest::restoreReplacesTheFileAndKeepsTheRow() {
 // A row the database refuses to delete keeps its style usable: its file stays.
 void PrintConfigTest::failedDeleteKeepsTheStyleFile() {
     writeFile(styleFile("ss_sale1.fr3"), "mine");
-    ShareDM1->ShareConn.executeNative("create trigger refuse before delete on pr_printcfg begin "
-                                      "select raise(abort,'refused'); end");
+    ForcedFailure::refuse(ShareDM1->ShareConn, "refuse", "pr_printcfg", "delete");
     m_window = std::make_unique<TForm_PR_PrintConfig>();
     m_fx->answerNext(UiServices::Answer::Yes);
     window().deleteStyle();
