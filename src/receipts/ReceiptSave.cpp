@@ -17,7 +17,7 @@
 #include "receipts/core/TextToNumber.h"
 
 #include <QElapsedTimer>
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -61,17 +61,18 @@ QString lineInsert(int saleId, const ReceiptLine &line, int key) {
            u')';
 }
 
-// The count statements of master data a save has found stored already, counted ahead in one
-// round trip (DbConnection::runBatch) inside the save's transaction: they are not counted again.
-// A save never deletes master data, so a row found stays found to the commit.
-const QSet<QString> *foundAhead = nullptr;
+// The count statements of master data a save has counted ahead in one round trip
+// (DbConnection::runBatch) inside its transaction, each with whether its row is stored. A save
+// never deletes master data, so a row found stays found to the commit; a row the save adds is
+// noted as found from then on.
+QHash<QString, bool> *countedAhead = nullptr;
 
-class FoundAhead {
+class CountedAhead {
 public:
-    explicit FoundAhead(const QSet<QString> &found) { foundAhead = &found; }
-    ~FoundAhead() { foundAhead = nullptr; }
-    FoundAhead(const FoundAhead &) = delete;
-    FoundAhead &operator=(const FoundAhead &) = delete;
+    explicit CountedAhead(QHash<QString, bool> &counted) { countedAhead = &counted; }
+    ~CountedAhead() { countedAhead = nullptr; }
+    CountedAhead(const CountedAhead &) = delete;
+    CountedAhead &operator=(const CountedAhead &) = delete;
 };
 
 // Whether the row a count statement looks for is not stored yet. On a server another seat may
@@ -80,13 +81,19 @@ public:
 // made before that (the first one in a process loads the reading tables, a tenth of a second
 // that no other seat should wait for).
 bool isNew(const QString &countStatement, const QString &name, QString &spellCode) {
-    if ((foundAhead && foundAhead->contains(countStatement)) || countOf(countStatement) != 0)
+    const auto ahead = countedAhead ? countedAhead->find(countStatement) : QHash<QString, bool>::iterator();
+    const bool known = countedAhead && ahead != countedAhead->end();
+    if (known ? *ahead : countOf(countStatement) != 0)
         return false;
     spellCode = GetSpellCode(name);
-    if (!ShareDM1->ShareConn.isServer())
-        return true;
-    LockBookForWriting();
-    return countOf(countStatement) == 0;
+    bool added = true;
+    if (ShareDM1->ShareConn.isServer()) {
+        LockBookForWriting();
+        added = countOf(countStatement) == 0;
+    }
+    if (known)
+        *ahead = true; // added now, or by another seat before the lock
+    return added;
 }
 
 void addNamedRowIfNew(const QString &table, const QString &keyColumn, const QString &name) {
@@ -215,13 +222,12 @@ SavedReceipt writeNewReceipt(const ReceiptDraft &draft, const ReceiptKeys &keys)
     for (const QString &count : std::as_const(counts))
         ahead.append({count});
     const QList<DbBatchRows> counted = ShareDM1->ShareConn.runBatch(ahead);
-    QSet<QString> found;
+    QHash<QString, bool> stored;
     for (qsizetype i = 0; i < counts.size(); ++i) {
         const DbBatchRows &rows = counted.value(countsFrom + i);
-        if (!rows.isEmpty() && rows.first().value(0).toLongLong() != 0)
-            found.insert(counts[i]);
+        stored.insert(counts[i], !rows.isEmpty() && rows.first().value(0).toLongLong() != 0);
     }
-    const FoundAhead foundScope(found);
+    const CountedAhead countedScope(stored);
     const BillRule rule = draft.billCode.isEmpty() ? ReadBillRule(Numbering::Receipt) : BillRule();
     // Master data not known yet is added under the book's lock (on a server), which is then held
     // to the commit: it comes after everything that needs no lock.

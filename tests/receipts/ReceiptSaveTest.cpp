@@ -170,6 +170,8 @@ void ReceiptSaveTest::saveWritesEveryTable() {
     service.remark = QStringLiteral("加急");
     ReceiptLine again = row("X1|0|7|0"); // the same new code again: added once, from its first row
     again.name = QStringLiteral("另一个名称");
+    again.unit = QStringLiteral("次"); // a new unit and remark named twice: added once as well
+    again.remark = QStringLiteral("加急");
     d.lines = {paper, row("|5|5|25"), service, again};
 
     const SavedReceipt saved = SaveNewReceipt(d);
@@ -186,7 +188,7 @@ void ReceiptSaveTest::saveWritesEveryTable() {
                          "remark,f1,j1,y1,s1,b1,q1,w1,sw1,bw1,qw1 from ss_saledetail order by saledetailid"),
         QString("1|1|G1|复印纸||包|2|25|50||0|0|0|5||||||;"
                 "1|2|X1|维修费|上门|次|1|1000.5|1000.5|加急|0|5|0|0|0|1||||;"
-                "1|3|X1|另一个名称|||0|7|0||0|0|0|||||||"));
+                "1|3|X1|另一个名称||次|0|7|0|加急|0|0|0|||||||"));
     QCOMPARE(TestAppDir::rows("select companyid,tablecode,name,namecode,linkman,phone,adr from aa_company"),
              QString("1|DW-00001|甲公司|JGS|赵先生|0571-1234|文一路1号"));
     QCOMPARE(TestAppDir::rows("select goodsid,tablecode,name,namecode,goodsmodal,unit_name,price,barcode,"
