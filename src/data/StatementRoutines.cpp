@@ -138,14 +138,25 @@ int NextKey(const QString &table) {
 }
 
 namespace {
-// The counters of the blocks' tables as they stand, by table name.
-QHash<QString, qint64> readCounters(const QList<KeyBlock> &blocks) {
+// The select of the blocks' counters: tablename and maxkey.
+QString countersStatement(const QList<KeyBlock> &blocks) {
     QStringList names;
     for (const KeyBlock &block : blocks)
         names.append(u'\'' + block.table + u'\'');
+    return QStringLiteral("select tablename,maxkey from xt_tablekey where tablename in (") +
+           names.join(u',') + u')';
+}
+
+// The update that steps a block's counter on by its count.
+QString incrementStatement(const KeyBlock &block) {
+    return QStringLiteral("update xt_tablekey set maxkey=maxkey+") + QString::number(block.count) +
+           KeyCounterCondition + block.table + u'\'';
+}
+
+// The counters of the blocks' tables as they stand, by table name.
+QHash<QString, qint64> readCounters(const QList<KeyBlock> &blocks) {
     DbQuery &query = ShareDM1->ShareQuery1;
-    query.open(QStringLiteral("select tablename,maxkey from xt_tablekey where tablename in (") +
-               names.join(u',') + u')');
+    query.open(countersStatement(blocks));
     QHash<QString, qint64> counters;
     for (; !query.eof(); query.next())
         counters.insert(query.asText("tablename").toLower(), query.asInteger("maxkey"));
@@ -154,8 +165,7 @@ QHash<QString, qint64> readCounters(const QList<KeyBlock> &blocks) {
 }
 
 void incrementCounter(const KeyBlock &block) {
-    ShareDM1->ShareUpdate1.execSql(QStringLiteral("update xt_tablekey set maxkey=maxkey+") +
-                                   QString::number(block.count) + KeyCounterCondition + block.table + u'\'');
+    ShareDM1->ShareUpdate1.execSql(incrementStatement(block));
 }
 
 // Counters read, stepped on and read again, statement by statement; a table without a counter
@@ -199,14 +209,9 @@ void reserveStepByStep(QList<KeyBlock> &blocks) {
 // that moment. Returns the blocks left, whose tables have no counter yet.
 QList<KeyBlock *> reserveFromCounters(QList<KeyBlock> &blocks) {
     QList<DbConnection::BatchStatement> batch;
-    QStringList names;
-    for (const KeyBlock &block : std::as_const(blocks)) {
-        batch.append({QStringLiteral("update xt_tablekey set maxkey=maxkey+") + QString::number(block.count) +
-                      KeyCounterCondition + block.table + u'\''});
-        names.append(u'\'' + block.table + u'\'');
-    }
-    batch.append({QStringLiteral("select tablename,maxkey from xt_tablekey where tablename in (") +
-                  names.join(u',') + u')'});
+    for (const KeyBlock &block : std::as_const(blocks))
+        batch.append({incrementStatement(block)});
+    batch.append({countersStatement(blocks)});
     DbTransaction transaction(ShareDM1->ShareConn);
     const QList<DbBatchRows> results = transaction.commitAfter(batch);
     QHash<QString, qint64> counters;
