@@ -233,21 +233,12 @@ QList<DbBatchRows> DbConnection::runBatch(const QList<BatchStatement> &statement
             translated.append(statement.native ? statement.text : e.translate(statement.text));
             jet.append(statement.text);
         }
-        // Keys counted so far are written to their rows first: the commit must find them there,
-        // and a failing batch is rolled back to a savepoint of its own.
-        if (m_beforeCommit && inTransaction()) {
-            if (commit)
-                std::exchange(m_beforeCommit, {})();
-            else
-                m_beforeCommit();
-        }
-        if (commit) {
-            checkTransaction(QStringLiteral("commit"));
-            if (!inTransaction())
-                throw DbError(QStringLiteral("没有可提交的事务。"));
-            closeTransactionQueries();
-            renewWorkSerial();
-        }
+        // Work held for the transaction is written first: the commit must find it written, and
+        // a failing batch is rolled back to a savepoint of its own.
+        if (commit)
+            prepareCommit();
+        else if (m_beforeCommit && inTransaction())
+            m_beforeCommit();
         QList<DbBatchRows> rows = e.runBatch(translated, jet, commit, failed);
         if (commit)
             m_transactionOpen = false;
@@ -360,15 +351,19 @@ void DbConnection::closeTransactionQueries() {
             query->close();
 }
 
+void DbConnection::prepareCommit() {
+    checkTransaction(QStringLiteral("commit"));
+    if (!inTransaction())
+        throw DbError(QStringLiteral("没有可提交的事务。"));
+    if (m_beforeCommit)
+        std::exchange(m_beforeCommit, {})();
+    closeTransactionQueries();
+    renewWorkSerial();
+}
+
 void DbConnection::commitTrans() {
     try {
-        checkTransaction(QStringLiteral("commit"));
-        if (!inTransaction())
-            throw DbError(QStringLiteral("没有可提交的事务。"));
-        if (m_beforeCommit)
-            std::exchange(m_beforeCommit, {})();
-        closeTransactionQueries();
-        renewWorkSerial();
+        prepareCommit();
         m_engine->commit();
         m_transactionOpen = false;
     } catch (...) {

@@ -136,6 +136,9 @@ private:
     // row keeps a read lock on the file after the commit or rollback, and no other connection
     // could then write to it until that query happened to be used again.
     void closeTransactionQueries();
+    // What every commit does before the engine commits: the checks, the work held for the
+    // transaction written, its queries closed and a new work serial.
+    void prepareCommit();
 
     std::unique_ptr<DbEngine> m_engine;
     bool m_transactionOpen = false; // beginTrans ran, commitTrans or rollbackTrans not yet
