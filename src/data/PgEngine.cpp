@@ -421,26 +421,23 @@ bool PgSchema::hasColumn(const QString &table, const QString &column) const {
 
 DbError PgEngine::errorOf(const void *result, const QString &statement) const {
     const auto *res = static_cast<const PGresult *>(result);
-    if (connectionLost()) {
+    const bool lost = connectionLost();
+    if (lost) {
         m_lastMessage = m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QString();
         m_lastState = QStringLiteral("08006");
-        if (m_owner) {
-            m_owner->m_lastMessage = m_lastMessage;
-            m_owner->m_lastState = m_lastState;
-        }
-        return DbError(connectionLostMessage(), statement, 0, m_lastState, m_lastMessage);
+    } else {
+        const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        const char *state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+        m_lastMessage =
+            primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        m_lastState = state ? QString::fromLatin1(state) : QString();
     }
-    const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    const char *state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    m_lastMessage =
-        primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
-    m_lastState = state ? QString::fromLatin1(state) : QString();
     if (m_owner) {
         // What the program asks of its connection after a failure of a list it reads.
         m_owner->m_lastMessage = m_lastMessage;
         m_owner->m_lastState = m_lastState;
     }
-    return DbError(m_lastMessage, statement, 0, m_lastState, m_lastMessage);
+    return DbError(lost ? connectionLostMessage() : m_lastMessage, statement, 0, m_lastState, m_lastMessage);
 }
 
 DbError PgEngine::lastError(const QString &statement) const {
