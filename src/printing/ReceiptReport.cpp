@@ -14,8 +14,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <optional>
-
 namespace {
 
 const QString HeaderFields =
@@ -103,8 +101,7 @@ const QStringList ComputedHeaderFields{ReceiptCodeField, ReceiptCheckField, Prin
 
 // The verification code of the header row and the count of the print being made. The count
 // is the stored count plus this print; 补打 reads "补打（第n次）" from the second print on.
-// The book's secret is read when first needed and kept in secret for the next receipts.
-void addComputedFields(ReportDataSet &header, std::optional<QByteArray> &secret) {
+void addComputedFields(ReportDataSet &header) {
     const int dateAt = header.fieldIndex(QStringLiteral("收款日期"));
     const int numberAt = header.fieldIndex(QStringLiteral("单据编号"));
     const int totalAt = header.fieldIndex(QStringLiteral("总金额"));
@@ -112,11 +109,10 @@ void addComputedFields(ReportDataSet &header, std::optional<QByteArray> &secret)
     header.fields.append(ComputedHeaderFields);
     if (header.rows.isEmpty())
         return;
-    if (!secret)
-        secret = BookSecret();
+    const QByteArray secret = BookSecret();
     for (QVariantList &row : header.rows) {
         const QDate date = ParseDateText(row.value(dateAt).toString()).date();
-        const QString code = ReceiptVerificationText(*secret, row.value(numberAt).toString(), date,
+        const QString code = ReceiptVerificationText(secret, row.value(numberAt).toString(), date,
                                                      AmountFen(row.value(totalAt).toString().toDouble()));
         const qint64 count = row.value(countAt).toString().toLongLong() + 1;
         row << code << ReceiptCheckCode(code) << QString::number(count)
@@ -169,8 +165,7 @@ QList<ReportDataSet> ReadReceiptData(int receiptId) {
         readDataSet(ReceiptHeaderDataSet, ReceiptHeaderCaption, ShareDM1->PrintQuery1,
                     QStringLiteral("select ") + HeaderFields + QStringLiteral(" from ss_sale where saleid=") +
                         id + QStringLiteral(" order by saleid asc"));
-    std::optional<QByteArray> secret;
-    addComputedFields(header, secret);
+    addComputedFields(header);
     return {
         header,
         readDataSet(ReceiptLineDataSet, ReceiptLineCaption, ShareDM1->PrintQuery2,
@@ -198,10 +193,9 @@ QHash<int, QList<ReportDataSet>> ReadReceiptsData(const QList<int> &receiptIds) 
                      QStringLiteral("select ") + LineFields + QStringLiteral(",saleid from ss_saledetail") +
                          among + QStringLiteral(" order by saleid asc,saledetailid asc"),
                      receiptIds);
-    std::optional<QByteArray> secret;
     for (int id : receiptIds) {
         ReportDataSet &header = headers[id];
-        addComputedFields(header, secret);
+        addComputedFields(header);
         receipts.insert(id, {header, lines.value(id)});
     }
     return receipts;
